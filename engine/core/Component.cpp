@@ -1,0 +1,52 @@
+#include "engine/core/Component.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/scene_io/ClassDesc.h"
+
+namespace engine {
+
+const ClassDesc& Component::Desc() {
+    static const ClassDesc desc = ClassDesc::Root<Component>("Component");
+    return desc;
+}
+
+std::string_view Component::ClassName() const { return GetDesc().Name(); }
+
+Transform& Component::GetTransform() const noexcept { return _owner->GetTransform(); }
+
+Scene& Component::GetScene() const noexcept { return _owner->GetScene(); }
+
+bool Component::IsActiveAndEnabled() const noexcept { return _enabled && _owner && _owner->ActiveInHierarchy(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (_enabled == enabled) return;
+    _enabled = enabled;
+    if (!_owner || _owner->GetScene().Building() || !_owner->ActiveInHierarchy() || !_created) return;
+    if (enabled && !_activeNotified) {
+        _activeNotified = true;
+        OnActivation();
+    } else if (!enabled && _activeNotified) {
+        _activeNotified = false;
+        OnDeactivation();
+    }
+}
+
+RoutineHandle Component::StartRoutine(Routine routine) {
+    if (!_owner || !_owner->ActiveInHierarchy()) {
+        Log::Error("routine not started: object \"" + (_owner ? _owner->Name() : std::string("?")) +
+                   "\" is inactive (" + std::string(ClassName()) + ")");
+        return {};
+    }
+    return _owner->GetScene().Routines().Start(*this, std::move(routine));
+}
+
+void Component::StopRoutine(RoutineHandle handle) {
+    if (_owner) _owner->GetScene().Routines().Stop(handle);
+}
+
+void Component::StopAllRoutines() {
+    if (_owner) _owner->GetScene().Routines().StopAllOf(*this);
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#pragma once
+// Logging at three levels with replaceable sinks.
+//
+//   Log::Info / Log::Warning / Log::Error   write one plain message
+//   Log::AddSink / Log::RemoveSink          route messages (stderr, trace, test capture)
+//   LogCapture                              RAII capture of every message, for tests
+//
+// Messages go to every sink in the order the sinks were added. With no sink, they go to stderr.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+[[nodiscard]] std::string_view LogLevelName(LogLevel level) noexcept;  // "info", "warning", "error"
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    static int AddSink(Sink sink);         // returns a token for RemoveSink
+    static void RemoveSink(int token);
+    static void SetStderrEnabled(bool enabled);  // the default stderr sink (on by default)
+};
+
+// Collects every message written while it lives. Stderr output is silenced meanwhile.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    [[nodiscard]] const std::vector<LogLine>& Lines() const noexcept { return _lines; }
+    [[nodiscard]] std::vector<std::string> Texts(LogLevel level) const;
+    [[nodiscard]] int Count(LogLevel level) const;
+    [[nodiscard]] bool Contains(LogLevel level, std::string_view fragment) const;
+    void Clear() { _lines.clear(); }
+
+private:
+    std::vector<LogLine> _lines;
+    int _token;
+    bool _stderrWas;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#include "engine/core/Runtime.h"
+
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/scene_io/SceneLoader.h"
+
+namespace engine {
+namespace {
+Runtime* g_current = nullptr;
+
+std::unique_ptr<PrefsStorage> OrMemory(std::unique_ptr<PrefsStorage> p) {
+    return p ? std::move(p) : std::make_unique<MemoryPrefsStorage>();
+}
+}  // namespace
+
+Runtime::Runtime(RuntimeOptions options)
+    : _previous(g_current), _prefs(OrMemory(std::move(options.prefs))), _random(options.seed) {
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    if (_scene) {
+        _scene->Teardown();
+        _scene.reset();
+    }
+    g_current = _previous;
+}
+
+Runtime& Runtime::Current() {
+    if (!g_current) throw std::logic_error("no engine runtime exists: create an engine::Runtime first");
+    return *g_current;
+}
+
+bool Runtime::HasCurrent() noexcept { return g_current != nullptr; }
+
+void Runtime::SetBuildList(std::vector<SceneSource> scenes) { _build = std::move(scenes); }
+
+Scene& Runtime::ActiveScene() const {
+    if (!_scene) throw std::logic_error("no scene is loaded");
+    return *_scene;
+}
+
+std::unique_ptr<Scene> Runtime::BuildScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount())
+        throw std::out_of_range("scene " + std::to_string(buildIndex) + " is not in the build list (it has " +
+                                std::to_string(SceneCount()) + " scenes)");
+    const SceneSource& src = _build[static_cast<std::size_t>(buildIndex)];
+    auto scene = std::make_unique<Scene>(src.name, buildIndex);
+    if (!src.path.empty())
+        SceneLoader(_registry).LoadInto(*scene, src.path);
+    else if (src.build)
+        src.build(*scene);
+    return scene;
+}
+
+void Runtime::SwapIn(std::unique_ptr<Scene> scene) {
+    if (_scene) {
+        _scene->Teardown();
+        _scene.reset();
+    }
+    _scene = std::move(scene);
+    if (Trace::Enabled())
+        Trace::Emit("scene", {{"index", _scene->BuildIndex()}, {"name", _scene->Name()}});
+    if (_onSceneLoaded) _onSceneLoaded(*_scene);
+    _scene->Start();
+}
+
+void Runtime::LoadSceneNow(int buildIndex) { SwapIn(BuildScene(buildIndex)); }
+
+void Runtime::RequestSceneLoad(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= SceneCount())
+        throw std::out_of_range("scene " + std::to_string(buildIndex) + " is not in the build list (it has " +
+                                std::to_string(SceneCount()) + " scenes)");
+    _pendingLoad = buildIndex;
+}
+
+void Runtime::RunFrame(float unscaledDeltaTime) {
+    _clock.unscaledDeltaTime = unscaledDeltaTime;
+    _clock.deltaTime = unscaledDeltaTime * _clock.timeScale;
+    _clock.unscaledNow += unscaledDeltaTime;
+    _clock.now += _clock.deltaTime;
+    ++_clock.frameCount;
+
+    _input.BeginFrame();
+    if (_scene) {
+        Scene& scene = *_scene;
+        scene.Routines().SetClock(_clock.frameCount, _clock.now);
+        if (_physicsStep) _physicsStep(scene);
+        scene.RunFirstFrameSteps();
+        scene.RunFrameSteps();
+        scene.Routines().ResumeReady(_clock.frameCount, _clock.now);
+        scene.RunLateFrameSteps();
+        if (_renderStep) _renderStep(scene);
+    }
+    for (std::size_t i = 0; i < _frameTasks.size(); ++i) _frameTasks[i].second();
+    if (_scene) _scene->FlushDestroyed();
+    if (_pendingLoad) {
+        const int index = *_pendingLoad;
+        _pendingLoad.reset();
+        LoadSceneNow(index);
+    }
+}
+
+void Runtime::Quit() {
+    if (_quitDone) return;
+    _quitDone = true;
+    if (_scene) {
+        _scene->NotifyApplicationQuit();
+        _scene->Teardown();
+        _scene.reset();
+    }
+}
+
+int Runtime::AddFrameTask(std::function<void()> task) {
+    const int token = _nextTaskToken++;
+    _frameTasks.emplace_back(token, std::move(task));
+    return token;
+}
+
+void Runtime::RemoveFrameTask(int token) {
+    std::erase_if(_frameTasks, [token](const auto& t) { return t.first == token; });
+}
+
+int Scenes::Count() { return Runtime::Current().SceneCount(); }
+int Scenes::ActiveIndex() { return Runtime::Current().ActiveScene().BuildIndex(); }
+void Scenes::Load(int buildIndex) { Runtime::Current().RequestSceneLoad(buildIndex); }
+
+float Time::DeltaTime() { return Runtime::Current().Clock().deltaTime; }
+float Time::UnscaledDeltaTime() { return Runtime::Current().Clock().unscaledDeltaTime; }
+double Time::Now() { return Runtime::Current().Clock().now; }
+double Time::UnscaledNow() { return Runtime::Current().Clock().unscaledNow; }
+float Time::TimeScale() { return Runtime::Current().Clock().timeScale; }
+void Time::SetTimeScale(float scale) { Runtime::Current().Clock().timeScale = scale < 0 ? 0 : scale; }
+std::int64_t Time::FrameCount() { return Runtime::Current().Clock().frameCount; }
+int Time::TargetFrameRate() { return Runtime::Current().Clock().targetFrameRate; }
+void Time::SetTargetFrameRate(int fps) { Runtime::Current().Clock().targetFrameRate = fps; }
+
+}  // namespace engine

@@ -1,0 +1,180 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
+
+Scene::~Scene() {
+    if (!_tornDown) Teardown();
+}
+
+SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
+    auto obj = std::make_shared<SceneObject>(*this, std::move(name));
+    if (parent) {
+        obj->_parent = parent;
+        parent->_children.push_back(obj);
+        obj->_activeInHierarchy = parent->_activeInHierarchy;
+    } else {
+        _roots.push_back(obj);
+    }
+    return *obj;
+}
+
+std::vector<SceneObject*> Scene::AllObjects() const {
+    std::vector<SceneObject*> out;
+    for (const auto& root : _roots)
+        root->Visit(true, [&](const SceneObject& o) {
+            out.push_back(const_cast<SceneObject*>(&o));
+            return true;
+        });
+    return out;
+}
+
+void Scene::OnAttached(Component& component) {
+    _components.push_back(std::static_pointer_cast<Component>(component.shared_from_this()));
+    if (Building()) return;
+    SceneObject& owner = component.Owner();
+    if (!owner.ActiveInHierarchy()) return;  // creation waits for the first activation
+    component._created = true;
+    component.OnCreation();
+    if (component._enabled && owner.ActiveInHierarchy() && !component._activeNotified) {
+        component._activeNotified = true;
+        component.OnActivation();
+    }
+}
+
+void Scene::OnReparented(SceneObject& object, SceneObject*) {
+    object.RefreshActive(object.Parent() ? object.Parent()->ActiveInHierarchy() : true);
+}
+
+void Scene::ReleaseLifecycle(SceneObject& copiedRoot) {
+    if (_hold > 0) --_hold;
+    if (Building()) return;
+    copiedRoot.RefreshActive(copiedRoot.Parent() ? copiedRoot.Parent()->ActiveInHierarchy() : true);
+    std::vector<SceneObject*> active;
+    copiedRoot.Visit(false, [&](const SceneObject& o) {
+        active.push_back(const_cast<SceneObject*>(&o));
+        return true;
+    });
+    for (SceneObject* o : active)
+        if (o->ActiveInHierarchy()) o->NotifyActivation();
+}
+
+void Scene::Start() {
+    if (!_building) return;
+    // Flags first, quietly, so that every creation step already sees the final hierarchy.
+    for (const auto& root : _roots) root->RefreshActive(true);
+    _building = false;
+    for (SceneObject* o : AllObjects())
+        if (o->ActiveInHierarchy()) o->NotifyActivation();
+}
+
+void Scene::RunFirstFrameSteps() {
+    for (std::size_t i = 0; i < _components.size(); ++i) {
+        const auto c = _components[i];
+        if (c->_created && !c->_started && !c->_destroyRequested && c->IsActiveAndEnabled()) {
+            c->_started = true;
+            c->OnFirstFrame();
+        }
+    }
+}
+
+void Scene::RunFrameSteps() {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i].get();
+        if (c->_started && c->IsActiveAndEnabled()) c->OnFrame();
+    }
+}
+
+void Scene::RunLateFrameSteps() {
+    const std::size_t count = _components.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = _components[i].get();
+        if (c->_started && c->IsActiveAndEnabled()) c->OnLateFrame();
+    }
+}
+
+void Scene::Destroy(SceneObject& object) {
+    if (object._destroyRequested) return;
+    object._destroyRequested = true;
+    _pendingDestroy.push_back(Ref<Object>(object.shared_from_this()));
+}
+
+void Scene::Destroy(Component& component) {
+    if (component._destroyRequested) return;
+    component._destroyRequested = true;
+    _pendingDestroy.push_back(Ref<Object>(component.shared_from_this()));
+}
+
+void Scene::FlushDestroyed() {
+    while (!_pendingDestroy.empty()) {
+        auto pending = std::move(_pendingDestroy);
+        _pendingDestroy.clear();
+        for (auto& ref : pending) {
+            auto target = ref.Lock();
+            if (!target) continue;
+            if (auto* o = dynamic_cast<SceneObject*>(target.get()))
+                DestroyNow(*o);
+            else if (auto* c = dynamic_cast<Component*>(target.get()))
+                DestroyNow(*c);
+        }
+    }
+}
+
+void Scene::DestroyNow(Component& component) {
+    auto keep = std::static_pointer_cast<Component>(component.shared_from_this());
+    _routines.StopAllOf(component);
+    if (component._activeNotified) {
+        component._activeNotified = false;
+        component.OnDeactivation();
+    }
+    if (component._created) component.OnDestruction();
+    SceneObject& owner = component.Owner();
+    std::erase(owner._components, keep);
+    std::erase(_components, keep);
+}
+
+void Scene::DestroyNow(SceneObject& object) {
+    auto keep = std::static_pointer_cast<SceneObject>(object.shared_from_this());
+    // Children first-to-last, each subtree before its parent's own components are released.
+    const auto children = object._children;
+    for (const auto& child : children) DestroyNow(*child);
+    const auto components = object._components;
+    for (const auto& c : components) DestroyNow(*c);
+    auto& list = object._parent ? object._parent->_children : _roots;
+    std::erase(list, keep);
+    object._parent = nullptr;
+}
+
+void Scene::NotifyApplicationQuit() {
+    const auto components = _components;
+    for (const auto& c : components)
+        if (c->_created) c->OnApplicationQuit();
+}
+
+void Scene::Teardown() {
+    if (_tornDown) return;
+    _tornDown = true;
+    _routines.StopAll();
+    const auto components = _components;
+    for (const auto& c : components) {
+        if (c->_activeNotified) {
+            c->_activeNotified = false;
+            c->OnDeactivation();
+        }
+    }
+    for (const auto& c : components)
+        if (c->_created) c->OnDestruction();
+    _routines.StopAll();  // routines a destruction step may have started
+    _pendingDestroy.clear();
+    _components.clear();
+    // Children are released with their parents.
+    auto roots = std::move(_roots);
+    _roots.clear();
+    roots.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,96 @@
+#pragma once
+// A scene: the objects of one level or screen, their components, and their timed routines.
+//
+//   CreateObject                  a new active object at the root or under a parent
+//   Roots                         root objects in scene order
+//   Destroy(object / component)   requested now, carried out at the end of the frame
+//   FindAll<T> / Find<T>          scene-wide look-up over active objects, in scene order
+//   Routines                      the scene's timed routines
+//
+// While a scene is being built (Building() is true) no lifecycle step runs; Start() then gives
+// every active object's components their creation and activation steps, in hierarchy order, after
+// every object exists. The runtime drives the frame steps and the teardown.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+class Scene {
+public:
+    Scene(std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    [[nodiscard]] const std::string& Name() const noexcept { return _name; }
+    [[nodiscard]] int BuildIndex() const noexcept { return _buildIndex; }
+
+    // Objects
+    SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+    [[nodiscard]] const std::vector<std::shared_ptr<SceneObject>>& Roots() const noexcept { return _roots; }
+    void Destroy(SceneObject& object);
+    void Destroy(Component& component);
+
+    template <class T>
+    [[nodiscard]] std::vector<Ref<T>> FindAll() const {
+        std::vector<Ref<T>> out;
+        for (const auto& root : _roots)
+            for (auto& r : root->GetComponentsInChildren<T>(false)) out.push_back(r);
+        return out;
+    }
+    template <class T>
+    [[nodiscard]] Ref<T> Find() const {
+        for (const auto& root : _roots)
+            if (auto r = root->GetComponentInChildren<T>(false)) return r;
+        return {};
+    }
+    // Every object, active or not, depth-first in scene order.
+    [[nodiscard]] std::vector<SceneObject*> AllObjects() const;
+
+    [[nodiscard]] RoutineScheduler& Routines() noexcept { return _routines; }
+
+    // Building and the frame steps, driven by the runtime
+    [[nodiscard]] bool Building() const noexcept { return _building || _hold > 0; }
+    // Copying a hierarchy into a running scene holds the lifecycle until the copy is whole; the
+    // release gives the copy's active objects their creation and activation steps.
+    void HoldLifecycle() noexcept { ++_hold; }
+    void ReleaseLifecycle(SceneObject& copiedRoot);
+    void DropHold() noexcept {
+        if (_hold > 0) --_hold;
+    }
+    void Start();                 // ends building: creation and activation steps of active objects
+    void RunFirstFrameSteps();
+    void RunFrameSteps();
+    void RunLateFrameSteps();
+    void FlushDestroyed();        // carries out the destructions requested during the frame
+    void NotifyApplicationQuit();
+    void Teardown();              // deactivation and destruction steps of everything, then release
+
+    // Engine-internal: called by SceneObject
+    void OnAttached(Component& component);
+    void OnReparented(SceneObject& object, SceneObject* oldParent);
+    std::vector<std::shared_ptr<SceneObject>>& RootsMutable() noexcept { return _roots; }
+
+private:
+    void DestroyNow(SceneObject& object);
+    void DestroyNow(Component& component);
+
+    std::string _name;
+    int _buildIndex;
+    bool _building = true;
+    int _hold = 0;
+    bool _tornDown = false;
+    std::vector<std::shared_ptr<SceneObject>> _roots;
+    std::vector<std::shared_ptr<Component>> _components;  // creation order: the order of the frame steps
+    std::vector<Ref<Object>> _pendingDestroy;
+    RoutineScheduler _routines;
+};
+
+}  // namespace engine

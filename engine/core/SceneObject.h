@@ -1,0 +1,128 @@
+#pragma once
+// A scene object: a name, a tag, a layer, an active flag, a transform, a place in the hierarchy,
+// and components in attachment order.
+//
+//   Name / Tag / Layer                       identity used by look-ups and triggers
+//   ActiveSelf / ActiveInHierarchy / SetActive   own flag, and the flag through every ancestor
+//   GetTransform / Parent / Children / SetParent  hierarchy
+//   AddComponent<T>                          attach (creation runs at once when the object is active)
+//   GetComponent<T> / GetComponents<T>       on this object: first, or all, of class T or derived
+//   GetComponentInChildren<T> / GetComponentsInChildren<T>   this object first, then descendants
+//                                            depth-first; inactive objects only on request
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+class Component;
+class Scene;
+
+class SceneObject : public Object {
+public:
+    SceneObject(Scene& scene, std::string name);
+    ~SceneObject() override;
+
+    // Identity
+    [[nodiscard]] const std::string& Name() const noexcept { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    [[nodiscard]] const std::string& Tag() const noexcept { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    [[nodiscard]] bool CompareTag(std::string_view tag) const noexcept { return _tag == tag; }
+    [[nodiscard]] int Layer() const noexcept { return _layer; }
+    void SetLayer(int layer) noexcept { _layer = layer; }
+    [[nodiscard]] Scene& GetScene() const noexcept { return *_scene; }
+    [[nodiscard]] Ref<SceneObject> Self() { return RefTo(this); }
+
+    // Active flag
+    [[nodiscard]] bool ActiveSelf() const noexcept { return _activeSelf; }
+    [[nodiscard]] bool ActiveInHierarchy() const noexcept { return _activeInHierarchy; }
+    void SetActive(bool active);
+
+    // Hierarchy
+    [[nodiscard]] Transform& GetTransform() noexcept { return _transform; }
+    [[nodiscard]] const Transform& GetTransform() const noexcept { return _transform; }
+    [[nodiscard]] SceneObject* Parent() const noexcept { return _parent; }
+    [[nodiscard]] const std::vector<std::shared_ptr<SceneObject>>& Children() const noexcept { return _children; }
+    // Moves the object under `parent` (nullptr: to the scene's roots), keeping its world placement
+    // when `keepWorld` is true. Refuses to make an object its own ancestor.
+    void SetParent(SceneObject* parent, bool keepWorld = true);
+    [[nodiscard]] bool IsDescendantOf(const SceneObject& ancestor) const noexcept;
+
+    // Components
+    template <class T, class... Args>
+    Ref<T> AddComponent(Args&&... args) {
+        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        Attach(c);
+        return Ref<T>(c);
+    }
+    void Attach(const std::shared_ptr<Component>& component);
+    [[nodiscard]] const std::vector<std::shared_ptr<Component>>& Components() const noexcept { return _components; }
+
+    template <class T>
+    [[nodiscard]] Ref<T> GetComponent() const {
+        for (const auto& c : _components)
+            if (auto t = std::dynamic_pointer_cast<T>(c)) return Ref<T>(t);
+        return {};
+    }
+    template <class T>
+    [[nodiscard]] std::vector<Ref<T>> GetComponents() const {
+        std::vector<Ref<T>> out;
+        for (const auto& c : _components)
+            if (auto t = std::dynamic_pointer_cast<T>(c)) out.emplace_back(t);
+        return out;
+    }
+    template <class T>
+    [[nodiscard]] Ref<T> GetComponentInChildren(bool includeInactive = false) const {
+        Ref<T> found;
+        Visit(includeInactive, [&](const SceneObject& o) {
+            found = o.GetComponent<T>();
+            return !found;
+        });
+        return found;
+    }
+    template <class T>
+    [[nodiscard]] std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<Ref<T>> out;
+        Visit(includeInactive, [&](const SceneObject& o) {
+            for (auto& r : o.GetComponents<T>()) out.push_back(r);
+            return true;
+        });
+        return out;
+    }
+
+    // Calls fn(object) for this object and its descendants depth-first, in hierarchy order, while
+    // fn returns true. Inactive objects (and what lies below them) are skipped unless included.
+    template <class Fn>
+    bool Visit(bool includeInactive, Fn&& fn) const {
+        if (!includeInactive && !_activeInHierarchy) return true;
+        if (!fn(*this)) return false;
+        for (const auto& child : _children)
+            if (!child->Visit(includeInactive, fn)) return false;
+        return true;
+    }
+
+private:
+    friend class Scene;
+    void RefreshActive(bool parentActive);
+    void NotifyActivation();
+    void NotifyDeactivation();
+
+    Scene* _scene;
+    std::string _name;
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _activeInHierarchy = true;
+    bool _destroyRequested = false;
+    Transform _transform;
+    SceneObject* _parent = nullptr;
+    std::vector<std::shared_ptr<SceneObject>> _children;
+    std::vector<std::shared_ptr<Component>> _components;
+};
+
+}  // namespace engine

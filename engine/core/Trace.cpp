@@ -1,0 +1,44 @@
+#include "engine/core/Trace.h"
+
+#include <mutex>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+namespace {
+struct TraceState {
+    std::mutex mutex;
+    Trace::Sink sink;
+    bool enabled = false;
+};
+TraceState& State() {
+    static TraceState s;
+    return s;
+}
+}  // namespace
+
+void Trace::SetSink(Sink sink) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.enabled = static_cast<bool>(sink);
+    s.sink = std::move(sink);
+}
+
+bool Trace::Enabled() noexcept { return State().enabled; }
+
+void Trace::Emit(std::string_view event, const nlohmann::ordered_json& fields) {
+    auto& s = State();
+    if (!s.enabled) return;
+    nlohmann::ordered_json line;
+    line["event"] = event;
+    for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    if (Runtime::HasCurrent()) {
+        const FrameClock& clock = Runtime::Current().Clock();
+        line["frame"] = clock.frameCount;
+        line["time"] = clock.unscaledNow;
+    }
+    std::lock_guard lock(s.mutex);
+    if (s.sink) s.sink(line);
+}
+
+}  // namespace engine

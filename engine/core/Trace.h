@@ -1,0 +1,21 @@
+#pragma once
+// The run trace: one JSON object per event (scene loads, signals, log lines, analytics calls), each
+// stamped with the frame number and the unscaled time. Off unless a sink is set (the headless
+// runner sets one for --trace).
+
+#include <functional>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct Trace {
+    using Sink = std::function<void(const nlohmann::ordered_json&)>;
+    static void SetSink(Sink sink);  // empty: tracing off
+    [[nodiscard]] static bool Enabled() noexcept;
+    // Emits {"event": event, ...fields, "frame": n, "time": t}.
+    static void Emit(std::string_view event, const nlohmann::ordered_json& fields);
+};
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+
+#include "engine/core/Runtime.h"
+
+namespace engine {
+namespace {
+constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKeyNames = {
+    "W", "A", "S", "D", "Space", "Escape", "Enter", "Up", "Down", "Left", "Right", "Other"};
+}
+
+std::string_view KeyName(Key key) noexcept {
+    const auto i = static_cast<std::size_t>(key);
+    return i < kKeyNames.size() ? kKeyNames[i] : "Unknown";
+}
+
+Key KeyFromName(std::string_view name) noexcept {
+    for (std::size_t i = 0; i < kKeyNames.size(); ++i)
+        if (kKeyNames[i] == name) return static_cast<Key>(i);
+    return Key::Count;
+}
+
+void InputState::PointerDown(Vec2 p) { _queue.push_back({Kind::Down, p, Key::Other}); }
+void InputState::PointerMove(Vec2 p) { _queue.push_back({Kind::Move, p, Key::Other}); }
+void InputState::PointerUp(Vec2 p) { _queue.push_back({Kind::Up, p, Key::Other}); }
+void InputState::KeyDown(Key key) { _queue.push_back({Kind::KeyDown, {}, key}); }
+void InputState::KeyUp(Key key) { _queue.push_back({Kind::KeyUp, {}, key}); }
+
+void InputState::SetScreenSize(int width, int height) noexcept {
+    _width = std::max(1, width);
+    _height = std::max(1, height);
+}
+
+void InputState::BeginFrame() {
+    _pressed = _released = false;
+    _keysPressed.fill(false);
+    _keysReleased.fill(false);
+    for (const Event& e : _queue) {
+        switch (e.kind) {
+            case Kind::Down:
+                if (!_downNow) _pressed = true;
+                _downNow = true;
+                _position = e.position;
+                break;
+            case Kind::Move: _position = e.position; break;
+            case Kind::Up:
+                if (_downNow) _released = true;
+                _downNow = false;
+                _position = e.position;
+                break;
+            case Kind::KeyDown:
+                if (e.key < Key::Count) {
+                    if (!_keysDown[Index(e.key)]) _keysPressed[Index(e.key)] = true;
+                    _keysDown[Index(e.key)] = true;
+                }
+                break;
+            case Kind::KeyUp:
+                if (e.key < Key::Count) {
+                    if (_keysDown[Index(e.key)]) _keysReleased[Index(e.key)] = true;
+                    _keysDown[Index(e.key)] = false;
+                }
+                break;
+        }
+    }
+    _queue.clear();
+    _held = _downNow;
+    _keysHeld = _keysDown;
+}
+
+bool InputState::AnyKeyHeld() const noexcept {
+    return std::any_of(_keysHeld.begin(), _keysHeld.end(), [](bool b) { return b; });
+}
+
+bool Input::PointerPressed() { return Runtime::Current().GetInput().PointerPressed(); }
+bool Input::PointerHeld() { return Runtime::Current().GetInput().PointerHeld(); }
+bool Input::PointerReleased() { return Runtime::Current().GetInput().PointerReleased(); }
+Vec2 Input::PointerPosition() { return Runtime::Current().GetInput().PointerPosition(); }
+int Input::ScreenWidth() { return Runtime::Current().GetInput().ScreenWidth(); }
+int Input::ScreenHeight() { return Runtime::Current().GetInput().ScreenHeight(); }
+bool Input::KeyHeld(Key key) { return Runtime::Current().GetInput().KeyHeld(key); }
+bool Input::KeyPressed(Key key) { return Runtime::Current().GetInput().KeyPressed(key); }
+bool Input::KeyReleased(Key key) { return Runtime::Current().GetInput().KeyReleased(key); }
+bool Input::AnyKeyHeld() { return Runtime::Current().GetInput().AnyKeyHeld(); }
+
+}  // namespace engine

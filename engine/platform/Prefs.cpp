@@ -1,0 +1,153 @@
+#include "engine/platform/Prefs.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// clang-format off
+EM_JS(char*, crowd_prefs_load, (), {
+    var text = "";
+    try { text = window.localStorage.getItem("crowd-prefs") || ""; } catch (e) { text = ""; }
+    return stringToNewUTF8(text);
+});
+EM_JS(void, crowd_prefs_store, (const char* text), {
+    try { window.localStorage.setItem("crowd-prefs", UTF8ToString(text)); } catch (e) {}
+});
+// clang-format on
+#endif
+
+namespace engine {
+
+std::string EncodePrefs(const PrefMap& values) {
+    nlohmann::ordered_json j;
+    j["ints"] = nlohmann::ordered_json::object();
+    j["floats"] = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : values) {
+        if (std::holds_alternative<int>(value))
+            j["ints"][key] = std::get<int>(value);
+        else
+            j["floats"][key] = std::get<float>(value);
+    }
+    return j.dump(2) + "\n";
+}
+
+PrefMap DecodePrefs(const std::string& text) {
+    PrefMap out;
+    if (text.empty()) return out;
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) throw std::runtime_error("not a JSON object");
+    if (auto it = j.find("ints"); it != j.end() && it->is_object())
+        for (auto& [key, v] : it->items())
+            if (v.is_number_integer()) out[key] = v.get<int>();
+    if (auto it = j.find("floats"); it != j.end() && it->is_object())
+        for (auto& [key, v] : it->items())
+            if (v.is_number()) out[key] = v.get<float>();
+    return out;
+}
+
+PrefMap FilePrefsStorage::Load() {
+    std::ifstream in(_path, std::ios::binary);
+    if (!in) return {};
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return DecodePrefs(text.str());
+    } catch (const std::exception& e) {
+        Log::Error("preferences file " + _path + " is unreadable (" + e.what() + "); starting from defaults");
+        return {};
+    }
+}
+
+void FilePrefsStorage::Store(const PrefMap& values) {
+    namespace fs = std::filesystem;
+    const fs::path path(_path);
+    if (path.has_parent_path()) fs::create_directories(path.parent_path());
+    // Replace the file whole so that a crash leaves the old or the new content.
+    const fs::path tmp = path.string() + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) throw std::runtime_error("cannot write preferences file " + tmp.string());
+        out << EncodePrefs(values);
+        out.flush();
+        if (!out) throw std::runtime_error("cannot write preferences file " + tmp.string());
+    }
+    fs::rename(tmp, path);
+}
+
+#ifdef __EMSCRIPTEN__
+PrefMap BrowserPrefsStorage::Load() {
+    char* raw = crowd_prefs_load();
+    std::string text(raw);
+    std::free(raw);
+    try {
+        return DecodePrefs(text);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+void BrowserPrefsStorage::Store(const PrefMap& values) { crowd_prefs_store(EncodePrefs(values).c_str()); }
+#else
+PrefMap BrowserPrefsStorage::Load() { return {}; }
+void BrowserPrefsStorage::Store(const PrefMap&) {}
+#endif
+
+std::string DefaultPrefsPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/crowd-game/prefs.json";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/crowd-game/prefs.json";
+    return "crowd-game-prefs.json";
+}
+
+PreferencesStore::PreferencesStore(std::unique_ptr<PrefsStorage> storage)
+    : _storage(std::move(storage)), _values(_storage->Load()) {}
+
+int PreferencesStore::GetInt(const std::string& key, int defaultValue) const {
+    auto it = _values.find(key);
+    return it != _values.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : defaultValue;
+}
+
+float PreferencesStore::GetFloat(const std::string& key, float defaultValue) const {
+    auto it = _values.find(key);
+    return it != _values.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
+                                                                            : defaultValue;
+}
+
+void PreferencesStore::SetInt(const std::string& key, int value) {
+    _values[key] = value;
+    _storage->Store(_values);
+}
+
+void PreferencesStore::SetFloat(const std::string& key, float value) {
+    _values[key] = value;
+    _storage->Store(_values);
+}
+
+bool PreferencesStore::HasKey(const std::string& key) const { return _values.count(key) != 0; }
+
+void PreferencesStore::DeleteKey(const std::string& key) {
+    if (_values.erase(key) != 0) _storage->Store(_values);
+}
+
+void PreferencesStore::DeleteAll() {
+    _values.clear();
+    _storage->Store(_values);
+}
+
+int Prefs::GetInt(const std::string& key, int d) { return Runtime::Current().Preferences().GetInt(key, d); }
+float Prefs::GetFloat(const std::string& key, float d) { return Runtime::Current().Preferences().GetFloat(key, d); }
+void Prefs::SetInt(const std::string& key, int v) { Runtime::Current().Preferences().SetInt(key, v); }
+void Prefs::SetFloat(const std::string& key, float v) { Runtime::Current().Preferences().SetFloat(key, v); }
+bool Prefs::HasKey(const std::string& key) { return Runtime::Current().Preferences().HasKey(key); }
+void Prefs::DeleteKey(const std::string& key) { Runtime::Current().Preferences().DeleteKey(key); }
+void Prefs::DeleteAll() { Runtime::Current().Preferences().DeleteAll(); }
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+// The preferences store: named integers and floats that persist across launches, written through
+// to storage on every change.
+//
+//   PreferencesStore(storage)   reads everything once from its storage
+//   GetInt / SetInt / GetFloat / SetFloat / HasKey / DeleteKey / DeleteAll
+//   MemoryPrefsStorage          nothing persists (headless runs without --prefs, tests)
+//   FilePrefsStorage            a JSON file (desktop: under the user's data folder; headless: --prefs FILE)
+//   BrowserPrefsStorage         the page's localStorage (web build)
+//   DefaultPrefsPath()          $XDG_DATA_HOME/crowd-game/prefs.json, or ~/.local/share/crowd-game/prefs.json
+//
+// A key holds one kind of value; reading it as the other kind gives the default, as if absent.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+using PrefValue = std::variant<int, float>;
+using PrefMap = std::map<std::string, PrefValue>;
+
+class PrefsStorage {
+public:
+    virtual ~PrefsStorage() = default;
+    [[nodiscard]] virtual PrefMap Load() = 0;
+    virtual void Store(const PrefMap& values) = 0;
+};
+
+class MemoryPrefsStorage final : public PrefsStorage {
+public:
+    PrefMap Load() override { return _values; }
+    void Store(const PrefMap& values) override { _values = values; }
+
+private:
+    PrefMap _values;
+};
+
+// {"ints": {"CurrentScene": 2}, "floats": {"Coins": 500}}. A missing file is an empty store; a file
+// that cannot be parsed is reported at error level and treated as empty (it is replaced on the next change).
+class FilePrefsStorage final : public PrefsStorage {
+public:
+    explicit FilePrefsStorage(std::string path) : _path(std::move(path)) {}
+    PrefMap Load() override;
+    void Store(const PrefMap& values) override;
+    [[nodiscard]] const std::string& Path() const noexcept { return _path; }
+
+private:
+    std::string _path;
+};
+
+class BrowserPrefsStorage final : public PrefsStorage {
+public:
+    PrefMap Load() override;
+    void Store(const PrefMap& values) override;
+};
+
+[[nodiscard]] std::string DefaultPrefsPath();
+[[nodiscard]] std::string EncodePrefs(const PrefMap& values);
+[[nodiscard]] PrefMap DecodePrefs(const std::string& text);  // throws std::runtime_error on bad text
+
+class PreferencesStore {
+public:
+    explicit PreferencesStore(std::unique_ptr<PrefsStorage> storage);
+
+    [[nodiscard]] int GetInt(const std::string& key, int defaultValue = 0) const;
+    [[nodiscard]] float GetFloat(const std::string& key, float defaultValue = 0) const;
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    [[nodiscard]] bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+    [[nodiscard]] const PrefMap& Values() const noexcept { return _values; }
+
+private:
+    std::unique_ptr<PrefsStorage> _storage;
+    PrefMap _values;
+};
+
+// The current runtime's preferences store.
+struct Prefs {
+    [[nodiscard]] static int GetInt(const std::string& key, int defaultValue = 0);
+    [[nodiscard]] static float GetFloat(const std::string& key, float defaultValue = 0);
+    static void SetInt(const std::string& key, int value);
+    static void SetFloat(const std::string& key, float value);
+    [[nodiscard]] static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+};
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/scene_io/FieldCodec.h"
+
+namespace engine {
+
+std::string DescribeJson(const nlohmann::json& j) {
+    std::string text = j.dump();
+    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    switch (j.type()) {
+        case nlohmann::json::value_t::null: return "null";
+        case nlohmann::json::value_t::boolean: return "a boolean " + text;
+        case nlohmann::json::value_t::string: return "a string " + text;
+        case nlohmann::json::value_t::array: return "a list " + text;
+        case nlohmann::json::value_t::object: return "an object " + text;
+        default: return "a number " + text;
+    }
+}
+
+void ReadFloats(const nlohmann::json& j, float* out, std::size_t n, const char* what) {
+    if (!j.is_array() || j.size() != n) throw FieldTypeError(std::string("expected ") + what + ", got " + DescribeJson(j));
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) throw FieldTypeError(std::string("expected ") + what + ", got " + DescribeJson(j));
+        out[i] = static_cast<float>(j[i].get<double>());
+    }
+}
+
+}  // namespace engine

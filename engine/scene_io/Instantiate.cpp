@@ -1,0 +1,81 @@
+#include "engine/scene_io/Instantiate.h"
+
+#include <map>
+#include <stdexcept>
+
+#include "engine/core/Scene.h"
+#include "engine/scene_io/ClassDesc.h"
+
+namespace engine {
+namespace {
+
+struct Copier {
+    Scene& scene;
+    std::map<const Object*, std::shared_ptr<Object>> copies;
+    std::vector<std::pair<const Component*, Component*>> componentPairs;
+
+    SceneObject* top = nullptr;
+
+    SceneObject& CopyTree(const SceneObject& from, SceneObject* parent) {
+        SceneObject& to = scene.CreateObject(from.Name(), parent);
+        if (!top) top = &to;
+        copies[&from] = to.shared_from_this();
+        to.SetTag(from.Tag());
+        to.SetLayer(from.Layer());
+        to.SetActive(from.ActiveSelf());
+        to.GetTransform().SetLocalPosition(from.GetTransform().LocalPosition());
+        to.GetTransform().SetLocalRotation(from.GetTransform().LocalRotation());
+        to.GetTransform().SetLocalScale(from.GetTransform().LocalScale());
+        for (const auto& c : from.Components()) {
+            const ClassDesc& desc = c->GetDesc();
+            if (!desc.CanCreate() || desc.Type() != std::type_index(typeid(*c)))
+                throw std::logic_error("Instantiate: component class " + ReadableTypeName(typeid(*c)) +
+                                       " of \"" + from.Name() + "\" has no description of its own to copy it by");
+            auto copy = desc.Create();
+            copies[c.get()] = copy;
+            to.Attach(copy);
+            copy->SetEnabled(c->Enabled());
+            componentPairs.emplace_back(c.get(), copy.get());
+        }
+        for (const auto& child : from.Children()) CopyTree(*child, &to);
+        return to;
+    }
+
+    void CopyFields() {
+        const RefRemap remap = [this](const Object* original) -> std::shared_ptr<Object> {
+            auto it = copies.find(original);
+            return it == copies.end() ? nullptr : it->second;
+        };
+        for (auto [from, to] : componentPairs)
+            for (const FieldDesc* f : from->GetDesc().AllFields()) f->copy(*from, *to, remap);
+    }
+};
+
+}  // namespace
+
+Ref<SceneObject> Instantiate(const SceneObject& original, SceneObject* parent) {
+    Scene& scene = parent ? parent->GetScene() : original.GetScene();
+    Copier copier{scene, {}, {}};
+    scene.HoldLifecycle();
+    try {
+        copier.CopyTree(original, parent);
+        copier.CopyFields();
+    } catch (...) {
+        // Nothing of a failed copy ever runs: it goes before any creation step.
+        scene.DropHold();
+        if (copier.top) scene.Destroy(*copier.top);
+        throw;
+    }
+    scene.ReleaseLifecycle(*copier.top);
+    return copier.top->Self();
+}
+
+Ref<Component> InstantiateComponentOwner(const Component& component, SceneObject* parent) {
+    Ref<SceneObject> copy = Instantiate(component.Owner(), parent);
+    const auto& originals = component.Owner().Components();
+    for (std::size_t i = 0; i < originals.size(); ++i)
+        if (originals[i].get() == &component) return Ref<Component>(copy->Components()[i]);
+    return {};
+}
+
+}  // namespace engine
