@@ -5,7 +5,7 @@
 //
 //   ClassDesc::Of<C, Base>("Name")   start the description of C, which derives from Base
 //   .Field("Speed", &C::Speed)        an authored field, read from scene files and copied by Instantiate
-//   .Slot("_bus", &C::_bus, In)       a dependency slot with its binding markers (In, Get, GetChild)
+//   .Slot("_bus", &C::_bus, SlotIn)   a dependency slot with its binding markers
 //   .Builtin()                        an engine component that the composition root never offers
 //
 //   FindField(name)                   this class's field or an inherited one
@@ -32,8 +32,8 @@
 namespace engine {
 
 // Binding markers of a dependency slot; a slot may carry several, the first present one applies in
-// the order In, Get, GetChild.
-enum Marker : unsigned { In = 1u, Get = 2u, GetChild = 4u };
+// the order SlotIn, SlotGet, SlotGetChild. The composition root gives them their meaning.
+enum SlotMarker : unsigned { SlotIn = 1u, SlotGet = 2u, SlotGetChild = 4u };
 
 struct FieldDesc {
     std::string name;

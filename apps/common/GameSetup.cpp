@@ -1,0 +1,37 @@
+#include "apps/common/GameSetup.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/scene_io/SceneLoader.h"
+#include "game/GameComponents.h"
+#include "template/FrameworkComponents.h"
+
+namespace app {
+
+void RegisterAllComponents(engine::ComponentRegistry& registry) {
+    Template::RegisterFrameworkComponents(registry);
+    RegisterGameComponents(registry);
+}
+
+std::string FindContentDir(const std::string& argv0) {
+    namespace fs = std::filesystem;
+    if (const char* env = std::getenv("CROWD_CONTENT_DIR"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
+    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+        if (fs::exists(dir / "content" / "build.json", ec)) return (dir / "content").string();
+        if (dir == dir.root_path()) break;
+    }
+#ifdef CROWD_SOURCE_DIR
+    return std::string(CROWD_SOURCE_DIR) + "/content";
+#else
+    return "content";
+#endif
+}
+
+void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
+    runtime.SetBuildList(engine::ReadBuildList(contentDir + "/build.json"));
+}
+
+}  // namespace app

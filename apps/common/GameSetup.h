@@ -1,0 +1,18 @@
+#pragma once
+// What every form of the game (headless, desktop, web) does the same way at start-up.
+//
+//   RegisterAllComponents   every component class of the engine, the framework and the game
+//   FindContentDir          the content/ folder: $CROWD_CONTENT_DIR, next to the program, or in the source tree
+//   LoadBuild               reads content/build.json into the runtime's build list (throws engine::SceneError)
+
+#include <string>
+
+#include "engine/core/Runtime.h"
+
+namespace app {
+
+void RegisterAllComponents(engine::ComponentRegistry& registry);
+[[nodiscard]] std::string FindContentDir(const std::string& argv0);
+void LoadBuild(engine::Runtime& runtime, const std::string& contentDir);
+
+}  // namespace app

@@ -1,0 +1,258 @@
+#include "apps/headless/HeadlessRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+#include <nlohmann/json.hpp>
+
+#include "apps/common/GameSetup.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Trace.h"
+#include "engine/platform/AnalyticsSdk.h"
+#include "engine/scene_io/SceneLoader.h"
+
+namespace app {
+namespace {
+
+template <class T>
+T ParseNumber(const std::string& option, const std::string& text) {
+    T value{};
+    if constexpr (std::is_floating_point_v<T>) {
+        std::size_t used = 0;
+        try {
+            value = static_cast<T>(std::stod(text, &used));
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != text.size() || text.empty() || !std::isfinite(static_cast<double>(value)))
+            throw HeadlessUsageError(option + " needs a number, got \"" + text + "\"");
+    } else {
+        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size())
+            throw HeadlessUsageError(option + " needs a whole number, got \"" + text + "\"");
+    }
+    return value;
+}
+
+}  // namespace
+
+std::string HeadlessUsage() {
+    return "usage: crowd_headless [options]\n"
+           "  --seconds N     run N seconds of game time (default 10)\n"
+           "  --frames N      run N frames (instead of --seconds)\n"
+           "  --dt S          fixed time step in seconds (default 1/60)\n"
+           "  --scene INDEX   start from this build index (default 0, the boot scene)\n"
+           "  --seed N        seed of the random source (default 1)\n"
+           "  --prefs FILE    keep the preferences store in FILE (default: in memory)\n"
+           "  --trace FILE    write the run trace to FILE as JSON lines ('-' for stdout)\n"
+           "  --script FILE   pointer and key input by frame (JSON)\n"
+           "  --analytics FILE  append analytics events to FILE as JSON lines\n"
+           "  --content DIR   the content folder (default: found next to the program or in the source tree)\n"
+           "  --size WxH      screen size in pixels (default 1080x1920)\n"
+           "  --wasm          run the same in the web build under Node\n"
+           "  --quiet         no log lines on stderr\n";
+}
+
+HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
+    HeadlessOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw HeadlessUsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--seconds") {
+            o.seconds = ParseNumber<double>(a, value());
+            if (*o.seconds < 0) throw HeadlessUsageError("--seconds must not be negative");
+        } else if (a == "--frames") {
+            o.frames = ParseNumber<std::int64_t>(a, value());
+            if (*o.frames < 0) throw HeadlessUsageError("--frames must not be negative");
+        } else if (a == "--dt") {
+            o.dt = ParseNumber<float>(a, value());
+            if (!(o.dt > 0.0f) || o.dt > 1.0f) throw HeadlessUsageError("--dt must be above 0 and at most 1 second");
+        } else if (a == "--scene") {
+            o.scene = ParseNumber<int>(a, value());
+        } else if (a == "--seed") {
+            o.seed = ParseNumber<std::uint64_t>(a, value());
+        } else if (a == "--prefs") {
+            o.prefsFile = value();
+        } else if (a == "--trace") {
+            o.traceFile = value();
+        } else if (a == "--script") {
+            o.scriptFile = value();
+        } else if (a == "--analytics") {
+            o.analyticsFile = value();
+        } else if (a == "--content") {
+            o.contentDir = value();
+        } else if (a == "--size") {
+            const std::string& v = value();
+            const auto x = v.find('x');
+            if (x == std::string::npos) throw HeadlessUsageError("--size needs WxH, got \"" + v + "\"");
+            o.width = ParseNumber<int>(a, v.substr(0, x));
+            o.height = ParseNumber<int>(a, v.substr(x + 1));
+            if (o.width <= 0 || o.height <= 0) throw HeadlessUsageError("--size needs a positive width and height");
+        } else if (a == "--wasm") {
+            o.wasm = true;
+        } else if (a == "--quiet") {
+            o.quiet = true;
+        } else {
+            throw HeadlessUsageError("unknown option \"" + a + "\"");
+        }
+    }
+    if (o.seconds && o.frames) throw HeadlessUsageError("give --seconds or --frames, not both");
+    return o;
+}
+
+std::vector<ScriptEvent> ReadInputScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot open the input script");
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded()) throw std::runtime_error(path + ": the input script is not valid JSON");
+    const auto events = j.is_object() ? j.find("events") : j.end();
+    if (!j.is_object() || events == j.end() || !events->is_array())
+        throw std::runtime_error(path + ": the input script needs an \"events\" list");
+    std::vector<ScriptEvent> out;
+    for (std::size_t i = 0; i < events->size(); ++i) {
+        const auto& e = (*events)[i];
+        auto fail = [&](const std::string& what) {
+            throw std::runtime_error(path + ": event " + std::to_string(i) + ": " + what);
+        };
+        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<std::int64_t>() < 1)
+            fail("needs a \"frame\" of 1 or more");
+        const std::int64_t frame = e["frame"].get<std::int64_t>();
+        auto pos = [&]() -> engine::Vec2 {
+            if (!e.contains("x") && !e.contains("y")) return {-1, -1};  // keep the last position
+            if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
+                fail("needs numeric \"x\" and \"y\"");
+            return {e["x"].get<float>(), e["y"].get<float>()};
+        };
+        if (e.contains("pointer") && e["pointer"].is_string()) {
+            const std::string p = e["pointer"].get<std::string>();
+            const engine::Vec2 at = pos();
+            using K = ScriptEvent::Kind;
+            if (p == "down") out.push_back({frame, K::PointerDown, at});
+            else if (p == "move") out.push_back({frame, K::PointerMove, at});
+            else if (p == "up") out.push_back({frame, K::PointerUp, at});
+            else if (p == "tap") {
+                out.push_back({frame, K::PointerDown, at});
+                out.push_back({frame, K::PointerUp, at});
+            } else fail("\"pointer\" must be down, move, up or tap");
+        } else if (e.contains("key") && e["key"].is_string()) {
+            const engine::Key key = engine::KeyFromName(e["key"].get<std::string>());
+            if (key == engine::Key::Count) fail("unknown key \"" + e["key"].get<std::string>() + "\"");
+            const std::string action = e.value("action", std::string("tap"));
+            using K = ScriptEvent::Kind;
+            if (action == "down") out.push_back({frame, K::KeyDown, {}, key});
+            else if (action == "up") out.push_back({frame, K::KeyUp, {}, key});
+            else if (action == "tap") {
+                out.push_back({frame, K::KeyDown, {}, key});
+                out.push_back({frame, K::KeyUp, {}, key});
+            } else fail("\"action\" must be down, up or tap");
+        } else {
+            fail("needs \"pointer\" or \"key\"");
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return out;
+}
+
+int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
+    std::ofstream traceFile;
+    std::ostream* trace = nullptr;
+    if (options.traceFile == "-") {
+        trace = &std::cout;
+    } else if (!options.traceFile.empty()) {
+        traceFile.open(options.traceFile, std::ios::binary | std::ios::trunc);
+        if (!traceFile) {
+            std::cerr << "cannot write the trace file " << options.traceFile << "\n";
+            return 2;
+        }
+        trace = &traceFile;
+    }
+    if (trace) engine::Trace::SetSink([trace](const nlohmann::ordered_json& line) { *trace << line.dump() << '\n'; });
+    struct TraceOff {
+        ~TraceOff() { engine::Trace::SetSink({}); }
+    } traceOff;
+
+    if (options.quiet) engine::Log::SetStderrEnabled(false);
+    const int logToken = engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
+        engine::Trace::Emit("log", {{"level", engine::LogLevelName(level)}, {"text", text}});
+    });
+    struct LogOff {
+        int token;
+        ~LogOff() { engine::Log::RemoveSink(token); }
+    } logOff{logToken};
+    engine::AnalyticsEvents::SetFile(options.analyticsFile);
+
+    std::vector<ScriptEvent> script;
+    if (!options.scriptFile.empty()) {
+        try {
+            script = ReadInputScript(options.scriptFile);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
+
+    engine::RuntimeOptions ro;
+    ro.seed = options.seed;
+    if (!options.prefsFile.empty()) ro.prefs = std::make_unique<engine::FilePrefsStorage>(options.prefsFile);
+    engine::Runtime runtime(std::move(ro));
+    runtime.GetInput().SetScreenSize(options.width, options.height);
+    RegisterAllComponents(runtime.Registry());
+
+    const std::int64_t frames = options.frames ? *options.frames
+                                               : static_cast<std::int64_t>(std::llround(options.seconds.value_or(10.0) /
+                                                                                        static_cast<double>(options.dt)));
+    std::int64_t ran = 0;
+    try {
+        const std::string content = options.contentDir.empty() ? FindContentDir(argv0) : options.contentDir;
+        LoadBuild(runtime, content);
+        if (runtime.SceneCount() < 2)
+            throw engine::SceneError(content + "/build.json: the build holds no level scene; list at least one level after the boot scene");
+        if (options.scene < 0 || options.scene >= runtime.SceneCount())
+            throw HeadlessUsageError("--scene " + std::to_string(options.scene) + " is not in the build list (0 to " +
+                                     std::to_string(runtime.SceneCount() - 1) + ")");
+        runtime.LoadSceneNow(options.scene);
+        std::size_t next = 0;
+        engine::InputState& input = runtime.GetInput();
+        engine::Vec2 last{};
+        for (ran = 0; ran < frames && !runtime.QuitRequested(); ++ran) {
+            const std::int64_t frame = runtime.Clock().frameCount + 1;
+            for (; next < script.size() && script[next].frame <= frame; ++next) {
+                const ScriptEvent& e = script[next];
+                const engine::Vec2 at = e.position.x < 0 ? last : e.position;
+                using K = ScriptEvent::Kind;
+                switch (e.kind) {
+                    case K::PointerDown: input.PointerDown(at); last = at; break;
+                    case K::PointerMove: input.PointerMove(at); last = at; break;
+                    case K::PointerUp: input.PointerUp(at); last = at; break;
+                    case K::KeyDown: input.KeyDown(e.key); break;
+                    case K::KeyUp: input.KeyUp(e.key); break;
+                }
+            }
+            runtime.RunFrame(options.dt);
+        }
+        const int sceneIndex = runtime.HasScene() ? runtime.ActiveScene().BuildIndex() : -1;
+        runtime.Quit();
+        engine::Trace::Emit("end", {{"frames", ran}, {"scene", sceneIndex}});
+    } catch (const HeadlessUsageError& e) {
+        std::cerr << e.what() << "\n" << HeadlessUsage();
+        return 2;
+    } catch (const engine::SceneError& e) {
+        engine::Log::Error(e.what());
+        engine::Trace::Emit("end", {{"frames", ran}, {"scene", -1}, {"error", e.what()}});
+        return 2;
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("the run stopped: ") + e.what());
+        engine::Trace::Emit("end", {{"frames", ran}, {"scene", -1}, {"error", e.what()}});
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,58 @@
+// crowd_headless: the game without a window, for tests, tools and benchmarks.
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "apps/headless/HeadlessRunner.h"
+
+#ifndef __EMSCRIPTEN__
+#include <unistd.h>
+#endif
+
+namespace {
+
+// --wasm: the same run in the web build, under Node, with the same options.
+int RunInNode(const std::vector<std::string>& args) {
+#ifdef __EMSCRIPTEN__
+    (void)args;
+    std::cerr << "--wasm is already the web build\n";
+    return 2;
+#else
+    const std::string js = std::string(CROWD_SOURCE_DIR) + "/build/web/apps/headless/crowd_headless.js";
+    if (access(js.c_str(), R_OK) != 0) {
+        std::cerr << "the web build of the headless runner is missing (" << js
+                  << "); build it with: cmake --preset web && cmake --build --preset web --target crowd_headless\n";
+        return 2;
+    }
+    std::vector<std::string> argv{"node", "--no-experimental-fetch", "--stack-size=4000", js};
+    for (const auto& a : args)
+        if (a != "--wasm") argv.push_back(a);
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execvp("node", raw.data());
+    std::cerr << "cannot start node\n";
+    return 2;
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (const auto& a : args)
+        if (a == "--help" || a == "-h") {
+            std::cout << app::HeadlessUsage();
+            return 0;
+        }
+    app::HeadlessOptions options;
+    try {
+        options = app::ParseHeadlessOptions(args);
+    } catch (const app::HeadlessUsageError& e) {
+        std::cerr << e.what() << "\n" << app::HeadlessUsage();
+        return 2;
+    }
+    if (options.wasm) return RunInNode(args);
+    return app::RunHeadless(options, argv[0]);
+}

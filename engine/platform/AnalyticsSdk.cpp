@@ -1,0 +1,94 @@
+#include "engine/platform/AnalyticsSdk.h"
+
+#include <fstream>
+#include <mutex>
+
+#include "engine/core/Log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+// clang-format off
+EM_JS(void, crowd_console_event, (const char* line), { console.log("analytics " + UTF8ToString(line)); });
+// clang-format on
+#endif
+
+namespace engine {
+namespace {
+struct EventState {
+    std::mutex mutex;
+    std::string file;
+    std::vector<nlohmann::ordered_json> recorded;
+    bool fileFailed = false;
+};
+EventState& State() {
+    static EventState s;
+    return s;
+}
+}  // namespace
+
+void AnalyticsEvents::SetFile(const std::string& path) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.file = path;
+    s.fileFailed = false;
+}
+
+std::vector<nlohmann::ordered_json> AnalyticsEvents::Recorded() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.recorded;
+}
+
+void AnalyticsEvents::Clear() {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.recorded.clear();
+}
+
+void AnalyticsEvents::Send(nlohmann::ordered_json event) {
+    auto& s = State();
+    std::string failed;
+    {
+        std::lock_guard lock(s.mutex);
+        const std::string line = event.dump();
+        if (!s.file.empty() && !s.fileFailed) {
+            std::ofstream out(s.file, std::ios::app | std::ios::binary);
+            if (out) {
+                out << line << '\n';
+            } else {
+                s.fileFailed = true;
+                failed = s.file;
+            }
+        }
+#ifdef __EMSCRIPTEN__
+        crowd_console_event(line.c_str());
+#endif
+        s.recorded.push_back(std::move(event));
+    }
+    if (!failed.empty()) Log::Warning("analytics events file " + failed + " cannot be written; events stay in memory");
+}
+
+void AnalyticsSdk::Initialize() { AnalyticsEvents::Send({{"sdk", "analytics"}, {"event", "initialize"}}); }
+
+void AnalyticsSdk::ProgressionStart(const std::string& p) {
+    AnalyticsEvents::Send({{"sdk", "analytics"}, {"event", "progression"}, {"status", "start"}, {"progression01", p}});
+}
+
+void AnalyticsSdk::ProgressionComplete(const std::string& p) {
+    AnalyticsEvents::Send(
+        {{"sdk", "analytics"}, {"event", "progression"}, {"status", "complete"}, {"progression01", p}});
+}
+
+void AnalyticsSdk::DesignEvent(const std::string& name) {
+    AnalyticsEvents::Send({{"sdk", "analytics"}, {"event", "design"}, {"name", name}});
+}
+
+void PublishingSdk::LevelStarted(int level) {
+    AnalyticsEvents::Send({{"sdk", "publishing"}, {"event", "level_started"}, {"level", level}});
+}
+
+void PublishingSdk::LevelComplete(int level) {
+    AnalyticsEvents::Send({{"sdk", "publishing"}, {"event", "level_complete"}, {"level", level}});
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Stand-ins for the analytics and publishing SDKs, which do not exist here. Each call becomes one
+// event: {"sdk": "analytics" | "publishing", "event": ..., ...}. Events are kept in memory (for tests
+// and tools), appended as JSON lines to an events file when one is set, and printed to the browser
+// console in the web build. Nothing goes to a network.
+//
+//   AnalyticsSdk::Initialize / ProgressionStart / ProgressionComplete / DesignEvent
+//   PublishingSdk::LevelStarted / LevelComplete
+//   AnalyticsEvents::SetFile / Recorded / Clear    where events go, what was sent
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct AnalyticsSdk {
+    static void Initialize();
+    static void ProgressionStart(const std::string& progression01);
+    static void ProgressionComplete(const std::string& progression01);
+    static void DesignEvent(const std::string& eventName);
+};
+
+struct PublishingSdk {
+    static void LevelStarted(int level);
+    static void LevelComplete(int level);
+};
+
+struct AnalyticsEvents {
+    static void SetFile(const std::string& path);  // empty: no file
+    [[nodiscard]] static std::vector<nlohmann::ordered_json> Recorded();
+    static void Clear();
+    static void Send(nlohmann::ordered_json event);
+};
+
+}  // namespace engine

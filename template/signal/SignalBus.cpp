@@ -1,0 +1,32 @@
+#include "template/signal/SignalBus.h"
+
+#include <atomic>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+namespace Template::Scripts::Signal::detail {
+
+std::size_t NextSignalTypeIndex() noexcept {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+std::string RecordName(const std::type_info& type) {
+    std::string name = engine::ReadableTypeName(type);
+    const auto colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+bool TraceOn() noexcept { return engine::Trace::Enabled(); }
+
+void TraceSignal(const std::string& type, const nlohmann::ordered_json& fields) {
+    engine::Trace::Emit("signal", {{"type", type}, {"fields", fields}});
+}
+
+void LogListenerFailure(const std::string& recordName, const std::string& where) {
+    // The trace alone: where the failing listener sits, as a stack trace would say it.
+    engine::Log::Error("  at " + where + "\n  at SignalBus.Fire<" + recordName + ">");
+}
+
+}  // namespace Template::Scripts::Signal::detail
