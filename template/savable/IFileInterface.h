@@ -1,0 +1,20 @@
+#pragma once
+// Where a save store's bytes are kept. Errors are reported as exceptions and reach the caller.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Template::Scripts::Savable {
+
+class IFileInterface {
+public:
+    virtual ~IFileInterface() = default;
+    // Replaces the whole content of the file, creating it when it does not exist.
+    virtual void WriteBytes(const std::string& filePath, std::span<const std::uint8_t> bytes) = 0;
+    // The whole content, or no bytes when there is no file.
+    [[nodiscard]] virtual std::vector<std::uint8_t> ReadBytes(const std::string& filePath) = 0;
+};
+
+}  // namespace Template::Scripts::Savable

@@ -1,0 +1,143 @@
+#include "template/savable/SavableThread.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "template/savable/SaveFileReader.h"
+#include "template/savable/SaveFileWriter.h"
+
+namespace Template::Scripts::Savable {
+namespace {
+
+// The loops that the frame loop turns. Used only from the frame-loop thread, but guarded so that a
+// store made on another thread cannot corrupt the list.
+struct FrameLoopList {
+    std::mutex mutex;
+    std::vector<SavableThread*> loops;
+};
+
+FrameLoopList& FrameLoops() {
+    static FrameLoopList list;
+    return list;
+}
+
+void Enlist(SavableThread* loop) {
+    auto& list = FrameLoops();
+    std::lock_guard lock(list.mutex);
+    list.loops.push_back(loop);
+}
+
+void Delist(SavableThread* loop) {
+    auto& list = FrameLoops();
+    std::lock_guard lock(list.mutex);
+    std::erase(list.loops, loop);
+}
+
+[[nodiscard]] bool UsesOwnThread(const AutoSaveSchedule& schedule) noexcept {
+#ifdef __EMSCRIPTEN__
+    (void)schedule;
+    return false;
+#else
+    return schedule.RunsOn == AutoSaveSchedule::Runner::OwnThread;
+#endif
+}
+
+}  // namespace
+
+SavableThread::SavableThread(SavableContext context, std::shared_ptr<IFileInterface> file,
+                             ISavableContainer& container, AutoSaveSchedule schedule)
+    : _file(std::move(file)), _context(std::move(context)), _container(container), _schedule(schedule) {}
+
+SavableThread::~SavableThread() { Dispose(); }
+
+DataSource& SavableThread::ReadFile(DataSource& dataSource) {
+    const std::vector<std::uint8_t> bytes = _file->ReadBytes(_context.SourceFilePath);
+    (void)SaveFileReader::Read(bytes, dataSource);
+    return dataSource;
+}
+
+void SavableThread::StartAutoSave() {
+    if (_isAutoSave.load()) {
+        engine::Log::Warning("Thread is already started");
+        return;
+    }
+    // A loop stopped by Dispose has been waited for, so no earlier loop can still be writing.
+    _isAutoSave.store(true);
+    if (UsesOwnThread(_schedule)) {
+        _loop = std::thread([this] { AutoSave(); });
+    } else {
+        _lastPump.reset();
+        Enlist(this);
+    }
+}
+
+void SavableThread::Dispose() {
+    {
+        std::lock_guard lock(_wakeMutex);
+        if (!_isAutoSave.exchange(false)) return;
+    }
+    _wake.notify_all();
+    if (_loop.joinable()) _loop.join();
+    Delist(this);
+    // An orderly close loses nothing: what changed since the loop's last write is written now.
+    if (_container.SavedTimes() <= _currentSaveTime) return;
+    try {
+        _currentSaveTime = WriteFile();
+    } catch (const std::exception& error) {
+        _currentSaveTime = 0;
+        engine::Log::Error("The save file '" + _context.SourceFilePath +
+                           "' could not be written when the store closed: " + error.what());
+    }
+}
+
+void SavableThread::Pump() { Pump(std::chrono::steady_clock::now()); }
+
+void SavableThread::Pump(TimePoint now) {
+    if (UsesOwnThread(_schedule) || !_isAutoSave.load()) return;
+    if (_lastPump && now - *_lastPump < _schedule.Turn) return;
+    _lastPump = now;
+    Turn();
+}
+
+void SavableThread::PumpAll() {
+    auto& list = FrameLoops();
+    std::lock_guard lock(list.mutex);
+    for (SavableThread* loop : list.loops) loop->Pump();
+}
+
+void SavableThread::AutoSave() {
+    std::unique_lock lock(_wakeMutex);
+    while (_isAutoSave.load()) {
+        lock.unlock();
+        Turn();
+        lock.lock();
+        _wake.wait_for(lock, _schedule.Turn, [this] { return !_isAutoSave.load(); });
+    }
+}
+
+void SavableThread::Turn() {
+    if (_container.SavedTimes() <= _currentSaveTime) return;
+    try {
+        _currentSaveTime = WriteFile();
+    } catch (...) {
+        _currentSaveTime = 0;  // the next turn writes again
+    }
+}
+
+std::uint64_t SavableThread::WriteFile() {
+    std::uint64_t savedTimes = 0;
+    std::vector<std::uint8_t> bytes;
+    {
+        // Counter and record are taken as of one moment; the slow part, the file, comes after.
+        const auto lock = _container.LockChanges();
+        savedTimes = _container.SavedTimes();
+        bytes = SaveFileWriter::Write(_container.DataSource());
+    }
+    _file->WriteBytes(_context.SourceFilePath, bytes);
+    return savedTimes;
+}
+
+}  // namespace Template::Scripts::Savable
