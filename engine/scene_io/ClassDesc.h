@@ -87,7 +87,7 @@ public:
     ClassDesc& Slot(std::string name, Ref<T> C::*member, unsigned markers) {
         SlotDesc s{std::move(name), markers, typeid(T), ReadableTypeName(typeid(T)), {}, {}, {}};
         s.store = [member](Component& c, const std::shared_ptr<Object>& value) {
-            static_cast<C&>(c).*member = Ref<T>(std::static_pointer_cast<T>(value));
+            static_cast<C&>(c).*member = Ref<T>(std::dynamic_pointer_cast<T>(value));
         };
         if constexpr (std::is_base_of_v<Component, T>) {
             s.get = [member](Component& c) { static_cast<C&>(c).*member = c.Owner().GetComponent<T>(); };

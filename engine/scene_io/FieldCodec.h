@@ -165,9 +165,11 @@ struct FieldCodec<Ref<T>> {
             throw FieldTypeError("expected " + TypeName() + ", got " + DescribeJson(j));
         auto target = refs.Resolve(j.get<std::int64_t>());
         auto typed = std::dynamic_pointer_cast<T>(target);
-        if (!typed)
+        if (!typed) {
+            const Object& found = *target;
             throw FieldTypeError("expected " + TypeName() + ", but id " + j.dump() + " is a " +
-                                 ReadableTypeName(typeid(*target)));
+                                 ReadableTypeName(typeid(found)));
+        }
         out = Ref<T>(typed);
     }
     static void Copy(const Ref<T>& from, Ref<T>& to, const RefRemap& remap) {

@@ -28,8 +28,9 @@ struct Copier {
         to.GetTransform().SetLocalScale(from.GetTransform().LocalScale());
         for (const auto& c : from.Components()) {
             const ClassDesc& desc = c->GetDesc();
-            if (!desc.CanCreate() || desc.Type() != std::type_index(typeid(*c)))
-                throw std::logic_error("Instantiate: component class " + ReadableTypeName(typeid(*c)) +
+            const Component& original = *c;
+            if (!desc.CanCreate() || desc.Type() != std::type_index(typeid(original)))
+                throw std::logic_error("Instantiate: component class " + ReadableTypeName(typeid(original)) +
                                        " of \"" + from.Name() + "\" has no description of its own to copy it by");
             auto copy = desc.Create();
             copies[c.get()] = copy;

@@ -36,7 +36,8 @@ void MonoDI::Init() {
     if (_initialised) return;
     _initialised = true;
     auto offer = [this](const std::shared_ptr<engine::Object>& o) {
-        _toInject.push_back({std::type_index(typeid(*o)), o});
+        const engine::Object& object = *o;
+        _toInject.push_back({std::type_index(typeid(object)), o});
     };
 
     bool singleInHierarchy = false;

@@ -48,6 +48,9 @@ void SceneProgression::LoadNextSceneFromFirstScene() {
     }
     if (CurrentScene() >= n) SetCurrentScene(n - 1);
     if (CurrentScene() <= 0) SetCurrentScene(1);
+    // A fresh install reads the default; store it, so that the level reached is on record from
+    // the first launch on.
+    SetCurrentScene(CurrentScene());
     engine::Scenes::Load(CurrentScene());
 }
 
