@@ -1,0 +1,78 @@
+#include "apps/desktop/DesktopOptions.h"
+
+#include <charconv>
+#include <string_view>
+#include <tuple>
+#include <utility>
+
+namespace app {
+namespace {
+
+// A whole number from the start to the end of `text`, or nothing.
+template <class T>
+std::optional<T> WholeNumber(std::string_view text) {
+    T value{};
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+// "AxB" with two whole numbers of at least `minimum` each, split at `separator`.
+std::pair<int, int> NumberPair(const std::string& option, const std::string& text, char separator, int minimum,
+                               const char* shape) {
+    const auto at = text.find(separator);
+    const auto first = at == std::string::npos ? std::nullopt : WholeNumber<int>(std::string_view(text).substr(0, at));
+    const auto second = at == std::string::npos ? std::nullopt : WholeNumber<int>(std::string_view(text).substr(at + 1));
+    if (!first || !second || *first < minimum || *second < minimum)
+        throw DesktopUsageError(option + " needs " + shape + ", got \"" + text + "\"");
+    return {*first, *second};
+}
+
+}  // namespace
+
+std::string DesktopUsage() {
+    return "usage: crowd_desktop [options]\n"
+           "  --frames N         quit after N frames (default: run until the window is closed)\n"
+           "  --screenshot FILE  write the last frame to FILE as PNG\n"
+           "  --size WxH         window size (default 540x960)\n"
+           "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame\n"
+           "  --content DIR      the content folder (default: found next to the program or in the source tree)\n"
+           "exit status: 0 after a run, 1 when the window or the screenshot fails, 2 for bad options or a scene that\n"
+           "does not load\n";
+}
+
+DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
+    DesktopOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw DesktopUsageError(a + " needs a value");
+            return args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            const std::string& v = value();
+            o.frames = WholeNumber<std::int64_t>(v);
+            if (!o.frames || *o.frames < 1) throw DesktopUsageError("--frames needs a whole number of 1 or more, got \"" + v + "\"");
+        } else if (a == "--screenshot") {
+            o.screenshot = value();
+            if (o.screenshot.empty()) throw DesktopUsageError("--screenshot needs a file name");
+        } else if (a == "--size") {
+            std::tie(o.width, o.height) = NumberPair(a, value(), 'x', 1, "WxH of positive whole numbers");
+        } else if (a == "--hold") {
+            const auto [x, y] = NumberPair(a, value(), ',', 0, "X,Y of whole numbers of 0 or more");
+            o.hold = WindowPoint{static_cast<double>(x), static_cast<double>(y)};
+        } else if (a == "--content") {
+            o.contentDir = value();
+        } else {
+            throw DesktopUsageError("unknown option \"" + a + "\"");
+        }
+    }
+    if (o.hold && (o.hold->x >= o.width || o.hold->y >= o.height))
+        throw DesktopUsageError("--hold must lie inside the window (" + std::to_string(o.width) + "x" +
+                                std::to_string(o.height) + ")");
+    return o;
+}
+
+}  // namespace app

@@ -1,0 +1,61 @@
+#include "apps/desktop/DesktopWindow.h"
+
+#include <GLFW/glfw3.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace app {
+namespace {
+
+std::string g_lastError;
+
+void RememberError(int /*code*/, const char* description) { g_lastError = description ? description : "unknown"; }
+
+[[noreturn]] void Fail(const std::string& step) {
+    throw std::runtime_error(step + ": " + (g_lastError.empty() ? std::string("no reason given") : g_lastError));
+}
+
+}  // namespace
+
+DesktopWindow::DesktopWindow(int width, int height, const char* title) {
+    glfwSetErrorCallback(RememberError);
+    if (glfwInit() != GLFW_TRUE) Fail("cannot start GLFW (is there a display?)");
+    glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+    glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+    glfwWindowHint(GLFW_RESIZABLE, GLFW_TRUE);
+    _window = glfwCreateWindow(width, height, title, nullptr, nullptr);
+    if (!_window) {
+        glfwTerminate();
+        Fail("cannot open an OpenGL ES 3.0 window");
+    }
+    glfwMakeContextCurrent(_window);
+}
+
+DesktopWindow::~DesktopWindow() {
+    glfwDestroyWindow(_window);
+    glfwTerminate();
+}
+
+engine::PixelSize DesktopWindow::FramebufferSize() const {
+    engine::PixelSize size;
+    glfwGetFramebufferSize(_window, &size.width, &size.height);
+    return size;
+}
+
+bool DesktopWindow::ShouldClose() const { return glfwWindowShouldClose(_window) == GLFW_TRUE; }
+
+void DesktopWindow::SetSwapInterval(int interval) {
+    if (interval == _swapInterval) return;
+    _swapInterval = interval;
+    glfwSwapInterval(interval);
+}
+
+void DesktopWindow::Present() {
+    glfwSwapBuffers(_window);
+    glfwPollEvents();
+}
+
+}  // namespace app

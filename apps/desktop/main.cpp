@@ -1,0 +1,114 @@
+// crowd_desktop: the game in a window, for developers and level designers. The mouse is the
+// pointer; frames run at real frame time.
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "apps/common/GameSetup.h"
+#include "apps/desktop/DesktopOptions.h"
+#include "apps/desktop/DesktopWindow.h"
+#include "apps/desktop/Screenshot.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/input/backends/glfw/GlfwInput.h"
+#include "engine/platform/Prefs.h"
+#include "engine/render/backends/gl/GlRenderer.h"
+#include "engine/scene_io/SceneLoader.h"
+
+namespace {
+
+// A frame longer than this (a stall: the window dragged, a debugger stop) counts as this long, so
+// that the game does not leap ahead.
+constexpr double kLongestFrame = 0.25;
+
+using Clock = std::chrono::steady_clock;
+
+// Waits out the rest of the frame when the game asks for a pace of its own; otherwise the swap
+// waits for the display.
+void Pace(app::DesktopWindow& window, Clock::time_point frameStart) {
+    const int fps = engine::Time::TargetFrameRate();
+    window.SetSwapInterval(fps > 0 ? 0 : 1);
+    if (fps > 0) std::this_thread::sleep_until(frameStart + std::chrono::duration<double>(1.0 / fps));
+}
+
+int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
+    app::DesktopWindow window(options.width, options.height, "Crowd");
+    engine::RuntimeOptions runtimeOptions;
+    runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(engine::DefaultPrefsPath());
+    engine::Runtime runtime(std::move(runtimeOptions));
+    app::RegisterAllComponents(runtime.Registry());
+    engine::GlfwInput input(window.Handle(), runtime.GetInput());
+    engine::GlRenderer renderer;
+    runtime.SetRenderStep([&](engine::Scene&) {
+        const engine::PixelSize size = window.FramebufferSize();
+        renderer.Render(runtime.GetInput(), size.width, size.height);
+    });
+    if (options.hold) {
+        // The real cursor goes there too, so the window's own cursor events agree with the script.
+        glfwSetCursorPos(window.Handle(), options.hold->x, options.hold->y);
+        input.CursorMoved(options.hold->x, options.hold->y);
+        input.ButtonChanged(true);
+    }
+
+    try {
+        app::LoadBuild(runtime, options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir);
+        runtime.LoadSceneNow(0);
+    } catch (const engine::SceneError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+
+    std::int64_t frames = 0;
+    auto last = Clock::now();
+    for (;;) {
+        const auto start = Clock::now();
+        const double dt = std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
+        last = start;
+        input.UpdateScreenSize();
+        try {
+            runtime.RunFrame(static_cast<float>(dt));
+        } catch (const engine::SceneError& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+        ++frames;
+        const bool lastFrame = (options.frames && frames >= *options.frames) || runtime.QuitRequested() || window.ShouldClose();
+        if (lastFrame && !options.screenshot.empty()) {
+            const engine::PixelSize size = window.FramebufferSize();
+            app::WriteScreenshot(options.screenshot, size.width, size.height);
+        }
+        window.Present();
+        if (lastFrame) break;
+        Pace(window, start);
+    }
+    runtime.Quit();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    app::DesktopOptions options;
+    try {
+        options = app::ParseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const app::DesktopUsageError& e) {
+        std::cerr << e.what() << "\n" << app::DesktopUsage();
+        return 2;
+    }
+    if (options.help) {
+        std::cout << app::DesktopUsage();
+        return 0;
+    }
+    try {
+        return RunGame(options, argv[0]);
+    } catch (const std::exception& e) {
+        std::cerr << "crowd_desktop: " << e.what() << "\n";
+        return 1;
+    }
+}

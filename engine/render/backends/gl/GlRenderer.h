@@ -1,0 +1,47 @@
+#pragma once
+// A minimal renderer on OpenGL ES 3.0, which is also WebGL2: one code path for the desktop window
+// and the browser canvas. Until the scene renderer exists it shows that the frame loop and the
+// pointer work: it clears the frame and draws a disc under the held pointer, and a faint one where
+// the pointer was last released.
+//
+//   GlRenderer       compiles its shaders; needs a current GLES 3.0 / WebGL2 context (throws
+//                    std::runtime_error when the context refuses them)
+//   Render           draws one frame into the current framebuffer of width × height pixels
+//   MarkerRadius     the disc's radius in pixels for a framebuffer of that size
+//   kClearColor, kMarkerColor, kReleasedAlpha   what a frame shows; tests look for these
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+#include "engine/render/backends/gl/PointerMarks.h"
+
+namespace engine {
+
+class GlRenderer {
+public:
+    // Colours are whole 8-bit steps so that a read-back pixel can be compared exactly.
+    static constexpr Color kClearColor{24.0f / 255, 28.0f / 255, 40.0f / 255, 1};
+    static constexpr Color kMarkerColor{255.0f / 255, 136.0f / 255, 0.0f / 255, 1};
+    static constexpr float kReleasedAlpha = 0.35f;
+
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void Render(const InputState& input, int width, int height);
+
+    [[nodiscard]] static float MarkerRadius(int width, int height) noexcept;
+
+private:
+    void DrawMark(Vec2 center, float radius, float alpha) const;
+
+    unsigned _program = 0;
+    unsigned _vertexArray = 0;
+    int _centerLocation = -1;
+    int _radiusLocation = -1;
+    int _viewportLocation = -1;
+    int _colorLocation = -1;
+    PointerMarks _marks;
+};
+
+}  // namespace engine
