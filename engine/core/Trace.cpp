@@ -9,7 +9,6 @@ namespace {
 struct TraceState {
     std::mutex mutex;
     Trace::Sink sink;
-    bool enabled = false;
 };
 TraceState& State() {
     static TraceState s;
@@ -20,15 +19,13 @@ TraceState& State() {
 void Trace::SetSink(Sink sink) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    s.enabled = static_cast<bool>(sink);
+    Trace::enabled = static_cast<bool>(sink);
     s.sink = std::move(sink);
 }
 
-bool Trace::Enabled() noexcept { return State().enabled; }
-
 void Trace::Emit(std::string_view event, const nlohmann::ordered_json& fields) {
     auto& s = State();
-    if (!s.enabled) return;
+    if (!Enabled()) return;
     nlohmann::ordered_json line;
     line["event"] = event;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();

@@ -3,6 +3,7 @@
 // stamped with the frame number and the unscaled time. Off unless a sink is set (the headless
 // runner sets one for --trace).
 
+#include <atomic>
 #include <functional>
 #include <string_view>
 
@@ -13,7 +14,9 @@ namespace engine {
 struct Trace {
     using Sink = std::function<void(const nlohmann::ordered_json&)>;
     static void SetSink(Sink sink);  // empty: tracing off
-    [[nodiscard]] static bool Enabled() noexcept;
+    // Read on hot paths (every signal), so it is a plain flag in the header.
+    [[nodiscard]] static bool Enabled() noexcept { return enabled.load(std::memory_order_relaxed); }
+    static inline std::atomic<bool> enabled{false};
     // Emits {"event": event, ...fields, "frame": n, "time": t}.
     static void Emit(std::string_view event, const nlohmann::ordered_json& fields);
 };

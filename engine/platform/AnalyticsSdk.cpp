@@ -8,7 +8,9 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 // clang-format off
-EM_JS(void, crowd_console_event, (const char* line), { console.log("analytics " + UTF8ToString(line)); });
+EM_JS(void, crowd_console_event, (const char* line), {
+    if (typeof window !== "undefined") console.log("analytics " + UTF8ToString(line));
+});
 // clang-format on
 #endif
 

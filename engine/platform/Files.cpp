@@ -64,7 +64,7 @@ void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& pa
     }
 }
 
-std::string FolderOf(const std::string& path) {
+[[maybe_unused]] std::string FolderOf(const std::string& path) {
     const auto parent = std::filesystem::path(path).parent_path();
     return parent.empty() ? std::string(".") : parent.string();
 }

@@ -18,8 +18,6 @@ std::string RecordName(const std::type_info& type) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-bool TraceOn() noexcept { return engine::Trace::Enabled(); }
-
 void TraceSignal(const std::string& type, const nlohmann::ordered_json& fields) {
     engine::Trace::Emit("signal", {{"type", type}, {"fields", fields}});
 }

@@ -32,6 +32,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Trace.h"
 
 namespace Template::Scripts::Signal {
 
@@ -54,7 +55,6 @@ std::size_t SignalTypeIndex() noexcept {
 }
 // Plain name of a record type, without namespaces: the name the trace shows.
 std::string RecordName(const std::type_info& type);
-bool TraceOn() noexcept;
 void TraceSignal(const std::string& type, const nlohmann::ordered_json& fields);
 void LogListenerFailure(const std::string& recordName, const std::string& where);
 }  // namespace detail
@@ -106,7 +106,7 @@ public:
     template <class T>
     SignalBus& Fire(T data) {
         List<T>& list = GetList<T>();
-        if (detail::TraceOn()) {
+        if (engine::Trace::Enabled()) [[unlikely]] {
             nlohmann::ordered_json fields = nlohmann::ordered_json::object();
             if constexpr (TracedRecord<T>) fields = data.Fields();
             detail::TraceSignal(detail::RecordName(typeid(T)), fields);
@@ -180,12 +180,14 @@ private:
             struct Guard {
                 List& list;
                 ~Guard() {
-                    if (--list._delivering == 0) list.ApplyPending();
+                    if (--list._delivering == 0 && !list._pending.empty()) list.ApplyPending();
                 }
             } guard{*this};
+            // Changes during the delivery are held back (ApplyPending), so the list stays put.
+            Listener<T>* const items = _items.data();
             const std::size_t count = _items.size();
             for (std::size_t i = 0; i < count; ++i) {
-                Listener<T>& l = _items[i];
+                Listener<T>& l = items[i];
                 if (l.call && (!l.bound || !l.receiver.expired())) {
                     try {
                         l.call(data);
