@@ -102,10 +102,12 @@ void SavableThread::Pump(TimePoint now) {
     Turn();
 }
 
-void SavableThread::PumpAll() {
+void SavableThread::PumpAll() { PumpAll(std::chrono::steady_clock::now()); }
+
+void SavableThread::PumpAll(TimePoint now) {
     auto& list = FrameLoops();
     std::lock_guard lock(list.mutex);
-    for (SavableThread* loop : list.loops) loop->Pump();
+    for (SavableThread* loop : list.loops) loop->Pump(now);
 }
 
 void SavableThread::AutoSave() {

@@ -47,6 +47,7 @@ public:
     void Pump();
     void Pump(TimePoint now);
     static void PumpAll();  // every FrameLoop loop of the process
+    static void PumpAll(TimePoint now);
 
     [[nodiscard]] bool IsAutoSaving() const noexcept { return _isAutoSave.load(); }
 
