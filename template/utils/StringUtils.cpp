@@ -39,9 +39,6 @@ constexpr std::array<MagnitudeLetter, 10> FloatLetters{{
 
 constexpr MagnitudeLetter IntegerBillions{999'999'999.0f, 3, 'B'};
 
-// A single carries about seven significant digits; more would show binary noise.
-constexpr int SingleDigits = 7;
-
 [[nodiscard]] std::string Sign(const DecimalNumber& amount) { return amount.negative ? "-" : ""; }
 
 // "$1.3B": the amount in the letter's unit with one decimal, halves away from zero.
@@ -109,10 +106,10 @@ std::string ToKMB(float num) {
     if (std::isinf(num)) return num > 0 ? "$Infinity" : "-$Infinity";
     for (const MagnitudeLetter& letter : FloatLetters)
         if (num > letter.limit || num < -letter.limit)
-            return LetterText(DecimalNumber::FromDouble(num, SingleDigits), letter);
+            return LetterText(DecimalNumber::FromDouble(num, NumberCulture::SingleDigits), letter);
     // The M and K rows: ThousandsText picks the letter from the whole amount.
     if (num > 999.0f || num < -999.0f)
-        return ThousandsText(DecimalNumber::FromDouble(num, SingleDigits));
+        return ThousandsText(DecimalNumber::FromDouble(num, NumberCulture::SingleDigits));
     return std::string(_culture().CurrencySymbol) + std::to_string(static_cast<int>(std::floor(num)));
 }
 
