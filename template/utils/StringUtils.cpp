@@ -15,41 +15,46 @@ namespace {
 
 // ---- Money ----
 
-// A letter that takes over above its limit and shows the amount in units of 1,000^thousands.
-struct MagnitudeLetter {
-    float limit;
+// A magnitude letter and its unit, 1,000^thousands.
+struct LetterUnit {
     int thousands;
     char letter;
 };
 
+constexpr LetterUnit Billions{3, 'B'};
+
+// A letter that takes over for single-precision amounts above its limit.
+struct SingleLetter {
+    float limit;
+    LetterUnit unit;
+};
+
 // Largest first; the limits are the single-precision values nearest to the powers of ten. From T
 // upward a letter starts at one tenth of its unit, whereas B starts at its unit itself.
-constexpr std::array<MagnitudeLetter, 10> FloatLetters{{
-    {1e35f, 12, 'W'},
-    {1e32f, 11, 'E'},
-    {1e29f, 10, 'Y'},
-    {1e26f, 9, 'Z'},
-    {1e23f, 8, 'L'},
-    {1e20f, 7, 'A'},
-    {1e17f, 6, 'P'},
-    {1e14f, 5, 'Q'},
-    {1e11f, 4, 'T'},
-    {1e9f, 3, 'B'},
+constexpr std::array<SingleLetter, 10> SingleLetters{{
+    {1e35f, {12, 'W'}},
+    {1e32f, {11, 'E'}},
+    {1e29f, {10, 'Y'}},
+    {1e26f, {9, 'Z'}},
+    {1e23f, {8, 'L'}},
+    {1e20f, {7, 'A'}},
+    {1e17f, {6, 'P'}},
+    {1e14f, {5, 'Q'}},
+    {1e11f, {4, 'T'}},
+    {1e9f, Billions},
 }};
-
-constexpr MagnitudeLetter IntegerBillions{999'999'999.0f, 3, 'B'};
 
 [[nodiscard]] std::string Sign(const DecimalNumber& amount) { return amount.negative ? "-" : ""; }
 
 // "$1.3B": the amount in the letter's unit with one decimal, halves away from zero.
-[[nodiscard]] std::string LetterText(const DecimalNumber& amount, const MagnitudeLetter& letter) {
-    const std::uint64_t tenths = amount.RoundedMagnitude(1 - 3 * letter.thousands);
+[[nodiscard]] std::string LetterText(const DecimalNumber& amount, const LetterUnit& unit) {
+    const std::uint64_t tenths = amount.RoundedMagnitude(1 - 3 * unit.thousands);
     std::string text = Sign(amount);
     text += _culture().CurrencySymbol;
     text += std::to_string(tenths / 10);
     text += _culture().DecimalPoint;
     text += static_cast<char>('0' + tenths % 10);
-    text += letter.letter;
+    text += unit.letter;
     return text;
 }
 
@@ -104,9 +109,9 @@ struct ClockParts {
 std::string ToKMB(float num) {
     if (std::isnan(num)) return "$NaN";
     if (std::isinf(num)) return num > 0 ? "$Infinity" : "-$Infinity";
-    for (const MagnitudeLetter& letter : FloatLetters)
+    for (const SingleLetter& letter : SingleLetters)
         if (num > letter.limit || num < -letter.limit)
-            return LetterText(DecimalNumber::FromDouble(num, NumberCulture::SingleDigits), letter);
+            return LetterText(DecimalNumber::FromDouble(num, NumberCulture::SingleDigits), letter.unit);
     // The M and K rows: ThousandsText picks the letter from the whole amount.
     if (num > 999.0f || num < -999.0f)
         return ThousandsText(DecimalNumber::FromDouble(num, NumberCulture::SingleDigits));
@@ -115,7 +120,7 @@ std::string ToKMB(float num) {
 
 std::string ToKMB(std::int32_t num) {
     const DecimalNumber amount = DecimalNumber::FromInteger(num);
-    if (num > 999'999'999 || num < -999'999'999) return LetterText(amount, IntegerBillions);
+    if (num > 999'999'999 || num < -999'999'999) return LetterText(amount, Billions);
     if (num > 999 || num < -999) return ThousandsText(amount);
     return std::string(_culture().CurrencySymbol) + std::to_string(num);
 }
