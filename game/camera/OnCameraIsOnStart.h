@@ -1,0 +1,4 @@
+#pragma once
+// Signal: the camera's opening fly-in has arrived; the leader may start moving.
+
+struct OnCameraIsOnStart {};
