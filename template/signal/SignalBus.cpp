@@ -27,4 +27,10 @@ void LogListenerFailure(const std::string& recordName, const std::string& where)
     engine::Log::Error("  at " + where + "\n  at SignalBus.Fire<" + recordName + ">");
 }
 
+void ThrowListChanged(const std::string& recordName) {
+    throw SignalBusError("the listeners of " + recordName +
+                         " changed while it was being delivered (subscribed or unsubscribed from inside one of its "
+                         "own listeners); delivery stopped. Subscribe in a first-frame step instead.");
+}
+
 }  // namespace Template::Scripts::Signal::detail

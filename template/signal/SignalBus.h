@@ -57,6 +57,7 @@ std::size_t SignalTypeIndex() noexcept {
 std::string RecordName(const std::type_info& type);
 void TraceSignal(const std::string& type, const nlohmann::ordered_json& fields);
 void LogListenerFailure(const std::string& recordName, const std::string& where);
+[[noreturn]] void ThrowListChanged(const std::string& recordName);
 }  // namespace detail
 
 class SignalBus final : public engine::Object {
@@ -195,11 +196,8 @@ private:
                         detail::LogListenerFailure(detail::RecordName(typeid(T)), l.where);
                     }
                 }
-                if (_version != version)
-                    throw SignalBusError("the listeners of " + detail::RecordName(typeid(T)) +
-                                         " changed while it was being delivered (subscribed or unsubscribed from "
-                                         "inside one of its own listeners); delivery stopped. Subscribe in a "
-                                         "first-frame step instead.");
+                if (_version != version) [[unlikely]]
+                    detail::ThrowListChanged(detail::RecordName(typeid(T)));
             }
         }
 
