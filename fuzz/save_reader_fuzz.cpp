@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!IsFileLength(written.size())) Fail("the written file is not 256 x 2^k bytes long");
 
     DataSource second;
-    if (SaveFileReader::Read(written, second)) Fail("a written file reads as cut short");
+    if (SaveFileReader::Read(written, second).Cut) Fail("a written file reads as cut short");
     RequireWholeArrays(second);
     if (!SameRecord(first, second)) Fail("read, write, read changed the record");
     if (SaveFileWriter::Write(second) != written) Fail("the same record was written differently");

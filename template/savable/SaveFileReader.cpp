@@ -52,7 +52,7 @@ std::string_view PartName(SavePart part) noexcept {
     return "value";
 }
 
-std::optional<CutShort> SaveFileReader::Read(std::span<const std::uint8_t> bytes, DataSource& record) {
+ReadResult SaveFileReader::Read(std::span<const std::uint8_t> bytes, DataSource& record) {
     LittleEndianReader reader(bytes);
     UShortReader ushorts(reader);
     std::optional<CutShort> cut;
@@ -67,7 +67,7 @@ std::optional<CutShort> SaveFileReader::Read(std::span<const std::uint8_t> bytes
         record.*section.Values = SavableAPIUtils::Create<T>(n, values);
         record.*section.Ids = SavableAPIUtils::Create<std::uint16_t>(n, ids);
     });
-    return cut;
+    return {cut, reader.Position()};
 }
 
 }  // namespace Template::Scripts::Savable

@@ -27,10 +27,15 @@ struct CutShort {
 
 [[nodiscard]] std::string_view PartName(SavePart part) noexcept;  // "count", "value", "id"
 
+struct ReadResult {
+    std::optional<CutShort> Cut;  // where the data fell short, if it did
+    std::size_t ContentLength;    // bytes taken by the seven sections; the rest was ignored
+};
+
 class SaveFileReader {
 public:
-    // Fills every count and all fourteen arrays of `record`; returns where the data fell short.
-    static std::optional<CutShort> Read(std::span<const std::uint8_t> bytes, DataSource& record);
+    // Fills every count and all fourteen arrays of `record`.
+    static ReadResult Read(std::span<const std::uint8_t> bytes, DataSource& record);
 };
 
 }  // namespace Template::Scripts::Savable

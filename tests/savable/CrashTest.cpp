@@ -35,7 +35,7 @@ DataSource RecordNumber(std::int64_t n) {
 // The record's number when the record is one of the above and whole; -1 otherwise.
 std::int64_t NumberOf(const std::vector<std::uint8_t>& bytes) {
     DataSource read;
-    if (SaveFileReader::Read(bytes, read) || read.CountLong != 1 || read.LongIds[0] != 1) return -1;
+    if (SaveFileReader::Read(bytes, read).Cut || read.CountLong != 1 || read.LongIds[0] != 1) return -1;
     const std::int64_t n = read.Longs[0];
     return n >= 0 && SaveFileWriter::Write(RecordNumber(n)) == bytes ? n : -1;
 }

@@ -126,7 +126,7 @@ TEST(TextLengthPrefix, TakesSevenBitsPerByteLowestFirst) {
         const Bytes prefix(file.begin() + 14, file.begin() + 14 + static_cast<std::ptrdiff_t>(c.prefix.size()));
         EXPECT_EQ(prefix, c.prefix) << "length " << c.length;
         DataSource back;
-        EXPECT_FALSE(SaveFileReader::Read(file, back).has_value());
+        EXPECT_FALSE(SaveFileReader::Read(file, back).Cut.has_value());
         ASSERT_EQ(back.CountString, 1);
         EXPECT_EQ(back.Strings[0].size(), c.length);
         EXPECT_EQ(back.StringIds[0], 1);
@@ -149,7 +149,7 @@ TEST(DamagedFiles, EveryCutOfAFileReadsSafely) {
     for (std::size_t length = 0; length <= whole.size(); ++length) {
         const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length));
         DataSource record;
-        const auto shortfall = SaveFileReader::Read(cut, record);
+        const auto shortfall = SaveFileReader::Read(cut, record).Cut;
         EXPECT_EQ(shortfall.has_value(), length < contentLength) << "cut at " << length;
         ForEachSection([&](const auto& section) {
             EXPECT_EQ((record.*section.Ids).Size(), record.*section.Count);
@@ -165,7 +165,7 @@ TEST(DamagedFiles, ACutInsideTheTextLeavesTheNumbersBeforeItWhole) {
     const Bytes whole = savetest::Fixture("one_of_each.bin");
     const Bytes cut(whole.begin(), whole.begin() + 100);  // inside the 200-byte text
     DataSource record;
-    const auto shortfall = SaveFileReader::Read(cut, record);
+    const auto shortfall = SaveFileReader::Read(cut, record).Cut;
     ASSERT_TRUE(shortfall.has_value());
     EXPECT_EQ(shortfall->Section, "strings");
     EXPECT_EQ(shortfall->Part, SavePart::Value);

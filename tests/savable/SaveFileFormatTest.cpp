@@ -89,7 +89,7 @@ class WrittenSaveFile : public SaveFileFormat {};
 TEST_P(SaveFileFormat, ReadsTheRecordTheBytesSpell) {
     const auto& c = GetParam();
     DataSource read;
-    const auto cut = SaveFileReader::Read(savetest::Fixture(c.fixture), read);
+    const auto cut = SaveFileReader::Read(savetest::Fixture(c.fixture), read).Cut;
     EXPECT_TRUE(SameRecord(read, c.record())) << ::testing::PrintToString(read);
     ASSERT_EQ(cut.has_value(), c.cut.has_value());
     if (cut) {
@@ -109,7 +109,7 @@ TEST_P(SaveFileFormat, WhatIsReadIsWrittenAndReadAgainUnchanged) {
     DataSource first;
     (void)SaveFileReader::Read(savetest::Fixture(GetParam().fixture), first);
     DataSource second;
-    EXPECT_FALSE(SaveFileReader::Read(SaveFileWriter::Write(first), second).has_value());
+    EXPECT_FALSE(SaveFileReader::Read(SaveFileWriter::Write(first), second).Cut.has_value());
     EXPECT_TRUE(SameRecord(first, second));
 }
 
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Written, WrittenSaveFile, ::testing::ValuesIn(writtenCa
 
 TEST(SaveFileFormatNoFile, NoBytesGiveSevenZeroCountsAndFourteenEmptyArrays) {
     DataSource record;
-    const auto cut = SaveFileReader::Read({}, record);
+    const auto cut = SaveFileReader::Read({}, record).Cut;
     ASSERT_TRUE(cut.has_value());  // the file is not there at all: nothing could be read
     EXPECT_EQ(cut->Section, "ints");
     EXPECT_EQ(cut->Part, SavePart::Count);
@@ -150,6 +150,8 @@ TEST(SaveFileFormatTail, FileLengthIsTheSmallestPowerOfTwoTimes256ThatHoldsTheCo
         const std::size_t prefix = c.textLength < 128 ? 1 : c.textLength < 16384 ? 2 : 3;
         const std::size_t content = 12 + 2 + prefix + c.textLength + 2;
         for (std::size_t i = content; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0) << "byte " << i;
+        DataSource back;
+        EXPECT_EQ(SaveFileReader::Read(bytes, back).ContentLength, content);
     }
 }
 

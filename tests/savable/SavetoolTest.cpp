@@ -1,0 +1,173 @@
+// The save tool, run as a program: dump, build and check.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "SaveTestSupport.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+std::string ReadText(const std::filesystem::path& path) {
+    const auto bytes = savetest::ReadBinary(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class Savetool : public ::testing::Test {
+protected:
+    ToolRun Tool(const std::string& arguments) {
+        const std::string command = Quote(SAVETOOL) + " " + arguments + " >" + Quote(folder.File("out")) + " 2>" +
+                                    Quote(folder.File("err")) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadText(folder.File("out")), ReadText(folder.File("err"))};
+    }
+    std::string Json(const std::string& name, const std::string& text) {
+        savetest::WriteBinary(folder.File(name), savetest::Bytes(text.begin(), text.end()));
+        return Quote(folder.File(name));
+    }
+    static std::string Fixture(const std::string& name) { return Quote(savetest::FixturePath(name).string()); }
+
+    savetest::TempFolder folder;
+};
+
+struct DumpCase {
+    const char* fixture;
+    std::string json;
+};
+
+TEST_F(Savetool, DumpPrintsEverySectionInFileOrder) {
+    const DumpCase cases[] = {
+        {"empty_record.bin",
+         R"({"ints":[],"uints":[],"longs":[],"ulongs":[],"floats":[],"doubles":[],"strings":[]})"},
+        {"int_7_is_5.bin", R"({"ints":[[7,5]],"uints":[],"longs":[],"ulongs":[],"floats":[],"doubles":[],"strings":[]})"},
+        {"string_1_is_abc.bin",
+         R"({"ints":[],"uints":[],"longs":[],"ulongs":[],"floats":[],"doubles":[],"strings":[[1,"abc"]]})"},
+        {"one_of_each.bin", R"({"ints":[[1,-2]],"uints":[[2,4294967295]],"longs":[[3,-9223372036854775808]],)"
+                            R"("ulongs":[[4,18446744073709551615]],"floats":[[5,0.1]],"doubles":[[6,0.1]],)"
+                            R"("strings":[[7,")" + std::string(200, 'z') + R"("]]})"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Tool("dump " + Fixture(c.fixture));
+        EXPECT_EQ(run.status, 0) << c.fixture << ": " << run.err;
+        EXPECT_EQ(run.out, c.json + "\n") << c.fixture;
+    }
+}
+
+TEST_F(Savetool, DumpOfACutFileWarnsAndShowsDefaults) {
+    const auto run = Tool("dump " + Fixture("cut_after_one_value.bin"));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, R"({"ints":[[0,5],[0,0],[0,0]],"uints":[],"longs":[],"ulongs":[],"floats":[],"doubles":[],"strings":[]})"
+                       "\n");
+    EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
+}
+
+TEST_F(Savetool, BuildWritesWhatDumpPrintedByteForByte) {
+    for (const char* fixture : {"empty_record.bin", "int_7_is_5.bin", "string_1_is_abc.bin", "one_of_each.bin",
+                                "exactly_256.bin", "exactly_257.bin"}) {
+        const auto dump = Tool("dump " + Fixture(fixture));
+        const auto build = Tool("build " + Json("in.json", dump.out) + " " + Quote(folder.File("out.bin")));
+        EXPECT_EQ(build.status, 0) << fixture << ": " << build.err;
+        EXPECT_EQ(savetest::ReadBinary(folder.File("out.bin")), savetest::Fixture(fixture)) << fixture;
+    }
+}
+
+TEST_F(Savetool, ExactAndNonFiniteNumbersComeBackAsTheyWent) {
+    const std::string json =
+        R"({"ints":[[0,-2147483648],[65535,2147483647]],"uints":[[1,0]],"longs":[[2,9223372036854775807]],)"
+        R"("ulongs":[[3,18446744073709551615]],"floats":[[4,"NaN"],[5,"Infinity"],[6,"-Infinity"],[7,-0.0],)"
+        R"([8,3.4028235e+38],[9,1e-45]],"doubles":[[10,0.30000000000000004],[11,5e-324],[12,"-Infinity"]],)"
+        R"("strings":[[13,"h\u00e9 \"quoted\" \\ tab\t"],[14,""]]})";
+    ASSERT_EQ(Tool("build " + Json("in.json", json) + " " + Quote(folder.File("out.bin"))).status, 0);
+    const auto dump = Tool("dump " + Quote(folder.File("out.bin")));
+    EXPECT_EQ(dump.out, R"({"ints":[[0,-2147483648],[65535,2147483647]],"uints":[[1,0]],"longs":[[2,9223372036854775807]],)"
+                        R"("ulongs":[[3,18446744073709551615]],"floats":[[4,"NaN"],[5,"Infinity"],[6,"-Infinity"],[7,-0.0],)"
+                        R"([8,3.4028235e+38],[9,1e-45]],"doubles":[[10,0.30000000000000004],[11,5e-324],[12,"-Infinity"]],)"
+                        "\"strings\":[[13,\"h\xC3\xA9 \\\"quoted\\\" \\\\ tab\\t\"],[14,\"\"]]}\n");
+}
+
+struct CheckCase {
+    const char* fixture;
+    int status;
+    std::string says;
+};
+
+TEST_F(Savetool, CheckTellsACompleteFileFromACutOne) {
+    const CheckCase cases[] = {
+        {"one_of_each.bin", 0, "complete, 7 entries in 266 bytes; the file has 512 bytes"},
+        {"trailing_bytes.bin", 0, "complete, 1 entries in 20 bytes; the file has 24 bytes"},
+        {"cut_after_one_value.bin", 1,
+         "cut short in section \"ints\" (32-bit signed integers): the value of entry 1 of 3 is missing, at byte "
+         "offset 6 of a file of 6 bytes"},
+        {"text_length_past_end.bin", 1,
+         "cut short in section \"strings\" (texts): the text of entry 0 of 2 runs past the end of the file, at byte "
+         "offset 14 of a file of 17 bytes"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Tool("check " + Fixture(c.fixture));
+        EXPECT_EQ(run.status, c.status) << c.fixture;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+    }
+}
+
+TEST_F(Savetool, CheckNamesTheIdOrCountThatIsMissing) {
+    const auto whole = savetest::Fixture("int_7_is_5.bin");
+    savetest::WriteBinary(folder.File("no-id.bin"), savetest::Bytes(whole.begin(), whole.begin() + 7));
+    savetest::WriteBinary(folder.File("no-count.bin"), savetest::Bytes(whole.begin(), whole.begin() + 9));
+    const auto noId = Tool("check " + Quote(folder.File("no-id.bin")));
+    EXPECT_EQ(noId.status, 1);
+    EXPECT_NE(noId.out.find("the id of entry 0 of 1 is missing, at byte offset 6"), std::string::npos) << noId.out;
+    const auto noCount = Tool("check " + Quote(folder.File("no-count.bin")));
+    EXPECT_EQ(noCount.status, 1);
+    EXPECT_NE(noCount.out.find("section \"uints\" (32-bit unsigned integers): its count is missing, at byte offset 8"),
+              std::string::npos)
+        << noCount.out;
+}
+
+struct BadCase {
+    const char* name;
+    std::string arguments;  // "JSON" stands for a file holding `json`
+    std::string json;
+    std::string says;
+};
+
+TEST_F(Savetool, BadInputGetsAClearMessageAndStatus2) {
+    const std::string out = Quote(folder.File("never.bin"));
+    const BadCase cases[] = {
+        {"no command", "", "", "usage: savetool"},
+        {"unknown command", "show x", "", "usage: savetool"},
+        {"missing file", "dump " + Quote(folder.File("absent.bin")), "", "cannot open"},
+        {"check of a folder", "check " + Quote(folder.Path().string()), "", "cannot read"},
+        {"not JSON", "build JSON " + out, "{\"ints\":[[1,2", "not valid JSON"},
+        {"not an object", "build JSON " + out, "[1]", "must be an object"},
+        {"unknown section", "build JSON " + out, R"({"int":[]})", "unknown section \"int\""},
+        {"section not an array", "build JSON " + out, R"({"ints":{}})", "\"ints\" must be an array"},
+        {"entry not a pair", "build JSON " + out, R"({"ints":[[1]]})", "\"ints\"[0]: an entry must be a pair"},
+        {"id too large", "build JSON " + out, R"({"ints":[[65536,1]]})", "the id must be an integer from 0 to 65535"},
+        {"id not an integer", "build JSON " + out, R"({"ints":[[1.5,1]]})", "the id must be an integer"},
+        {"int too large", "build JSON " + out, R"({"ints":[[1,2147483648]]})", "from -2147483648 to 2147483647"},
+        {"negative uint", "build JSON " + out, R"({"uints":[[1,-1]]})", "from 0 to 4294967295"},
+        {"long too large", "build JSON " + out, R"({"longs":[[1,9223372036854775808]]})", "9223372036854775807"},
+        {"float too large", "build JSON " + out, R"({"floats":[[2,1e39]]})", "\"floats\"[0]: 1e+39 is too large"},
+        {"float as text", "build JSON " + out, R"({"floats":[[2,"nan"]]})", "must be a number, \"NaN\""},
+        {"text as number", "build JSON " + out, R"({"strings":[[2,5]]})", "must be a text"},
+    };
+    for (const auto& c : cases) {
+        std::string arguments = c.arguments;
+        if (const auto at = arguments.find("JSON"); at != std::string::npos)
+            arguments.replace(at, 4, Json("bad.json", c.json));
+        const auto run = Tool(arguments);
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("never.bin")));
+}
+
+}  // namespace
