@@ -1,0 +1,75 @@
+#include "apps/web/WebGame.h"
+
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "apps/common/GameSetup.h"
+#include "engine/platform/Prefs.h"
+
+namespace app {
+namespace {
+
+// A frame longer than this (a background tab, a debugger stop) counts as this long, so that the
+// game does not leap ahead.
+constexpr double kLongestFrame = 0.25;
+// The first frame has no previous one to measure from.
+constexpr double kFirstFrame = 1.0 / 60.0;
+
+engine::RuntimeOptions BrowserOptions() {
+    engine::RuntimeOptions options;
+    options.prefs = std::make_unique<engine::BrowserPrefsStorage>();
+    return options;
+}
+
+}  // namespace
+
+WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
+    : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()) {
+    RegisterAllComponents(_runtime.Registry());
+    _runtime.SetRenderStep([this](engine::Scene&) { _renderer.Render(_runtime.GetInput(), _stats.width, _stats.height); });
+    FitCanvas();
+    LoadBuild(_runtime, contentDir);
+    _runtime.LoadSceneNow(0);
+}
+
+void WebGame::FitCanvas() {
+    // The backing store follows the canvas's size on the page × devicePixelRatio, so one canvas
+    // pixel is one device pixel however the page is zoomed, rotated or resized.
+    double cssWidth = 0, cssHeight = 0;
+    emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight);
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
+    const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
+    if (width != _stats.width || height != _stats.height) {
+        emscripten_set_canvas_element_size(_canvas.c_str(), width, height);
+        _stats.width = width;
+        _stats.height = height;
+    }
+    _runtime.GetInput().SetScreenSize(width, height);
+}
+
+bool WebGame::Frame(double nowMilliseconds) {
+    const double dt = _lastFrame < 0 ? kFirstFrame : std::clamp((nowMilliseconds - _lastFrame) / 1000.0, 0.0, kLongestFrame);
+    _lastFrame = nowMilliseconds;
+    FitCanvas();
+    _runtime.RunFrame(static_cast<float>(dt));
+
+    const engine::InputState& input = _runtime.GetInput();
+    ++_stats.frames;
+    _stats.pointerHeld = input.PointerHeld();
+    _stats.pointerX = input.PointerPosition().x;
+    _stats.pointerY = input.PointerPosition().y;
+    _stats.presses += input.PointerPressed() ? 1 : 0;
+    _stats.releases += input.PointerReleased() ? 1 : 0;
+
+    if (!_runtime.QuitRequested()) return true;
+    _runtime.Quit();
+    return false;
+}
+
+std::string WebGame::SceneName() const { return _runtime.HasScene() ? _runtime.ActiveScene().Name() : std::string(); }
+
+}  // namespace app

@@ -1,0 +1,47 @@
+#pragma once
+// The web form of the game: one per page. It owns the runtime, the canvas's WebGL2 renderer and
+// the browser input, and runs one frame each time the browser asks for one.
+//
+//   WebGame     builds the runtime and starts the boot scene (throws engine::SceneError)
+//   Frame       fits the canvas to the page, runs a frame at real frame time; false once the game has quit
+//   Stats       what the page's test hook reports
+
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/backends/web/WebInput.h"
+#include "engine/render/backends/gl/GlRenderer.h"
+
+namespace app {
+
+struct WebStats {
+    std::int64_t frames = 0;
+    bool pointerHeld = false;
+    float pointerX = 0, pointerY = 0;  // canvas pixels, origin bottom-left
+    int presses = 0, releases = 0;     // frames in which the pointer went down / up
+    int width = 0, height = 0;         // the canvas's backing size in pixels
+};
+
+class WebGame {
+public:
+    WebGame(const char* canvasSelector, const std::string& contentDir);
+    WebGame(const WebGame&) = delete;
+    WebGame& operator=(const WebGame&) = delete;
+
+    [[nodiscard]] bool Frame(double nowMilliseconds);
+    [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
+    [[nodiscard]] std::string SceneName() const;
+
+private:
+    void FitCanvas();
+
+    std::string _canvas;
+    engine::Runtime _runtime;
+    engine::WebInput _input;
+    engine::GlRenderer _renderer;
+    WebStats _stats;
+    double _lastFrame = -1;
+};
+
+}  // namespace app

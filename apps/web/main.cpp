@@ -1,0 +1,149 @@
+// crowd_web: the game in a browser canvas, on phones (touch) and desktops (mouse).
+//
+// Start-up: main() makes the WebGL2 context and brings the browser's stored files into /persist;
+// once they are there, crowd_start() builds the game and hands the frame loop to the browser.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "apps/web/WebGame.h"
+#include "engine/core/Time.h"
+#include "engine/scene_io/SceneLoader.h"
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kContentDir = "/content";  // preloaded with the page
+
+std::unique_ptr<app::WebGame> g_game;
+std::string g_error;
+std::string g_sceneName;
+int g_loopFps = -2;  // the pace the browser loop was last given; -2: none yet
+
+}  // namespace
+
+// clang-format off
+EM_JS(void, crowd_show_status, (const char* text, int isError), {
+    var line = document.getElementById("status");
+    if (!line) return;
+    line.textContent = UTF8ToString(text);
+    line.className = isError ? "error" : "";
+    line.style.display = line.textContent ? "block" : "none";
+});
+
+// The save store keeps its files in /persist; the browser keeps them in IndexedDB between visits.
+EM_JS(void, crowd_mount_persistent_files, (), {
+    FS.mkdir("/persist");
+    FS.mount(IDBFS, {}, "/persist");
+    FS.syncfs(true, function(err) {
+        if (err) console.warn("reading the stored files failed; starting without them", err);
+        _crowd_start();
+    });
+});
+
+// The page's test hook: what the engine saw, read when asked.
+EM_JS(void, crowd_install_state_hook, (), {
+    window.crowdState = function() {
+        return {
+            frames: _crowd_state_frames(),
+            pointerDown: _crowd_state_pointer_held() !== 0,
+            pointerX: _crowd_state_pointer_x(),
+            pointerY: _crowd_state_pointer_y(),
+            presses: _crowd_state_presses(),
+            releases: _crowd_state_releases(),
+            width: _crowd_state_width(),
+            height: _crowd_state_height(),
+            scene: UTF8ToString(_crowd_state_scene()),
+            error: UTF8ToString(_crowd_state_error())
+        };
+    };
+});
+// clang-format on
+
+namespace {
+
+void Fail(const std::string& message) {
+    g_error = message;
+    crowd_show_status(message.c_str(), 1);
+    emscripten_cancel_main_loop();
+}
+
+// The browser's own pace (display refresh) unless the game asks for one of its own.
+void FollowTargetFrameRate() {
+    const int fps = engine::Time::TargetFrameRate();
+    if (fps == g_loopFps) return;
+    g_loopFps = fps;
+    if (fps > 0)
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 1000 / fps);
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+}
+
+void RunFrame() {
+    try {
+        if (!g_game->Frame(emscripten_get_now())) {
+            emscripten_cancel_main_loop();
+            crowd_show_status("The game has ended.", 0);
+            return;
+        }
+        FollowTargetFrameRate();
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void crowd_start() {
+    try {
+        g_game = std::make_unique<app::WebGame>(kCanvas, kContentDir);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return;
+    }
+    crowd_show_status("", 0);
+    emscripten_set_main_loop(RunFrame, 0, false);
+    FollowTargetFrameRate();
+}
+
+EMSCRIPTEN_KEEPALIVE double crowd_state_frames() { return g_game ? static_cast<double>(g_game->Stats().frames) : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_pointer_held() { return g_game && g_game->Stats().pointerHeld ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE float crowd_state_pointer_x() { return g_game ? g_game->Stats().pointerX : 0; }
+EMSCRIPTEN_KEEPALIVE float crowd_state_pointer_y() { return g_game ? g_game->Stats().pointerY : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_presses() { return g_game ? g_game->Stats().presses : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_releases() { return g_game ? g_game->Stats().releases : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_width() { return g_game ? g_game->Stats().width : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_height() { return g_game ? g_game->Stats().height : 0; }
+EMSCRIPTEN_KEEPALIVE const char* crowd_state_scene() {
+    g_sceneName = g_game ? g_game->SceneName() : std::string();
+    return g_sceneName.c_str();
+}
+EMSCRIPTEN_KEEPALIVE const char* crowd_state_error() { return g_error.c_str(); }
+
+}  // extern "C"
+
+int main() {
+    crowd_install_state_hook();
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;  // an opaque canvas: the page never shows through the frame
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context <= 0) {
+        Fail("This browser cannot show the game: it has no WebGL 2.");
+        return 1;
+    }
+    emscripten_webgl_make_context_current(context);
+    crowd_show_status("Loading\xE2\x80\xA6", 0);
+    crowd_mount_persistent_files();
+    return 0;
+}

@@ -1,0 +1,185 @@
+// The web build in a real browser: Debian's Chromium, headless, rendering WebGL2 in software,
+// emulating a phone with a touch screen. Touches go in through the browser's own input pipeline
+// and must come out in the engine (window.crowdState) and on the screen (the marker).
+//
+// CROWD_WEB_DIR names the built page (default: build/web/apps/web in this repository).
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { accessSync, constants } from 'node:fs';
+import path from 'node:path';
+import { createInterface } from 'node:readline';
+import { after, before, describe, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { chromium } from 'playwright-core';
+
+import { decodePng, pixelAt } from './png.mjs';
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
+const webDir = path.resolve(process.env.CROWD_WEB_DIR || path.join(repo, 'build', 'web', 'apps', 'web'));
+
+// What GlRenderer draws: the clear colour, the held marker, and the faint mark of a release.
+const kClear = [24, 28, 40];
+const kMarker = [255, 136, 0];
+const kReleased = kClear.map((c, i) => Math.round(c + (kMarker[i] - c) * 0.35));
+
+// A phone held upright, two device pixels per CSS pixel.
+const kViewport = { width: 390, height: 844 };
+const kScale = 2;
+
+function findOnPath(names) {
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of names) {
+      const candidate = path.join(dir, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not here
+      }
+    }
+  }
+  throw new Error(`none of ${names.join(', ')} is on PATH (scripts/setup installs chromium)`);
+}
+
+// Starts apps/web/serve.mjs on a free port; resolves with its address and process.
+function startServer(dir) {
+  const child = spawn(process.execPath, [path.join(repo, 'apps', 'web', 'serve.mjs'), '--dir', dir, '--port', '0'], {
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  return new Promise((resolve, reject) => {
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`the page server stopped at once (status ${code})`)));
+    createInterface({ input: child.stdout }).once('line', (address) => resolve({ address, pid: child.pid, child }));
+  });
+}
+
+function assertColour(actual, expected, where) {
+  const close = actual.every((c, i) => Math.abs(c - expected[i]) <= 3);
+  assert.ok(close, `${where}: expected about rgb(${expected}), saw rgb(${actual})`);
+}
+
+// The engine's pointer for a CSS point of the page: device pixels, origin bottom-left.
+function enginePoint(x, y) {
+  return { x: x * kScale, y: (kViewport.height - y) * kScale };
+}
+
+describe('the web build in Chromium', () => {
+  let server, browser, context, page, cdp;
+  const consoleErrors = [];
+
+  const state = () => page.evaluate(() => window.crowdState());
+  const waitFor = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 15000 });
+  const waitFrames = async (count) => {
+    const { frames } = await state();
+    await waitFor((n) => window.crowdState().frames >= n, frames + count);
+  };
+  const screenshot = async () => decodePng(await page.screenshot());
+  // The screenshot is in device pixels from the top-left, like the page's CSS points × scale.
+  const colourAt = (picture, x, y) => pixelAt(picture, x * kScale, y * kScale);
+  const touch = (type, points) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([x, y]) => ({ x, y, id: 1 })) });
+
+  before(async () => {
+    try {
+      accessSync(path.join(webDir, 'crowd_web.js'));
+    } catch {
+      throw new Error(`no built page in ${webDir}: run cmake --preset web && cmake --build --preset web --target crowd_web`);
+    }
+    server = await startServer(webDir);
+    browser = await chromium.launch({
+      executablePath: findOnPath(['chromium', 'chromium-browser']),
+      args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+      // Chromium's sandbox refuses to run as root; everyone else keeps it.
+      chromiumSandbox: process.getuid?.() !== 0,
+    });
+    context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
+    page = await context.newPage();
+    page.on('console', (message) => {
+      if (message.type() === 'error') consoleErrors.push(message.text());
+    });
+    page.on('pageerror', (error) => consoleErrors.push(String(error)));
+    cdp = await context.newCDPSession(page);
+    await page.goto(server.address);
+    await waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 0);
+  });
+
+  after(async () => {
+    await browser?.close();
+    if (server) process.kill(server.pid);
+  });
+
+  test('the page runs the boot scene in a WebGL2 canvas sized in device pixels', async () => {
+    const s = await state();
+    assert.equal(s.error, '');
+    assert.notEqual(s.scene, '');
+    assert.equal(s.width, kViewport.width * kScale);
+    assert.equal(s.height, kViewport.height * kScale);
+    assert.ok(await page.evaluate(() => document.getElementById('canvas').getContext('webgl2') !== null), 'no WebGL2 context');
+    assert.equal(await page.locator('#status').isVisible(), false, 'the status line still shows');
+    assert.deepEqual(consoleErrors, []);
+  });
+
+  test('frames keep coming', async () => {
+    const { frames } = await state();
+    await waitFor((n) => window.crowdState().frames >= n, frames + 10);
+  });
+
+  test('a tap presses and releases the pointer where the finger was', async () => {
+    const before = await state();
+    await page.touchscreen.tap(100, 200);
+    await waitFor((n) => window.crowdState().releases > n, before.releases);
+    const after = await state();
+    assert.equal(after.presses, before.presses + 1);
+    assert.equal(after.pointerDown, false);
+    const expected = enginePoint(100, 200);
+    assert.ok(Math.abs(after.pointerX - expected.x) <= kScale, `pointer x ${after.pointerX}, expected ${expected.x}`);
+    assert.ok(Math.abs(after.pointerY - expected.y) <= kScale, `pointer y ${after.pointerY}, expected ${expected.y}`);
+  });
+
+  test('a drag moves the held pointer and the marker follows the finger', async () => {
+    const empty = await screenshot();
+    assertColour(colourAt(empty, 260, 500), kClear, 'before the drag, at its end point');
+
+    await touch('touchStart', [[120, 300]]);
+    for (let i = 1; i <= 5; i++) await touch('touchMove', [[120 + i * 28, 300 + i * 40]]);
+    const end = enginePoint(260, 500);
+    await waitFor(
+      (p) => {
+        const s = window.crowdState();
+        return s.pointerDown && Math.abs(s.pointerX - p.x) <= 2 && Math.abs(s.pointerY - p.y) <= 2;
+      },
+      end,
+    );
+    await waitFrames(2);
+    const held = await screenshot();
+    assertColour(colourAt(held, 260, 500), kMarker, 'under the held finger');
+    assertColour(colourAt(held, 120, 300), kClear, 'where the drag began');
+    assertColour(colourAt(held, 20, 20), kClear, 'in the corner');
+
+    const { releases } = await state();
+    await touch('touchEnd', []);
+    await waitFor((n) => window.crowdState().releases > n && !window.crowdState().pointerDown, releases);
+    await waitFrames(2);
+    const released = await screenshot();
+    assertColour(colourAt(released, 260, 500), kReleased, 'where the finger lifted');
+  });
+
+  test('a mouse is the pointer in a desktop browser', async () => {
+    const desktop = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    try {
+      const tab = await desktop.newPage();
+      await tab.goto(server.address);
+      await tab.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().frames > 0);
+      await tab.mouse.move(300, 200);
+      await tab.mouse.down();
+      await tab.waitForFunction(() => window.crowdState().pointerDown);
+      const s = await tab.evaluate(() => window.crowdState());
+      assert.ok(Math.abs(s.pointerX - 300) <= 1 && Math.abs(s.pointerY - 400) <= 1, `pointer at ${s.pointerX},${s.pointerY}`);
+      await tab.mouse.up();
+      await tab.waitForFunction(() => !window.crowdState().pointerDown && window.crowdState().releases === 1);
+    } finally {
+      await desktop.close();
+    }
+  });
+});
