@@ -64,6 +64,8 @@ void Runtime::SwapIn(std::unique_ptr<Scene> scene) {
     if (Trace::Enabled())
         Trace::Emit("scene", {{"index", _scene->BuildIndex()}, {"name", _scene->Name()}});
     if (_onSceneLoaded) _onSceneLoaded(*_scene);
+    // Routines started by the creation steps wait from now, not from the scene's own frame zero.
+    _scene->Routines().SetClock(_clock.frameCount, _clock.now);
     _scene->Start();
 }
 

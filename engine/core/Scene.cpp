@@ -132,6 +132,7 @@ void Scene::DestroyNow(Component& component) {
         component.OnDeactivation();
     }
     if (component._created) component.OnDestruction();
+    _routines.StopAllOf(component);  // routines its own last steps started must not outlive it
     SceneObject& owner = component.Owner();
     std::erase(owner._components, keep);
     std::erase(_components, keep);
