@@ -87,6 +87,8 @@ describe('the web build in Chromium', () => {
       throw new Error(`no built page in ${webDir}: run cmake --preset web && cmake --build --preset web --target crowd_web`);
     }
     server = await startServer(webDir);
+    // Even when this process ends early, the server goes with it.
+    process.once('exit', () => server.child.kill());
     browser = await chromium.launch({
       executablePath: findOnPath(['chromium', 'chromium-browser']),
       args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# CTest's entry to the browser test: skipped (status 77) until the web preset has built the page.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+page="${CROWD_WEB_DIR:-$here/../../build/web/apps/web}"
+if [ ! -f "$page/crowd_web.js" ]; then
+  echo "no built page in $page: build it with cmake --preset web && cmake --build --preset web --target crowd_web"
+  exit 77
+fi
+if [ ! -d "$here/node_modules/playwright-core" ]; then
+  echo "the browser test driver is missing: run scripts/setup"
+  exit 1
+fi
+export CROWD_WEB_DIR="$page"
+exec node --test "$here/"

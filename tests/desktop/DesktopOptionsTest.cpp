@@ -1,0 +1,74 @@
+// The desktop program's command line: what each option sets, and the refusals.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "apps/desktop/DesktopOptions.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+TEST(DesktopOptions, NoArgumentsRunAWindowOfTheDefaultSizeUntilClosed) {
+    const app::DesktopOptions o = app::ParseDesktopOptions({});
+    EXPECT_FALSE(o.frames.has_value());
+    EXPECT_EQ(o.width, 540);
+    EXPECT_EQ(o.height, 960);
+    EXPECT_TRUE(o.screenshot.empty());
+    EXPECT_FALSE(o.hold.has_value());
+}
+
+TEST(DesktopOptions, EveryOptionIsRead) {
+    const app::DesktopOptions o = app::ParseDesktopOptions(
+        {"--frames", "60", "--screenshot", "x.png", "--size", "800x600", "--hold", "10,599", "--content", "c"});
+    EXPECT_EQ(o.frames, 60);
+    EXPECT_EQ(o.screenshot, "x.png");
+    EXPECT_EQ(o.width, 800);
+    EXPECT_EQ(o.height, 600);
+    ASSERT_TRUE(o.hold.has_value());
+    EXPECT_EQ(o.hold->x, 10);
+    EXPECT_EQ(o.hold->y, 599);
+    EXPECT_EQ(o.contentDir, "c");
+}
+
+struct Refusal {
+    std::string name;
+    Args args;
+    std::string names;  // a part of the message: what was wrong
+    friend std::ostream& operator<<(std::ostream& out, const Refusal& r) {
+        for (const auto& a : r.args) out << '"' << a << "\" ";
+        return out;
+    }
+};
+
+class DesktopOptionsRefused : public ::testing::TestWithParam<Refusal> {};
+
+TEST_P(DesktopOptionsRefused, WithAMessageThatNamesTheProblem) {
+    try {
+        (void)app::ParseDesktopOptions(GetParam().args);
+        FAIL() << "accepted";
+    } catch (const app::DesktopUsageError& e) {
+        EXPECT_NE(std::string(e.what()).find(GetParam().names), std::string::npos) << e.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DesktopOptionsRefused,
+    ::testing::Values(Refusal{"FramesWithoutValue", {"--frames"}, "--frames needs a value"},
+                      Refusal{"ZeroFrames", {"--frames", "0"}, "1 or more"},
+                      Refusal{"NegativeFrames", {"--frames", "-3"}, "1 or more"},
+                      Refusal{"FramesWithTrailingText", {"--frames", "12x"}, "\"12x\""},
+                      Refusal{"SizeWithoutHeight", {"--size", "800"}, "WxH"},
+                      Refusal{"ZeroWidth", {"--size", "0x600"}, "WxH"},
+                      Refusal{"EmptyHeight", {"--size", "800x"}, "WxH"},
+                      Refusal{"HoldWithoutY", {"--hold", "5"}, "X,Y"},
+                      Refusal{"HoldLeftOfTheWindow", {"--hold", "-1,5"}, "X,Y"},
+                      Refusal{"HoldRightOfTheDefaultWindow", {"--hold", "540,10"}, "inside the window"},
+                      Refusal{"HoldBelowAGivenWindow", {"--size", "100x100", "--hold", "50,100"}, "inside the window"},
+                      Refusal{"EmptyScreenshotName", {"--screenshot", ""}, "file name"},
+                      Refusal{"UnknownOption", {"--fullscreen"}, "unknown option \"--fullscreen\""}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,154 @@
+// The desktop program in a real window: Xvfb with Mesa's software GLES, the frame read back from
+// the window and written as PNG, the pictures checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include "ChildProcess.h"
+#include "VirtualDisplay.h"
+#include "engine/render/backends/gl/GlRenderer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+Rgb Bytes(engine::Color c) {
+    return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
+}
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    // x, y from the top-left, as in the window.
+    [[nodiscard]] Rgb At(int x, int y) const {
+        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+Picture ReadPng(const fs::path& path) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
+    if (!data) return {};
+    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3);
+    stbi_image_free(data);
+    return p;
+}
+
+::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected) {
+    for (std::size_t i = 0; i < 3; ++i)
+        if (std::abs(actual[i] - expected[i]) > 2)
+            return ::testing::AssertionFailure() << "rgb(" << actual[0] << "," << actual[1] << "," << actual[2]
+                                                 << ") instead of rgb(" << expected[0] << "," << expected[1] << ","
+                                                 << expected[2] << ")";
+    return ::testing::AssertionSuccess();
+}
+
+class DesktopWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display = std::make_unique<VirtualDisplay>(); }
+    static void TearDownTestSuite() { display.reset(); }
+
+    void SetUp() override {
+        char pattern[] = "/tmp/crowd-desktop-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    ProgramRun Run(std::vector<std::string> args) const {
+        args.insert(args.begin(), CROWD_DESKTOP_PROGRAM);
+        return RunProgram(args, {{"DISPLAY", display->Name()},
+                                 {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                 // The preferences file goes to the test's folder, never the user's.
+                                 {"XDG_DATA_HOME", (dir / "data").string()},
+                                 // Mesa's driver keeps some allocations to the end of the process.
+                                 {"ASAN_OPTIONS", "detect_leaks=0"}});
+    }
+
+    static inline std::unique_ptr<VirtualDisplay> display;
+    fs::path dir;
+};
+
+TEST_F(DesktopWindow, AFrameWithoutPointerIsTheClearColourEverywhere) {
+    const auto shot = dir / "frame.png";
+    const ProgramRun run = Run({"--frames", "30", "--screenshot", shot.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Picture picture = ReadPng(shot);
+    ASSERT_EQ(picture.width, 540);  // the default window
+    ASSERT_EQ(picture.height, 960);
+    const Rgb clear = Bytes(engine::GlRenderer::kClearColor);
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{0, 0}, {539, 0}, {0, 959}, {539, 959}, {270, 480}})
+        EXPECT_TRUE(Near(picture.At(x, y), clear)) << "at " << x << "," << y;
+}
+
+// A held pointer at a window point: the marker is drawn right there and not at the point mirrored
+// top to bottom (a missed flip between window and GL coordinates would put it there).
+struct HoldCase {
+    int width, height, x, y;
+    friend std::ostream& operator<<(std::ostream& out, const HoldCase& c) {
+        return out << c.width << "x" << c.height << " window, pointer at " << c.x << "," << c.y;
+    }
+};
+
+class DesktopHold : public DesktopWindow, public ::testing::WithParamInterface<HoldCase> {};
+
+TEST_P(DesktopHold, TheMarkerIsUnderTheHeldPointer) {
+    const HoldCase c = GetParam();
+    const auto shot = dir / "hold.png";
+    const ProgramRun run = Run({"--frames", "20", "--size", std::to_string(c.width) + "x" + std::to_string(c.height), "--hold",
+                                std::to_string(c.x) + "," + std::to_string(c.y), "--screenshot", shot.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Picture picture = ReadPng(shot);
+    ASSERT_EQ(picture.width, c.width);
+    ASSERT_EQ(picture.height, c.height);
+    const Rgb marker = Bytes(engine::GlRenderer::kMarkerColor);
+    const Rgb clear = Bytes(engine::GlRenderer::kClearColor);
+    const int radius = static_cast<int>(engine::GlRenderer::MarkerRadius(c.width, c.height));
+    EXPECT_TRUE(Near(picture.At(c.x, c.y), marker)) << "under the pointer";
+    EXPECT_TRUE(Near(picture.At(c.x, c.height - 1 - c.y), clear)) << "at the mirrored point";
+    EXPECT_TRUE(Near(picture.At(c.x + radius + 3 < c.width ? c.x + radius + 3 : c.x - radius - 3, c.y), clear))
+        << "just beside the marker";
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, DesktopHold,
+                         ::testing::Values(HoldCase{400, 300, 100, 60}, HoldCase{400, 300, 350, 250},
+                                           HoldCase{540, 960, 270, 100}),
+                         [](const auto& info) {
+                             const HoldCase& c = info.param;
+                             return std::to_string(c.width) + "x" + std::to_string(c.height) + "At" + std::to_string(c.x) +
+                                    "_" + std::to_string(c.y);
+                         });
+
+TEST_F(DesktopWindow, ASceneThatDoesNotLoadEndsTheRunWithStatusTwo) {
+    const auto content = dir / "content";
+    fs::create_directories(content);
+    std::ofstream(content / "build.json") << R"({"scenes": ["boot.json", "level.json"]})";
+    std::ofstream(content / "boot.json") << "{ this is not JSON";
+    const ProgramRun run = Run({"--frames", "5", "--content", content.string()});
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("boot.json"), std::string::npos) << run.output;
+}
+
+TEST_F(DesktopWindow, ABadOptionPrintsTheUsageAndEndsWithStatusTwo) {
+    const ProgramRun run = Run({"--frames", "many"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("--frames"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("usage: crowd_desktop"), std::string::npos) << run.output;
+}
+
+}  // namespace

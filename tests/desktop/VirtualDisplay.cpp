@@ -1,0 +1,43 @@
+#include "VirtualDisplay.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+VirtualDisplay::VirtualDisplay() {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
+    _pid = ::fork();
+    if (_pid == 0) {
+        ::close(pipeFds[0]);
+        // -displayfd: the server takes the first free display and writes its number to the pipe.
+        const std::string fd = std::to_string(pipeFds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+                 static_cast<char*>(nullptr));
+        std::perror("Xvfb (scripts/setup installs xvfb)");
+        ::_exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string number;
+    pollfd wait{pipeFds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&wait, 1, 30000) > 0 && ::read(pipeFds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(pipeFds[0]);
+    if (number.empty()) {
+        ::kill(_pid, SIGTERM);
+        ::waitpid(_pid, nullptr, 0);
+        throw std::runtime_error("Xvfb did not start");
+    }
+    _name = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    if (_pid <= 0) return;
+    ::kill(_pid, SIGTERM);
+    ::waitpid(_pid, nullptr, 0);
+}
