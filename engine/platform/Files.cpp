@@ -20,6 +20,7 @@ namespace {
 // The browser keeps files only once the in-memory file system is copied to its IndexedDB-backed
 // folder; that copy is asynchronous, and a failure can only be reported to the console.
 EM_JS(void, SyncBrowserStorage, (), {
+    if (typeof FS === 'undefined' || !FS.syncfs) return;
     FS.syncfs(false, function(err) {
         if (err) console.warn('saving files to the browser storage failed', err);
     });
