@@ -26,6 +26,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         throw std::invalid_argument("SetParent: \"" + _name + "\" and its new parent belong to different scenes");
     const Vec3 worldPos = _transform.Position();
     const Quat worldRot = _transform.Rotation();
+    const Vec3 worldScale = _transform.LossyScale();
     auto self = std::static_pointer_cast<SceneObject>(shared_from_this());
     auto& oldList = _parent ? _parent->_children : _scene->RootsMutable();
     std::erase(oldList, self);
@@ -35,6 +36,12 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (keepWorld) {
         _transform.SetPosition(worldPos);
         _transform.SetRotation(worldRot);
+        // The size is part of the placement too: without this the object (and everything below it)
+        // would grow or shrink by the new parent's scale.
+        const Vec3 parentScale = parent ? parent->GetTransform().LossyScale() : Vec3::One();
+        auto div = [](float v, float by) { return by == 0.0f ? v : v / by; };
+        _transform.SetLocalScale(
+            {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)});
     }
     _scene->OnReparented(*this, old);
 }

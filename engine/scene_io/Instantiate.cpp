@@ -38,7 +38,10 @@ struct Copier {
             copy->SetEnabled(c->Enabled());
             componentPairs.emplace_back(c.get(), copy.get());
         }
-        for (const auto& child : from.Children()) CopyTree(*child, &to);
+        // The copy may have been placed under one of the original's own descendants: it is not
+        // part of what is being copied.
+        for (const auto& child : from.Children())
+            if (child.get() != top) CopyTree(*child, &to);
         return to;
     }
 

@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "tests/engine/Probe.h"
 
@@ -39,7 +40,13 @@ public:
         RegisterTestComponents(rt.Registry());
         Calls().clear();
     }
-    ~EngineTest() override { Calls().clear(); }
+    ~EngineTest() override {
+        // Hooks capture the test body's locals, which are gone by the time the runtime tears down.
+        if (rt.HasScene())
+            for (auto* o : rt.ActiveScene().AllObjects())
+                for (auto& p : o->GetComponents<Probe>()) p->hook = nullptr;
+        Calls().clear();
+    }
 
     // Loads a one-scene build list whose scene `build` fills.
     void LoadCode(std::function<void(engine::Scene&)> build) {

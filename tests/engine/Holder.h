@@ -1,5 +1,6 @@
 #pragma once
-// A test component with an authored field of every kind a scene file can hold.
+// A test component with an authored field of every kind a scene file can hold. Its creation step
+// records what its references show at that moment: "holder.Creation <target's name> under <its parent's name>".
 
 #include <cstdint>
 #include <string>
@@ -35,6 +36,8 @@ public:
     engine::Ref<Probe> Buddy;
     std::vector<int> Numbers;
     std::vector<engine::Ref<engine::SceneObject>> Waypoints;
+
+    void OnCreation() override;
 };
 
 }  // namespace engine_test

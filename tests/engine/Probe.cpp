@@ -57,6 +57,17 @@ const engine::ClassDesc& DerivedProbe::Desc() {
     return desc;
 }
 
+void Holder::OnCreation() {
+    std::string seen = "holder.Creation ";
+    if (!Target) {
+        seen += "nothing";
+    } else {
+        seen += Target->Name() + " under ";
+        seen += Target->Parent() == &Owner() ? "me" : (Target->Parent() ? Target->Parent()->Name() : "none");
+    }
+    Calls().push_back(seen);
+}
+
 const engine::ClassDesc& Holder::Desc() {
     static const engine::ClassDesc desc = engine::ClassDesc::Of<Holder, engine::Component>("Holder")
                                               .Field("Flag", &Holder::Flag)

@@ -97,7 +97,7 @@ TEST_F(Routines, AFrameWaitResumesInTheNextFrameWhereverItWasStarted) {
         LoadTwo();
         const auto loaded = engine::Time::FrameCount();
         a->recordFrames = true;
-        a->hook = [&](Probe& p, Moment now) {
+        a->hook = [tc, loaded](Probe& p, Moment now) {
             if (now == tc.startedIn && engine::Time::FrameCount() == loaded + tc.frame) p.StartRoutine(TwoSteps(p));
         };
         Frames(4);
@@ -137,7 +137,7 @@ TEST_F(Routines, ASecondsWaitEndsOnTheFrameWhereThatMuchScaledTimeHasPassed) {
         LoadTwo();
         engine::Time::SetTimeScale(tc.timeScale);
         const auto startFrame = engine::Time::FrameCount() + 2;
-        a->hook = [&](Probe& p, Moment m) {
+        a->hook = [tc, startFrame](Probe& p, Moment m) {
             if (m == Moment::Frame && engine::Time::FrameCount() == startFrame)
                 p.StartRoutine(WaitThenNote(p, tc.seconds));
         };
