@@ -72,4 +72,6 @@ bool WebGame::Frame(double nowMilliseconds) {
 
 std::string WebGame::SceneName() const { return _runtime.HasScene() ? _runtime.ActiveScene().Name() : std::string(); }
 
+int WebGame::SceneIndex() const { return _runtime.HasScene() ? _runtime.ActiveScene().BuildIndex() : -1; }
+
 }  // namespace app

@@ -4,7 +4,7 @@
 //
 //   WebGame     builds the runtime and starts the boot scene (throws engine::SceneError)
 //   Frame       fits the canvas to the page, runs a frame at real frame time; false once the game has quit
-//   Stats       what the page's test hook reports
+//   Stats, SceneName, SceneIndex   what the page's test hook reports
 
 #include <cstdint>
 #include <string>
@@ -31,7 +31,8 @@ public:
 
     [[nodiscard]] bool Frame(double nowMilliseconds);
     [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
-    [[nodiscard]] std::string SceneName() const;
+    [[nodiscard]] std::string SceneName() const;  // empty before the first scene
+    [[nodiscard]] int SceneIndex() const;         // build index; -1 before the first scene
 
 private:
     void FitCanvas();

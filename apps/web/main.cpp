@@ -57,6 +57,7 @@ EM_JS(void, crowd_install_state_hook, (), {
             width: _crowd_state_width(),
             height: _crowd_state_height(),
             scene: UTF8ToString(_crowd_state_scene()),
+            sceneIndex: _crowd_state_scene_index(),
             error: UTF8ToString(_crowd_state_error())
         };
     };
@@ -123,6 +124,7 @@ EMSCRIPTEN_KEEPALIVE const char* crowd_state_scene() {
     g_sceneName = g_game ? g_game->SceneName() : std::string();
     return g_sceneName.c_str();
 }
+EMSCRIPTEN_KEEPALIVE int crowd_state_scene_index() { return g_game ? g_game->SceneIndex() : -1; }
 EMSCRIPTEN_KEEPALIVE const char* crowd_state_error() { return g_error.c_str(); }
 
 }  // extern "C"

@@ -5,7 +5,7 @@
 // CROWD_WEB_DIR names the built page (default: build/web/apps/web in this repository).
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { accessSync, constants } from 'node:fs';
+import { accessSync, constants, readFileSync } from 'node:fs';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { after, before, describe, test } from 'node:test';
@@ -165,6 +165,26 @@ describe('the web build in Chromium', () => {
     await waitFrames(2);
     const released = await screenshot();
     assertColour(colourAt(released, 260, 500), kReleased, 'where the finger lifted');
+  });
+
+  test('the preferences store lives in localStorage and a reload starts from the level it holds', async () => {
+    const { scenes } = JSON.parse(readFileSync(path.join(repo, 'content', 'build.json'), 'utf8'));
+    const lastLevel = scenes.length - 1;
+    const visitor = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
+    try {
+      const tab = await visitor.newPage();
+      await tab.goto(server.address);
+      await tab.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex >= 1);
+      const stored = JSON.parse(await tab.evaluate(() => localStorage.getItem('crowd-prefs')));
+      assert.equal(typeof stored.ints.CurrentScene, 'number', 'the level reached is not stored');
+      await tab.evaluate((level) => {
+        localStorage.setItem('crowd-prefs', JSON.stringify({ ints: { CurrentScene: level }, floats: {} }));
+      }, lastLevel);
+      await tab.reload();
+      await tab.waitForFunction((level) => typeof window.crowdState === 'function' && window.crowdState().sceneIndex === level, lastLevel);
+    } finally {
+      await visitor.close();
+    }
   });
 
   test('a mouse is the pointer in a desktop browser', async () => {
