@@ -55,7 +55,13 @@ SavableThread::~SavableThread() { Dispose(); }
 
 DataSource& SavableThread::ReadFile(DataSource& dataSource) {
     const std::vector<std::uint8_t> bytes = _file->ReadBytes(_context.SourceFilePath);
-    (void)SaveFileReader::Read(bytes, dataSource);
+    const auto result = SaveFileReader::Read(bytes, dataSource);
+    // No bytes is no file yet. Anything else that ends early was damaged, which is worth a word:
+    // the store goes on with defaults for what is missing.
+    if (result.Cut && !bytes.empty())
+        engine::Log::Warning("The save file '" + _context.SourceFilePath + "' ends early, in its " +
+                             std::string(result.Cut->Section) + " " + std::string(PartName(result.Cut->Part)) +
+                             "s at byte " + std::to_string(result.Cut->Offset) + "; what is missing reads as defaults");
     return dataSource;
 }
 

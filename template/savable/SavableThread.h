@@ -2,7 +2,8 @@
 // Reads the save file once and then keeps it up to date: a loop that, every turn (100 ms), writes
 // the whole record when the container's change counter has moved since the last write.
 //
-//   ReadFile(record)   fill `record` from the file (on the calling thread)
+//   ReadFile(record)   fill `record` from the file (on the calling thread); a damaged file is read
+//                      as far as it goes, with a warning
 //   StartAutoSave      start the loop; a second start while it runs is refused with a warning
 //   Dispose            stop the loop, wait for it, and write once more if changes are pending
 //   Pump / PumpAll     one turn from the frame loop, when the schedule is FrameLoop

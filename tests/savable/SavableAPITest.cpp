@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SaveTestSupport.h"
+#include "engine/core/Log.h"
 #include "template/savable/LocalReadFileInterface.h"
 #include "template/savable/MemoryFileInterface.h"
 #include "template/savable/SavableAPI.h"
@@ -156,6 +157,23 @@ TEST_F(Store, AfterDisposeChangesStayInMemoryOnly) {
     Turn(*store);
     store->Dispose();
     EXPECT_EQ(file->Contents(path).value(), written);
+}
+
+TEST_F(Store, ADamagedFileIsReadAsFarAsItGoesWithAWarning) {
+    file->WriteBytes(path, savetest::Fixture("cut_after_one_value.bin"));
+    engine::LogCapture log;
+    auto store = Open();
+    EXPECT_EQ(store->GetInt(0, -1), 5);
+    EXPECT_EQ(store->DataSource().CountInts, 3);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Warning),
+              std::vector<std::string>{"The save file '/saves/game.bin' ends early, in its ints values at byte 6; "
+                                       "what is missing reads as defaults"});
+}
+
+TEST_F(Store, AMissingFileIsNoDamage) {
+    engine::LogCapture log;
+    auto store = Open();
+    EXPECT_TRUE(log.Lines().empty());
 }
 
 TEST_F(Store, AFileThatCannotBeReadFailsTheCreation) {
