@@ -1,5 +1,7 @@
 #include "engine/scene_io/FieldCodec.h"
 
+#include <cmath>
+
 namespace engine {
 
 std::string DescribeJson(const nlohmann::json& j) {
@@ -15,11 +17,19 @@ std::string DescribeJson(const nlohmann::json& j) {
     }
 }
 
+bool FitsInFloat(double v) noexcept {
+    // Halfway between the largest float and 2^128: from there on, rounding gives infinity.
+    constexpr double kLimit = 0x1.ffffffp+127;
+    return std::fabs(v) < kLimit;
+}
+
 void ReadFloats(const nlohmann::json& j, float* out, std::size_t n, const char* what) {
     if (!j.is_array() || j.size() != n) throw FieldTypeError(std::string("expected ") + what + ", got " + DescribeJson(j));
     for (std::size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) throw FieldTypeError(std::string("expected ") + what + ", got " + DescribeJson(j));
-        out[i] = static_cast<float>(j[i].get<double>());
+        const double v = j[i].get<double>();
+        if (!FitsInFloat(v)) throw FieldTypeError(std::string("expected ") + what + " in range, got " + DescribeJson(j));
+        out[i] = static_cast<float>(v);
     }
 }
 

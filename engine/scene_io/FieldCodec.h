@@ -43,6 +43,8 @@ public:
 using RefRemap = std::function<std::shared_ptr<Object>(const Object*)>;
 
 [[nodiscard]] std::string DescribeJson(const nlohmann::json& j);  // "a string \"fast\"", "a number 3", ...
+// Whether a double rounds to a finite float (narrowing one that does not is undefined).
+[[nodiscard]] bool FitsInFloat(double v) noexcept;
 
 template <class T, class Enable = void>
 struct FieldCodec;
@@ -94,7 +96,10 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static std::string TypeName() { return "a number"; }
     static void Read(const nlohmann::json& j, T& out, RefResolver&) {
         if (!j.is_number()) throw FieldTypeError("expected a number, got " + DescribeJson(j));
-        out = static_cast<T>(j.get<double>());
+        const double v = j.get<double>();
+        if constexpr (std::is_same_v<T, float>)
+            if (!FitsInFloat(v)) throw FieldTypeError("expected a number in range, got " + DescribeJson(j));
+        out = static_cast<T>(v);
     }
     static void Copy(const T& from, T& to, const RefRemap&) { to = from; }
 };

@@ -121,6 +121,12 @@ json ReadJsonFile(const std::string& path) {
             }
         }
         throw SceneError(path + ": broken JSON at line " + std::to_string(line) + ", column " + std::to_string(column));
+    } catch (const json::exception& e) {
+        // A number too large for a double is reported as out of range, with no place in the text.
+        std::string what = e.what();
+        if (const auto end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos)
+            what.erase(0, end + 2);
+        throw SceneError(path + ": broken JSON: " + what);
     }
 }
 

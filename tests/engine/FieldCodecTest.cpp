@@ -1,0 +1,104 @@
+// Authored values of each kind: what a scene file may hold for them and what is refused.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "engine/scene_io/FieldCodec.h"
+
+using nlohmann::json;
+
+namespace engine_test {
+namespace {
+
+struct NoReferences final : engine::RefResolver {
+    std::shared_ptr<engine::Object> Resolve(std::int64_t) override { throw engine::FieldTypeError("no references"); }
+};
+
+// Reads `text` as a T; returns the error message, or "" when it was accepted (then `out` holds it).
+template <class T>
+std::string Read(const std::string& text, T& out) {
+    NoReferences refs;
+    try {
+        engine::FieldCodec<T>::Read(json::parse(text), out, refs);
+        return "";
+    } catch (const engine::FieldTypeError& e) {
+        return e.what();
+    }
+}
+
+TEST(FieldCodecs, FloatsTakeEveryNumberThatRoundsToAFiniteFloat) {
+    struct Case {
+        const char* text;
+        bool accepted;
+        float value;
+    };
+    const float max = std::numeric_limits<float>::max();
+    const Case cases[] = {
+        {"0.1", true, 0.1f},
+        {"-2", true, -2.0f},
+        {"3.40282347e38", true, max},  // the largest float as printed with 9 digits
+        {"-3.40282347e38", true, -max},
+        {"1e-50", true, 0.0f},  // too small rounds to zero, which is a float
+        {"3.5e38", false, 0},
+        {"-1e39", false, 0},
+        {"\"1\"", false, 0},
+        {"null", false, 0},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.text);
+        float out = 0;
+        const std::string error = Read(tc.text, out);
+        EXPECT_EQ(error.empty(), tc.accepted) << error;
+        if (tc.accepted) {
+            EXPECT_EQ(out, tc.value);
+        }
+    }
+    double wide = 0;
+    EXPECT_EQ(Read("1e300", wide), "") << "a double field takes what a double holds";
+    EXPECT_EQ(wide, 1e300);
+}
+
+TEST(FieldCodecs, IntegersMustBeWholeAndInRange) {
+    struct Case {
+        const char* text;
+        bool accepted;
+    };
+    const Case ints[] = {{"2147483647", true},   {"-2147483648", true}, {"2147483648", false},
+                         {"-2147483649", false}, {"2.0", false},        {"true", false}};
+    for (const auto& tc : ints) {
+        SCOPED_TRACE(tc.text);
+        int out = 0;
+        EXPECT_EQ(Read(tc.text, out).empty(), tc.accepted);
+        if (tc.accepted) {
+            EXPECT_EQ(std::to_string(out), tc.text);
+        }
+    }
+    std::int64_t big = 0;
+    EXPECT_EQ(Read("9223372036854775807", big), "");
+    EXPECT_EQ(big, std::numeric_limits<std::int64_t>::max());
+    EXPECT_THAT(Read("18446744073709551615", big), ::testing::HasSubstr("in range"));
+    std::uint8_t small = 0;
+    EXPECT_THAT(Read("256", small), ::testing::HasSubstr("in range"));
+    EXPECT_THAT(Read("-1", small), ::testing::HasSubstr("in range"));
+}
+
+TEST(FieldCodecs, OtherKindsNameWhatTheyExpected) {
+    bool flag = false;
+    std::string text;
+    engine::Vec3 v{};
+    engine::Color c{};
+    std::vector<engine::Vec2> list;
+    EXPECT_THAT(Read("1", flag), ::testing::HasSubstr("expected a boolean, got a number 1"));
+    EXPECT_THAT(Read("7", text), ::testing::HasSubstr("expected a string, got a number 7"));
+    EXPECT_THAT(Read("[1, 2, 3, 4]", v), ::testing::HasSubstr("expected [x, y, z]"));
+    EXPECT_THAT(Read("[1, \"2\", 3]", v), ::testing::HasSubstr("expected [x, y, z]"));
+    EXPECT_THAT(Read("{\"r\": 1}", c), ::testing::HasSubstr("expected [r, g, b, a], got an object"));
+    EXPECT_THAT(Read("[[1, 2], [3]]", list), ::testing::HasSubstr("item 1: expected [x, y]"));
+    EXPECT_EQ(Read("[[1, 2], [3, 4]]", list), "");
+    EXPECT_EQ(list.size(), 2u);
+}
+
+}  // namespace
+}  // namespace engine_test

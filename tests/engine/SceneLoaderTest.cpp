@@ -1,0 +1,193 @@
+// Scene files: what a good file builds, how each kind of bad file is refused, and the build list.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/Scene.h"
+#include "engine/scene_io/SceneLoader.h"
+#include "tests/engine/EngineTest.h"
+#include "tests/engine/Holder.h"
+
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec3;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+namespace engine_test {
+namespace {
+
+class SceneFiles : public EngineTest {
+public:
+    // Scene 0 is made in code (probe "old"); scene 1 is the fixture file.
+    void Build(const std::string& fixture) {
+        rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }},
+                         {"file", Fixture(fixture), {}}});
+    }
+    [[nodiscard]] SceneObject& Named(const std::string& name) {
+        for (auto* o : Scene().AllObjects())
+            if (o->Name() == name) return *o;
+        throw std::runtime_error("no object " + name);
+    }
+};
+
+TEST_F(SceneFiles, AGoodFileBuildsObjectsHierarchyTransformsAndFields) {
+    rt.SetBuildList(engine::ReadBuildList(Fixture("build_list.json")));
+    rt.LoadSceneNow(0);
+    EXPECT_EQ(Scene().Name(), "good");
+    EXPECT_EQ(Scene().BuildIndex(), 0);
+
+    ASSERT_EQ(Scene().Roots().size(), 2u);
+    SceneObject& root = *Scene().Roots()[0];
+    EXPECT_EQ(root.Name(), "Root");
+    EXPECT_EQ(Scene().Roots()[1]->Name(), "Empty");
+    ASSERT_EQ(root.Children().size(), 2u);
+    SceneObject& child = *root.Children()[0];
+    SceneObject& sleeper = *root.Children()[1];
+    EXPECT_EQ(child.Name(), "Child") << "listed before its parent, still its child";
+    EXPECT_EQ(sleeper.Name(), "Sleeper") << "siblings keep file order";
+
+    EXPECT_EQ(root.Tag(), "Player");
+    EXPECT_EQ(root.Layer(), 8);
+    EXPECT_EQ(child.Tag(), "Untagged");
+    EXPECT_EQ(root.GetTransform().LocalPosition(), (Vec3{1, 2, 3}));
+    EXPECT_EQ(child.GetTransform().LocalPosition(), (Vec3{0, 1, 0}));
+    EXPECT_EQ(child.GetTransform().LocalScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(child.GetTransform().LocalRotation(), engine::Quat::Euler(0, 90, 0));
+    EXPECT_FALSE(sleeper.ActiveSelf());
+
+    const auto holder = root.GetComponent<Holder>();
+    ASSERT_TRUE(holder);
+    EXPECT_TRUE(holder->Flag);
+    EXPECT_EQ(holder->Count, -7);
+    EXPECT_EQ(holder->Big, 9007199254740993) << "64-bit integers arrive whole";
+    EXPECT_EQ(holder->Speed, 2.5f);
+    EXPECT_EQ(holder->Precise, 0.1);
+    EXPECT_EQ(holder->Title, "h\u00e9llo");
+    EXPECT_EQ(holder->Size, (engine::Vec2{1, 2}));
+    EXPECT_EQ(holder->Offset, (Vec3{1.5f, -2, 3}));
+    EXPECT_EQ(holder->Turn, (engine::Quat{0, 0.5f, 0, 0.8660254f}));
+    EXPECT_EQ(holder->Tint, (engine::Color{1, 0.5f, 0.25f, 1}));
+    EXPECT_EQ(holder->Kind, Mode::Run);
+    EXPECT_EQ(holder->Numbers, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(holder->Target == child.Self());
+    EXPECT_TRUE(holder->Buddy == child.GetComponent<Probe>());
+    ASSERT_EQ(holder->Waypoints.size(), 3u);
+    EXPECT_TRUE(holder->Waypoints[0] == root.Self());
+    EXPECT_TRUE(holder->Waypoints[1] == child.Self());
+    EXPECT_FALSE(holder->Waypoints[2]);
+
+    const auto derived = sleeper.GetComponent<DerivedProbe>();
+    ASSERT_TRUE(derived);
+    EXPECT_EQ(derived->Label, "sleeper");
+    EXPECT_EQ(derived->Extra, 4);
+    EXPECT_FALSE(derived->Enabled());
+
+    EXPECT_THAT(TakeCalls(), ElementsAre("root.Creation", "root.Activation", "holder.Creation Child under me",
+                                         "child.Creation", "child.Activation"))
+        << "creation after the whole file is read; the inactive Sleeper waits";
+}
+
+struct Refusal {
+    const char* fixture;
+    std::vector<std::string> fragments;  // besides the file's path
+};
+
+TEST_F(SceneFiles, ABadFileIsRefusedWithOneErrorThatSaysWhereAndTheOldSceneStands) {
+    const Refusal cases[] = {
+        {"broken_json.json", {"broken JSON at line 3, column 3"}},
+        {"unknown_component.json",
+         {"object \"Guard\" (id 5)", "component \"NoSuchThing\" (id 6)", "unknown component"}},
+        {"unknown_field.json",
+         {"object \"Guard\" (id 5)", "component \"Holder\" (id 6)", "field \"Sped\"", "unknown field of Holder"}},
+        {"wrong_type.json",
+         {"object \"Guard\" (id 5)", "component \"Holder\" (id 6)", "field \"Speed\"",
+          "expected a number, got a string \"fast\""}},
+        {"dangling_reference.json",
+         {"object \"Guard\" (id 5)", "component \"Holder\" (id 6)", "field \"Target\"", "dangling reference", "id 99"}},
+        {"duplicate_id.json", {"object \"Twin\" (id 7)", "component \"Probe\" (id 5)", "duplicate id 5"}},
+        {"parent_cycle.json", {"object \"Guard\" (id 5)", "field \"parent\"", "cycle"}},
+        {"reference_of_wrong_kind.json", {"field \"Target\"", "id 2 is a", "Probe"}},
+        {"bad_list_item.json", {"field \"Numbers\"", "item 1", "expected an integer"}},
+        {"integer_out_of_range.json", {"field \"Count\"", "in range"}},
+        {"bad_position.json", {"object \"Guard\" (id 5)", "field \"position\"", "expected [x, y, z]"}},
+        {"dangling_parent.json", {"object \"Guard\" (id 5)", "field \"parent\"", "dangling reference"}},
+        {"unknown_object_key.json", {"object \"Guard\" (id 5)", "unknown key \"colour\""}},
+        {"no_objects.json", {"\"objects\" list"}},
+        {"number_overflow.json", {"broken JSON", "1e309"}},
+        {"float_out_of_range.json", {"field \"Speed\"", "expected a number in range", "1e+39"}},
+        {"vector_out_of_range.json", {"field \"position\"", "expected [x, y, z] in range"}},
+        {"there_is_no_such_file.json", {"cannot open"}},
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.fixture);
+        Build(tc.fixture);
+        rt.LoadSceneNow(0);
+        const Ref<Probe> old = Scene().Find<Probe>();
+        Calls().clear();
+        logs.Clear();
+        std::string message;
+        try {
+            rt.LoadSceneNow(1);
+            ADD_FAILURE() << "loaded";
+        } catch (const engine::SceneError& e) {
+            message = e.what();
+        }
+        EXPECT_THAT(message, HasSubstr(Fixture(tc.fixture)));
+        for (const auto& fragment : tc.fragments) EXPECT_THAT(message, HasSubstr(fragment));
+
+        EXPECT_EQ(Scene().BuildIndex(), 0) << "the old scene still stands";
+        ASSERT_TRUE(old);
+        EXPECT_TRUE(old->IsActiveAndEnabled());
+        EXPECT_THAT(Calls(), ::testing::IsEmpty()) << "no step of the refused scene ran, nor of the old one";
+        EXPECT_EQ(logs.Count(engine::LogLevel::Error), 0) << "the one error is the exception";
+        Frames(1);
+        EXPECT_TRUE(old->HadFirstFrame()) << "and goes on running";
+    }
+}
+
+TEST_F(SceneFiles, ARefusedLoadRequestedDuringAFrameLeavesTheOldSceneRunning) {
+    Build("wrong_type.json");
+    rt.LoadSceneNow(0);
+    const Ref<Probe> old = Scene().Find<Probe>();
+    rt.RequestSceneLoad(1);
+    EXPECT_THROW(Frames(1), engine::SceneError);
+    EXPECT_EQ(Scene().BuildIndex(), 0);
+    Calls().clear();
+    Frames(1);
+    EXPECT_THAT(TakeCalls(), ElementsAre("old.Frame", "old.LateFrame"));
+}
+
+TEST_F(SceneFiles, TheBuildListGivesNamesAndPathsBesideIt) {
+    const auto list = engine::ReadBuildList(Fixture("build_list.json"));
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].name, "good");
+    EXPECT_EQ(list[1].name, "other");
+    EXPECT_EQ(std::filesystem::path(list[0].path), std::filesystem::path(Fixture("good.json")));
+    EXPECT_EQ(std::filesystem::path(list[1].path), std::filesystem::path(Fixture("levels/other.json")));
+}
+
+TEST_F(SceneFiles, ABadBuildListIsRefusedWithItsPath) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"build_list_empty.json", "non-empty \"scenes\" list"},
+        {"build_list_not_a_list.json", "non-empty \"scenes\" list"},
+        {"build_list_bad_entry.json", "scene 1 must be a file name"},
+        {"build_list_broken.json", "broken JSON at line 2"},
+        {"good.json", "\"scenes\" list"},
+        {"no_build_list_here.json", "cannot open"},
+    };
+    for (const auto& [fixture, fragment] : cases) {
+        SCOPED_TRACE(fixture);
+        try {
+            (void)engine::ReadBuildList(Fixture(fixture));
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::SceneError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(Fixture(fixture)));
+            EXPECT_THAT(e.what(), HasSubstr(fragment));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace engine_test
