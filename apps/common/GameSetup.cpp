@@ -31,7 +31,11 @@ std::string FindContentDir(const std::string& argv0) {
 }
 
 void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
-    runtime.SetBuildList(engine::ReadBuildList(contentDir + "/build.json"));
+    auto scenes = engine::ReadBuildList(contentDir + "/build.json");
+    if (scenes.size() < 2)
+        throw engine::SceneError(contentDir +
+                                 "/build.json: the build holds no level scene; list at least one level after the boot scene");
+    runtime.SetBuildList(std::move(scenes));
 }
 
 }  // namespace app

@@ -3,7 +3,8 @@
 //
 //   RegisterAllComponents   every component class of the engine, the framework and the game
 //   FindContentDir          the content/ folder: $CROWD_CONTENT_DIR, next to the program, or in the source tree
-//   LoadBuild               reads content/build.json into the runtime's build list (throws engine::SceneError)
+//   LoadBuild               reads content/build.json into the runtime's build list; refuses (engine::SceneError)
+//                           a missing or malformed list and a build without a level scene
 
 #include <string>
 

@@ -212,8 +212,6 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     try {
         const std::string content = options.contentDir.empty() ? FindContentDir(argv0) : options.contentDir;
         LoadBuild(runtime, content);
-        if (runtime.SceneCount() < 2)
-            throw engine::SceneError(content + "/build.json: the build holds no level scene; list at least one level after the boot scene");
         if (options.scene < 0 || options.scene >= runtime.SceneCount())
             throw HeadlessUsageError("--scene " + std::to_string(options.scene) + " is not in the build list (0 to " +
                                      std::to_string(runtime.SceneCount() - 1) + ")");

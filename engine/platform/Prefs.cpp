@@ -17,7 +17,7 @@
 EM_JS(char*, crowd_prefs_load, (), {
     var text = "";
     try { text = window.localStorage.getItem("crowd-prefs") || ""; } catch (e) { text = ""; }
-    return stringToNewUTF8(text);
+    return allocateUTF8(text);
 });
 EM_JS(void, crowd_prefs_store, (const char* text), {
     try { window.localStorage.setItem("crowd-prefs", UTF8ToString(text)); } catch (e) {}
