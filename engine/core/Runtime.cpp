@@ -96,7 +96,7 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
         scene.RunLateFrameSteps();
         if (_renderStep) _renderStep(scene);
     }
-    for (std::size_t i = 0; i < _frameTasks.size(); ++i) _frameTasks[i].second();
+    RunFrameTasks();
     if (_scene) _scene->FlushDestroyed();
     if (_pendingLoad) {
         const int index = *_pendingLoad;
@@ -115,14 +115,33 @@ void Runtime::Quit() {
     }
 }
 
+// A task may add tasks or remove any, itself included: each runs from its own handle (the list may
+// grow under it), removals only empty an entry until the pass is over, and tasks added during the
+// pass start with the next frame.
+void Runtime::RunFrameTasks() {
+    struct EndOfPass {
+        Runtime& runtime;
+        ~EndOfPass() {
+            runtime._runningTasks = false;
+            std::erase_if(runtime._frameTasks, [](const FrameTask& t) { return !t.run; });
+        }
+    } endOfPass{*this};
+    _runningTasks = true;
+    const std::size_t count = _frameTasks.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (const auto run = _frameTasks[i].run) (*run)();
+}
+
 int Runtime::AddFrameTask(std::function<void()> task) {
     const int token = _nextTaskToken++;
-    _frameTasks.emplace_back(token, std::move(task));
+    _frameTasks.push_back({token, std::make_shared<const std::function<void()>>(std::move(task))});
     return token;
 }
 
 void Runtime::RemoveFrameTask(int token) {
-    std::erase_if(_frameTasks, [token](const auto& t) { return t.first == token; });
+    for (auto& t : _frameTasks)
+        if (t.token == token) t.run.reset();
+    if (!_runningTasks) std::erase_if(_frameTasks, [](const FrameTask& t) { return !t.run; });
 }
 
 int Scenes::Count() { return Runtime::Current().SceneCount(); }

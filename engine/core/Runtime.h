@@ -93,7 +93,13 @@ private:
     std::optional<int> _pendingLoad;
     std::function<void(const Scene&)> _onSceneLoaded;
     std::function<void(Scene&)> _physicsStep, _renderStep;
-    std::vector<std::pair<int, std::function<void()>>> _frameTasks;
+    struct FrameTask {
+        int token;
+        std::shared_ptr<const std::function<void()>> run;  // empty once removed
+    };
+    void RunFrameTasks();
+    std::vector<FrameTask> _frameTasks;
+    bool _runningTasks = false;
     int _nextTaskToken = 1;
     bool _quitRequested = false;
     bool _quitDone = false;
