@@ -28,7 +28,16 @@ public:
     template <class T>
     [[nodiscard]] static SharedArray<T> Create(std::uint16_t count, IByteReader<T>& reader) {
         SharedArray<T> array(count);
-        for (std::size_t i = 0; i < count; ++i) array[i] = reader.Read();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!reader.IsAbleToRead()) {
+                // A value that cannot be read leaves the position where it was, so this one and
+                // every later one are the default, which the new array already holds. The one
+                // Read lets the reader note where the data fell short.
+                (void)reader.Read();
+                break;
+            }
+            array[i] = reader.Read();
+        }
         return array;
     }
 
