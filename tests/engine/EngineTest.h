@@ -26,9 +26,11 @@ inline constexpr float kStep = 1.0f / 60.0f;
     return std::string(CROWD_SOURCE_DIR) + "/tests/engine/fixtures/" + name;
 }
 
-// A fresh, empty folder for files a test writes.
+// A fresh, empty folder for files a test writes, its own even when tests run side by side.
 [[nodiscard]] inline std::filesystem::path ScratchDir(const std::string& name) {
-    const auto dir = std::filesystem::path(::testing::TempDir()) / ("engine_" + name);
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string owner = test ? std::string(test->test_suite_name()) + "." + test->name() : "none";
+    const auto dir = std::filesystem::path(::testing::TempDir()) / ("engine_" + name + "_" + owner);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -1,0 +1,127 @@
+// The preferences store: file storage, write-through, and the two kinds of value.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <climits>
+#include <fstream>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Prefs.h"
+#include "tests/engine/EngineTest.h"
+
+using engine::FilePrefsStorage;
+using engine::PreferencesStore;
+
+namespace engine_test {
+namespace {
+
+class Preferences : public ::testing::Test {
+public:
+    [[nodiscard]] PreferencesStore Open() const { return PreferencesStore(std::make_unique<FilePrefsStorage>(file)); }
+    void Write(const std::string& text) const { std::ofstream(file, std::ios::binary) << text; }
+
+    engine::LogCapture logs;
+    const std::filesystem::path dir = ScratchDir("prefs");
+    const std::string file = (dir / "nested" / "prefs.json").string();
+};
+
+TEST_F(Preferences, IntsAndFloatsComeBackExactlyFromTheFile) {
+    const std::pair<const char*, int> ints[] = {
+        {"zero", 0}, {"minus one", -1}, {"CurrentScene", 3}, {"max", INT_MAX}, {"min", INT_MIN}};
+    const std::pair<const char*, float> floats[] = {{"Coins", 500.0f},
+                                                    {"tenth", 0.1f},
+                                                    {"pi", 3.14159274f},
+                                                    {"negative zero", -0.0f},
+                                                    {"smallest", std::numeric_limits<float>::denorm_min()},
+                                                    {"largest", std::numeric_limits<float>::max()},
+                                                    {"2^24 + 2", 16777218.0f}};
+    {
+        auto store = Open();
+        for (auto [key, v] : ints) store.SetInt(key, v);
+        for (auto [key, v] : floats) store.SetFloat(key, v);
+    }
+    const auto again = Open();
+    for (auto [key, v] : ints) EXPECT_EQ(again.GetInt(key, 12345), v) << key;
+    for (auto [key, v] : floats)
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(again.GetFloat(key, 12345)), std::bit_cast<std::uint32_t>(v)) << key;
+    EXPECT_EQ(again.Values().size(), std::size(ints) + std::size(floats));
+    EXPECT_EQ(logs.Lines().size(), 0u);
+}
+
+TEST_F(Preferences, EveryChangeIsWrittenThroughAtOnce) {
+    auto writer = Open();
+    writer.SetInt("Game", 1);
+    EXPECT_EQ(Open().GetInt("Game"), 1) << "a second store on the same file sees it while the first is open";
+    writer.SetFloat("Coins", 2.5f);
+    EXPECT_EQ(Open().GetFloat("Coins"), 2.5f);
+    writer.DeleteKey("Game");
+    EXPECT_FALSE(Open().HasKey("Game"));
+    writer.DeleteAll();
+    EXPECT_TRUE(Open().Values().empty());
+    EXPECT_FALSE(std::filesystem::exists(file + ".tmp")) << "no temporary file is left behind";
+}
+
+TEST_F(Preferences, AMissingFileIsAnEmptyStore) {
+    const auto store = Open();
+    EXPECT_TRUE(store.Values().empty());
+    EXPECT_EQ(store.GetInt("CurrentScene", 1), 1);
+    EXPECT_EQ(store.GetFloat("Coins", 0.5f), 0.5f);
+    EXPECT_FALSE(store.HasKey("CurrentScene"));
+    EXPECT_EQ(logs.Lines().size(), 0u) << "nothing to complain about";
+}
+
+TEST_F(Preferences, AnUnreadableFileIsLoggedAndTreatedAsEmptyThenReplaced) {
+    const char* texts[] = {"{not json", "[1, 2, 3]", "\"a string\""};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        std::filesystem::create_directories(dir / "nested");
+        Write(text);
+        logs.Clear();
+        auto store = Open();
+        EXPECT_TRUE(store.Values().empty());
+        ASSERT_EQ(logs.Count(engine::LogLevel::Error), 1);
+        EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, file));
+        store.SetInt("Haptic", 1);
+        EXPECT_EQ(Open().GetInt("Haptic"), 1) << "the next change writes a good file";
+        std::filesystem::remove(file);
+    }
+}
+
+TEST_F(Preferences, TheTwoKindsAreKeptApart) {
+    auto store = Open();
+    store.SetInt("key", 3);
+    EXPECT_EQ(store.GetFloat("key", 9.5f), 9.5f) << "an int read as a float is absent";
+    EXPECT_TRUE(store.HasKey("key"));
+    store.SetFloat("key", 2.5f);
+    EXPECT_EQ(store.GetInt("key", -1), -1) << "the float replaced the int";
+    EXPECT_EQ(store.GetFloat("key"), 2.5f);
+
+    store.SetInt("whole", 3);
+    store.SetFloat("also whole", 3.0f);
+    const auto again = Open();
+    EXPECT_EQ(again.GetInt("whole", -1), 3);
+    EXPECT_EQ(again.GetFloat("whole", -1), -1) << "still an int after the round trip";
+    EXPECT_EQ(again.GetFloat("also whole", -1), 3.0f);
+    EXPECT_EQ(again.GetInt("also whole", -1), -1) << "still a float after the round trip";
+}
+
+TEST_F(Preferences, TheRuntimeStoreIsTheOneItWasGiven) {
+    {
+        engine::RuntimeOptions options;
+        options.prefs = std::make_unique<FilePrefsStorage>(file);
+        engine::Runtime rt(std::move(options));
+        engine::Prefs::SetInt("CurrentScene", 2);
+    }
+    engine::RuntimeOptions options;
+    options.prefs = std::make_unique<FilePrefsStorage>(file);
+    engine::Runtime rt(std::move(options));
+    EXPECT_EQ(engine::Prefs::GetInt("CurrentScene", 1), 2) << "kept across launches";
+
+    engine::Runtime inMemory;
+    EXPECT_FALSE(engine::Prefs::HasKey("CurrentScene")) << "without storage, nothing is shared";
+}
+
+}  // namespace
+}  // namespace engine_test
