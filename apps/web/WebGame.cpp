@@ -8,6 +8,7 @@
 
 #include "apps/common/GameSetup.h"
 #include "engine/platform/Prefs.h"
+#include "template/savable/SavableThread.h"
 
 namespace app {
 namespace {
@@ -30,6 +31,8 @@ WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
     : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()) {
     RegisterAllComponents(_runtime.Registry());
     _runtime.SetRenderStep([this](engine::Scene&) { _renderer.Render(_runtime.GetInput(), _stats.width, _stats.height); });
+    // The page has no threads: save stores take their autosave turns from the frame loop.
+    _runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); });
     FitCanvas();
     LoadBuild(_runtime, contentDir);
     _runtime.LoadSceneNow(0);

@@ -65,7 +65,10 @@ void Log::SetStderrEnabled(bool enabled) {
 }
 
 LogCapture::LogCapture() {
-    _token = Log::AddSink([this](LogLevel level, std::string_view text) { _lines.push_back({level, std::string(text)}); });
+    _token = Log::AddSink([this](LogLevel level, std::string_view text) {
+        std::lock_guard lock(_mutex);
+        _lines.push_back({level, std::string(text)});
+    });
     auto& s = State();
     std::lock_guard lock(s.mutex);
     _stderrWas = s.stderrEnabled;
@@ -77,7 +80,18 @@ LogCapture::~LogCapture() {
     Log::SetStderrEnabled(_stderrWas);
 }
 
+std::vector<LogLine> LogCapture::Lines() const {
+    std::lock_guard lock(_mutex);
+    return _lines;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(_mutex);
+    _lines.clear();
+}
+
 std::vector<std::string> LogCapture::Texts(LogLevel level) const {
+    std::lock_guard lock(_mutex);
     std::vector<std::string> out;
     for (const auto& line : _lines)
         if (line.level == level) out.push_back(line.text);
@@ -85,12 +99,14 @@ std::vector<std::string> LogCapture::Texts(LogLevel level) const {
 }
 
 int LogCapture::Count(LogLevel level) const {
+    std::lock_guard lock(_mutex);
     int n = 0;
     for (const auto& line : _lines) n += line.level == level ? 1 : 0;
     return n;
 }
 
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
+    std::lock_guard lock(_mutex);
     for (const auto& line : _lines)
         if (line.level == level && line.text.find(fragment) != std::string::npos) return true;
     return false;

@@ -8,6 +8,7 @@
 // Messages go to every sink in the order the sinks were added. With no sink, they go to stderr.
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,13 +46,15 @@ public:
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    [[nodiscard]] const std::vector<LogLine>& Lines() const noexcept { return _lines; }
+    [[nodiscard]] std::vector<LogLine> Lines() const;
     [[nodiscard]] std::vector<std::string> Texts(LogLevel level) const;
     [[nodiscard]] int Count(LogLevel level) const;
     [[nodiscard]] bool Contains(LogLevel level, std::string_view fragment) const;
-    void Clear() { _lines.clear(); }
+    void Clear();
 
 private:
+    // Another thread (a save store's autosave loop) may log while a test reads.
+    mutable std::mutex _mutex;
     std::vector<LogLine> _lines;
     int _token;
     bool _stderrWas;
