@@ -13,6 +13,15 @@ Runtime* g_current = nullptr;
 std::unique_ptr<PrefsStorage> OrMemory(std::unique_ptr<PrefsStorage> p) {
     return p ? std::move(p) : std::make_unique<MemoryPrefsStorage>();
 }
+
+// Runs `f` when the scope is left, however it is left.
+template <class F>
+struct AtScopeExit {
+    F f;
+    ~AtScopeExit() { f(); }
+};
+template <class F>
+AtScopeExit(F) -> AtScopeExit<F>;
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
@@ -69,7 +78,16 @@ void Runtime::SwapIn(std::unique_ptr<Scene> scene) {
     _scene->Start();
 }
 
-void Runtime::LoadSceneNow(int buildIndex) { SwapIn(BuildScene(buildIndex)); }
+void Runtime::RefuseDuringFrame(const char* call, const char* instead) const {
+    if (_inFrame)
+        throw std::logic_error(std::string(call) + " during a frame would tear down the scene that is running; " +
+                               instead);
+}
+
+void Runtime::LoadSceneNow(int buildIndex) {
+    RefuseDuringFrame("LoadSceneNow", "use RequestSceneLoad (Scenes::Load), which loads at the end of the frame");
+    SwapIn(BuildScene(buildIndex));
+}
 
 void Runtime::RequestSceneLoad(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= SceneCount())
@@ -85,19 +103,23 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
     _clock.now += _clock.deltaTime;
     ++_clock.frameCount;
 
-    _input.BeginFrame();
-    if (_scene) {
-        Scene& scene = *_scene;
-        scene.Routines().SetClock(_clock.frameCount, _clock.now);
-        if (_physicsStep) _physicsStep(scene);
-        scene.RunFirstFrameSteps();
-        scene.RunFrameSteps();
-        scene.Routines().ResumeReady(_clock.frameCount, _clock.now);
-        scene.RunLateFrameSteps();
-        if (_renderStep) _renderStep(scene);
+    {
+        _inFrame = true;
+        const AtScopeExit frameOver{[this] { _inFrame = false; }};
+        _input.BeginFrame();
+        if (_scene) {
+            Scene& scene = *_scene;
+            scene.Routines().SetClock(_clock.frameCount, _clock.now);
+            if (_physicsStep) _physicsStep(scene);
+            scene.RunFirstFrameSteps();
+            scene.RunFrameSteps();
+            scene.Routines().ResumeReady(_clock.frameCount, _clock.now);
+            scene.RunLateFrameSteps();
+            if (_renderStep) _renderStep(scene);
+        }
+        RunFrameTasks();
+        if (_scene) _scene->FlushDestroyed();
     }
-    RunFrameTasks();
-    if (_scene) _scene->FlushDestroyed();
     if (_pendingLoad) {
         const int index = *_pendingLoad;
         _pendingLoad.reset();
@@ -106,6 +128,7 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
 }
 
 void Runtime::Quit() {
+    RefuseDuringFrame("Quit", "use RequestQuit, and call Quit once the frame is over");
     if (_quitDone) return;
     _quitDone = true;
     if (_scene) {
@@ -119,14 +142,11 @@ void Runtime::Quit() {
 // grow under it), removals only empty an entry until the pass is over, and tasks added during the
 // pass start with the next frame.
 void Runtime::RunFrameTasks() {
-    struct EndOfPass {
-        Runtime& runtime;
-        ~EndOfPass() {
-            runtime._runningTasks = false;
-            std::erase_if(runtime._frameTasks, [](const FrameTask& t) { return !t.run; });
-        }
-    } endOfPass{*this};
     _runningTasks = true;
+    const AtScopeExit endOfPass{[this] {
+        _runningTasks = false;
+        std::erase_if(_frameTasks, [](const FrameTask& t) { return !t.run; });
+    }};
     const std::size_t count = _frameTasks.size();
     for (std::size_t i = 0; i < count; ++i)
         if (const auto run = _frameTasks[i].run) (*run)();

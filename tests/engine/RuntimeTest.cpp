@@ -169,3 +169,40 @@ TEST_F(FrameTasks, TheClockAdvancesByScaledAndUnscaledTime) {
 
 }  // namespace
 }  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+class InsideAFrame : public EngineTest {};
+
+TEST_F(InsideAFrame, LoadingOrQuittingAtOnceIsRefusedWithAnErrorThatSaysWhatToDo) {
+    const std::function<void(engine::Runtime&)> calls[] = {
+        [](engine::Runtime& r) { r.LoadSceneNow(0); },
+        [](engine::Runtime& r) { r.Quit(); },
+    };
+    for (const auto& call : calls) {
+        LoadCode([](engine::Scene& s) {
+            AddProbe(s.CreateObject("A"), "a");
+            AddProbe(s.CreateObject("B"), "b");
+        });
+        std::string refused;
+        Scene().Find<Probe>()->hook = [&](Probe&, Moment m) {
+            if (m != Moment::Frame) return;
+            try {
+                call(rt);
+            } catch (const std::logic_error& e) {
+                refused = e.what();
+            }
+        };
+        Calls().clear();
+        Frames(1);
+        EXPECT_THAT(refused, ::testing::HasSubstr("during a frame"));
+        EXPECT_THAT(TakeCalls(),
+                    ElementsAre("a.FirstFrame", "b.FirstFrame", "a.Frame", "b.Frame", "a.LateFrame", "b.LateFrame"))
+            << "the frame went on with its scene";
+        Scene().Find<Probe>()->hook = nullptr;
+    }
+}
+
+}  // namespace
+}  // namespace engine_test
