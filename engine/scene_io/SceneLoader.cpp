@@ -101,6 +101,8 @@ const std::set<std::string, std::less<>> kComponentKeys = {"id", "type", "fields
 }  // namespace
 
 json ReadJsonFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw SceneError(path + ": is a folder, not a file");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(path + ": cannot open the file");
     std::stringstream buffer;

@@ -119,6 +119,11 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithOneErrorThatSaysWhereAndTheOldSceneStand
         {"float_out_of_range.json", {"field \"Speed\"", "expected a number in range", "1e+39"}},
         {"vector_out_of_range.json", {"field \"position\"", "expected [x, y, z] in range"}},
         {"there_is_no_such_file.json", {"cannot open"}},
+        {"", {"is a folder, not a file"}},
+        {"parent_is_component.json",
+         {"object \"Guard\" (id 5)", "field \"parent\"", "id 2 is a component, not an object"}},
+        {"rotation_and_euler.json", {"object \"Guard\" (id 5)", "either \"rotation\" or \"euler\""}},
+        {"missing_name.json", {"object #1 (id 5)", "field \"name\"", "expected a string"}},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.fixture);
