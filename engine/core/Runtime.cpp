@@ -22,6 +22,13 @@ struct AtScopeExit {
 };
 template <class F>
 AtScopeExit(F) -> AtScopeExit<F>;
+
+// Sets `flag` for as long as the returned guard lives, then puts back what it was.
+[[nodiscard]] auto Raise(bool& flag) {
+    const bool was = flag;
+    flag = true;
+    return AtScopeExit{[&flag, was] { flag = was; }};
+}
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
@@ -65,6 +72,7 @@ std::unique_ptr<Scene> Runtime::BuildScene(int buildIndex) {
 }
 
 void Runtime::SwapIn(std::unique_ptr<Scene> scene) {
+    const auto running = Raise(_stepsRunning);
     if (_scene) {
         _scene->Teardown();
         _scene.reset();
@@ -78,14 +86,16 @@ void Runtime::SwapIn(std::unique_ptr<Scene> scene) {
     _scene->Start();
 }
 
-void Runtime::RefuseDuringFrame(const char* call, const char* instead) const {
-    if (_inFrame)
-        throw std::logic_error(std::string(call) + " during a frame would tear down the scene that is running; " +
+void Runtime::RefuseWhileStepsRun(const char* call, const char* instead) const {
+    if (_stepsRunning)
+        throw std::logic_error(std::string(call) +
+                               " from inside a frame, or a scene's start or teardown, would tear down the scene "
+                               "whose steps are running; " +
                                instead);
 }
 
 void Runtime::LoadSceneNow(int buildIndex) {
-    RefuseDuringFrame("LoadSceneNow", "use RequestSceneLoad (Scenes::Load), which loads at the end of the frame");
+    RefuseWhileStepsRun("LoadSceneNow", "use RequestSceneLoad (Scenes::Load), which loads at the end of the frame");
     SwapIn(BuildScene(buildIndex));
 }
 
@@ -104,8 +114,7 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
     ++_clock.frameCount;
 
     {
-        _inFrame = true;
-        const AtScopeExit frameOver{[this] { _inFrame = false; }};
+        const auto running = Raise(_stepsRunning);
         _input.BeginFrame();
         if (_scene) {
             Scene& scene = *_scene;
@@ -128,9 +137,10 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
 }
 
 void Runtime::Quit() {
-    RefuseDuringFrame("Quit", "use RequestQuit, and call Quit once the frame is over");
     if (_quitDone) return;
+    RefuseWhileStepsRun("Quit", "use RequestQuit, and call Quit once the frame is over");
     _quitDone = true;
+    const auto running = Raise(_stepsRunning);
     if (_scene) {
         _scene->NotifyApplicationQuit();
         _scene->Teardown();

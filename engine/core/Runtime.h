@@ -58,7 +58,7 @@ public:
     [[nodiscard]] int SceneCount() const noexcept { return static_cast<int>(_build.size()); }
 
     // Scenes
-    void LoadSceneNow(int buildIndex);       // outside a frame only (std::logic_error within one)
+    void LoadSceneNow(int buildIndex);       // not from a lifecycle step (std::logic_error): at start-up, in tests
     void RequestSceneLoad(int buildIndex);   // during a frame: carried out at its end
     [[nodiscard]] bool HasScene() const noexcept { return static_cast<bool>(_scene); }
     [[nodiscard]] Scene& ActiveScene() const;
@@ -66,7 +66,7 @@ public:
 
     // Frames
     void RunFrame(float unscaledDeltaTime);
-    void Quit();                             // application-quit steps, then teardown; outside a frame only
+    void Quit();                             // application-quit steps, then teardown; not from a lifecycle step
     [[nodiscard]] bool QuitRequested() const noexcept { return _quitRequested; }
     void RequestQuit() noexcept { _quitRequested = true; }
 
@@ -86,7 +86,7 @@ public:
 private:
     std::unique_ptr<Scene> BuildScene(int buildIndex);
     void SwapIn(std::unique_ptr<Scene> scene);
-    void RefuseDuringFrame(const char* call, const char* instead) const;
+    void RefuseWhileStepsRun(const char* call, const char* instead) const;
 
     Runtime* _previous;
     std::vector<SceneSource> _build;
@@ -102,7 +102,7 @@ private:
     std::vector<FrameTask> _frameTasks;
     bool _runningTasks = false;
     int _nextTaskToken = 1;
-    bool _inFrame = false;  // from the start of a frame to its end-of-frame scene load
+    bool _stepsRunning = false;  // in a frame (up to its end-of-frame load), a scene's start or teardown, the quit
     bool _quitRequested = false;
     bool _quitDone = false;
     FrameClock _clock;

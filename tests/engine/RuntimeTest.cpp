@@ -173,35 +173,77 @@ TEST_F(FrameTasks, TheClockAdvancesByScaledAndUnscaledTime) {
 namespace engine_test {
 namespace {
 
-class InsideAFrame : public EngineTest {};
+class FromInsideSteps : public EngineTest {};
 
-TEST_F(InsideAFrame, LoadingOrQuittingAtOnceIsRefusedWithAnErrorThatSaysWhatToDo) {
-    const std::function<void(engine::Runtime&)> calls[] = {
-        [](engine::Runtime& r) { r.LoadSceneNow(0); },
-        [](engine::Runtime& r) { r.Quit(); },
+struct InsideCase {
+    const char* name;
+    Moment moment;                                // the step of probe "a" that makes the call
+    std::function<void(engine::Runtime&)> call;   // made from that step
+    const char* advice;                           // what the refusal says to do instead
+    std::function<void(FromInsideSteps&)> reach;  // what brings the step about
+    std::vector<std::string> after;               // the record, once it is over
+};
+
+TEST_F(FromInsideSteps, LoadingOrQuittingAtOnceIsRefusedWithAnErrorThatSaysWhatToDo) {
+    const auto load = [](engine::Runtime& r) { r.LoadSceneNow(1); };
+    const auto quit = [](engine::Runtime& r) { r.Quit(); };
+    const auto frame = [](FromInsideSteps& t) { t.Frames(1); };
+    const auto start = [](FromInsideSteps& t) { t.rt.LoadSceneNow(0); };
+    const auto other = [](FromInsideSteps& t) { t.rt.LoadSceneNow(1); };
+    const std::vector<std::string> wholeFrame = {"a.FirstFrame", "b.FirstFrame", "a.Frame",
+                                                 "b.Frame",      "a.LateFrame",  "b.LateFrame"};
+    const InsideCase cases[] = {
+        {"a frame step loads", Moment::Frame, load, "RequestSceneLoad", frame, wholeFrame},
+        {"a frame step quits", Moment::Frame, quit, "RequestQuit", frame, wholeFrame},
+        {"a creation step loads",
+         Moment::Creation,
+         load,
+         "RequestSceneLoad",
+         start,
+         {"c.Deactivation", "c.Destruction", "a.Creation", "a.Activation", "b.Creation", "b.Activation"}},
+        {"a destruction step loads",
+         Moment::Destruction,
+         load,
+         "RequestSceneLoad",
+         other,
+         {"a.Deactivation", "b.Deactivation", "a.Destruction", "b.Destruction", "c.Creation", "c.Activation"}},
     };
-    for (const auto& call : calls) {
-        LoadCode([](engine::Scene& s) {
-            AddProbe(s.CreateObject("A"), "a");
-            AddProbe(s.CreateObject("B"), "b");
-        });
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.name);
         std::string refused;
-        Scene().Find<Probe>()->hook = [&](Probe&, Moment m) {
-            if (m != Moment::Frame) return;
-            try {
-                call(rt);
-            } catch (const std::logic_error& e) {
-                refused = e.what();
-            }
-        };
+        rt.SetBuildList({{"first", "",
+                          [&](engine::Scene& s) {
+                              auto a = AddProbe(s.CreateObject("A"), "a");
+                              AddProbe(s.CreateObject("B"), "b");
+                              a->hook = [&](Probe&, Moment m) {
+                                  if (m != tc.moment) return;
+                                  try {
+                                      tc.call(rt);
+                                  } catch (const std::logic_error& e) {
+                                      refused = e.what();
+                                  }
+                              };
+                          }},
+                         {"second", "", [](engine::Scene& s) { AddProbe(s.CreateObject("C"), "c"); }}});
+        rt.LoadSceneNow(tc.moment == Moment::Creation ? 1 : 0);
         Calls().clear();
-        Frames(1);
-        EXPECT_THAT(refused, ::testing::HasSubstr("during a frame"));
-        EXPECT_THAT(TakeCalls(),
-                    ElementsAre("a.FirstFrame", "b.FirstFrame", "a.Frame", "b.Frame", "a.LateFrame", "b.LateFrame"))
-            << "the frame went on with its scene";
-        Scene().Find<Probe>()->hook = nullptr;
+        tc.reach(*this);
+        EXPECT_THAT(refused, ::testing::HasSubstr(tc.advice));
+        EXPECT_EQ(TakeCalls(), tc.after) << "the steps went on with their scene";
+        for (auto* o : Scene().AllObjects())
+            for (auto& p : o->GetComponents<Probe>()) p->hook = nullptr;
     }
+}
+
+TEST_F(FromInsideSteps, QuittingFromAQuitStepIsPartOfTheSameQuit) {
+    LoadCode([this](engine::Scene& s) {
+        AddProbe(s.CreateObject("A"), "a")->hook = [this](Probe&, Moment m) {
+            if (m == Moment::ApplicationQuit) rt.Quit();
+        };
+    });
+    Calls().clear();
+    rt.Quit();
+    EXPECT_THAT(TakeCalls(), ElementsAre("a.ApplicationQuit", "a.Deactivation", "a.Destruction"));
 }
 
 }  // namespace
