@@ -6,7 +6,12 @@ namespace engine {
 
 std::string DescribeJson(const nlohmann::json& j) {
     std::string text = j.dump();
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
+    if (text.size() > 40) {
+        // Cut between characters, never inside one: the message may end up in a JSON trace.
+        std::size_t cut = 37;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+        text = text.substr(0, cut) + "...";
+    }
     switch (j.type()) {
         case nlohmann::json::value_t::null: return "null";
         case nlohmann::json::value_t::boolean: return "a boolean " + text;

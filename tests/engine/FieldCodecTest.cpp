@@ -100,5 +100,17 @@ TEST(FieldCodecs, OtherKindsNameWhatTheyExpected) {
     EXPECT_EQ(list.size(), 2u);
 }
 
+TEST(FieldCodecs, ALongValueIsShortenedBetweenCharacters) {
+    for (const char* lead : {"", "a", "ab"}) {
+        SCOPED_TRACE(lead);
+        std::string text = lead;
+        for (int i = 0; i < 30; ++i) text += "\u00e9";  // two bytes each
+        const std::string described = engine::DescribeJson(json(text));
+        EXPECT_TRUE(described.ends_with("..."));
+        EXPECT_LT(described.size(), 60u);
+        EXPECT_NO_THROW((void)json(described).dump()) << "still valid UTF-8";
+    }
+}
+
 }  // namespace
 }  // namespace engine_test

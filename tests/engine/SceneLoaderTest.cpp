@@ -123,6 +123,7 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithOneErrorThatSaysWhereAndTheOldSceneStand
         {"parent_is_component.json",
          {"object \"Guard\" (id 5)", "field \"parent\"", "id 2 is a component, not an object"}},
         {"rotation_and_euler.json", {"object \"Guard\" (id 5)", "either \"rotation\" or \"euler\""}},
+        {"long_non_ascii_text.json", {"field \"layer\"", "expected an integer, got a string \"a\u00e9\u00e9", "..."}},
         {"missing_name.json", {"object #1 (id 5)", "field \"name\"", "expected a string"}},
     };
     for (const auto& tc : cases) {
@@ -141,6 +142,7 @@ TEST_F(SceneFiles, ABadFileIsRefusedWithOneErrorThatSaysWhereAndTheOldSceneStand
         }
         EXPECT_THAT(message, HasSubstr(Fixture(tc.fixture)));
         for (const auto& fragment : tc.fragments) EXPECT_THAT(message, HasSubstr(fragment));
+        EXPECT_NO_THROW((void)nlohmann::json(message).dump()) << "whole characters only: it may go into a trace";
 
         EXPECT_EQ(Scene().BuildIndex(), 0) << "the old scene still stands";
         ASSERT_TRUE(old);
