@@ -1,0 +1,55 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+const ClassDesc& Camera::Desc() {
+    static const ClassDesc desc = ClassDesc::Of<Camera, Component>("Camera")
+                                      .Builtin()
+                                      .Field("Orthographic", &Camera::Orthographic)
+                                      .Field("OrthographicSize", &Camera::OrthographicSize)
+                                      .Field("FieldOfView", &Camera::FieldOfView)
+                                      .Field("NearClip", &Camera::NearClip)
+                                      .Field("FarClip", &Camera::FarClip);
+    return desc;
+}
+
+Ref<Camera> Camera::Main() {
+    if (!Runtime::HasCurrent() || !Runtime::Current().HasScene()) return {};
+    for (const auto& camera : Runtime::Current().ActiveScene().FindAll<Camera>())
+        if (camera->Enabled() && camera->Owner().CompareTag("MainCamera")) return camera;
+    return {};
+}
+
+float Camera::Aspect() const {
+    return static_cast<float>(Input::ScreenWidth()) / static_cast<float>(Input::ScreenHeight());
+}
+
+Ray Camera::ScreenPointToRay(Vec2 pixels) const {
+    const Transform& t = GetTransform();
+    // Screen point in [-1, 1] on both axes.
+    const float nx = pixels.x / static_cast<float>(Input::ScreenWidth()) * 2.0f - 1.0f;
+    const float ny = pixels.y / static_cast<float>(Input::ScreenHeight()) * 2.0f - 1.0f;
+    if (Orthographic) {
+        const Vec3 origin = t.Position() + t.Right() * (nx * OrthographicSize * Aspect()) + t.Up() * (ny * OrthographicSize);
+        return {origin, t.Forward()};
+    }
+    const float halfHeight = std::tan(FieldOfView * std::numbers::pi_v<float> / 360.0f);
+    const Vec3 local{nx * halfHeight * Aspect(), ny * halfHeight, 1.0f};
+    return {t.Position(), t.TransformDirection(local).Normalized()};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec2 pixels, float depth) const {
+    const Ray ray = ScreenPointToRay(pixels);
+    if (Orthographic) return ray.origin + ray.direction * depth;
+    // Depth is measured along the camera's forward axis, not along the ray.
+    const float along = Dot(ray.direction, GetTransform().Forward());
+    return ray.origin + ray.direction * (along > 0 ? depth / along : depth);
+}
+
+}  // namespace engine

@@ -1,0 +1,41 @@
+#pragma once
+// A camera: a built-in component that looks along its object's forward axis.
+//
+//   Orthographic / OrthographicSize   orthographic view; the size is half the view's height in scene units
+//   FieldOfView                       vertical field of view in degrees (perspective)
+//   NearClip / FarClip                the visible depth range
+//   Main()                            the first active, enabled camera tagged "MainCamera" in the active scene
+//   ScreenPointToRay(pixels)          the ray from the camera through a screen point (origin bottom-left)
+//   ScreenToWorldPoint(pixels, depth) the point that far in front of the camera under a screen point
+//   Aspect()                          screen width ÷ screen height
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/scene_io/ClassDesc.h"
+
+namespace engine {
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // unit length
+};
+
+class Camera : public Component {
+public:
+    static const ClassDesc& Desc();
+    const ClassDesc& GetDesc() const override { return Desc(); }
+    bool IsScripted() const override { return false; }
+
+    bool Orthographic = false;
+    float OrthographicSize = 5;
+    float FieldOfView = 60;
+    float NearClip = 0.3f;
+    float FarClip = 1000;
+
+    [[nodiscard]] static Ref<Camera> Main();
+    [[nodiscard]] float Aspect() const;
+    [[nodiscard]] Ray ScreenPointToRay(Vec2 pixels) const;
+    [[nodiscard]] Vec3 ScreenToWorldPoint(Vec2 pixels, float depth) const;
+};
+
+}  // namespace engine
