@@ -1,6 +1,7 @@
 #include "template/FrameworkComponents.h"
 
 #include "engine/scene_io/ClassDesc.h"
+#include "engine/scene_io/EngineComponents.h"
 #include "template/ads/AdsSystem.h"
 #include "template/analytics/AnalyticsHandler.h"
 #include "template/di/MonoDI.h"
@@ -11,6 +12,7 @@
 namespace Template {
 
 void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
+    engine::RegisterEngineComponents(registry);
     registry.Add(Scripts::DI::MonoDI::Desc());
     registry.Add(Scripts::DI::InjectedMono::Desc());
     registry.Add(Scripts::DI::SingleMono::Desc());

@@ -1,5 +1,5 @@
 #pragma once
-// Registers every component class of the framework (and the engine's built-in ones) with a registry.
+// Registers every component class of the framework, and the engine's built-in ones, with a registry.
 
 #include "engine/scene_io/ComponentRegistry.h"
 

@@ -1,0 +1,9 @@
+#include "engine/scene_io/EngineComponents.h"
+
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+void RegisterEngineComponents(ComponentRegistry& registry) { registry.Add(Camera::Desc()); }
+
+}  // namespace engine
