@@ -25,10 +25,37 @@ void Component::SetEnabled(bool enabled) {
     if (!_owner || _owner->GetScene().Building() || !_owner->ActiveInHierarchy() || !_created) return;
     if (enabled && !_activeNotified) {
         _activeNotified = true;
-        OnActivation();
+        CallStep(*this, &Component::OnActivation, "OnActivation");
     } else if (!enabled && _activeNotified) {
         _activeNotified = false;
-        OnDeactivation();
+        CallStep(*this, &Component::OnDeactivation, "OnDeactivation");
+    }
+}
+
+namespace {
+void LogStepFailure(Component& component, const char* stepName, const char* what) {
+    Log::Error(std::string(component.ClassName()) + "." + stepName + " on \"" + component.Owner().Name() +
+               "\" failed: " + what);
+}
+}  // namespace
+
+void CallStep(Component& component, void (Component::*step)(), const char* stepName) {
+    try {
+        (component.*step)();
+    } catch (const std::exception& e) {
+        LogStepFailure(component, stepName, e.what());
+    } catch (...) {
+        LogStepFailure(component, stepName, "an unknown failure");
+    }
+}
+
+void CallStep(Component& component, void (Component::*step)(SceneObject&), SceneObject& other, const char* stepName) {
+    try {
+        (component.*step)(other);
+    } catch (const std::exception& e) {
+        LogStepFailure(component, stepName, e.what());
+    } catch (...) {
+        LogStepFailure(component, stepName, "an unknown failure");
     }
 }
 

@@ -96,6 +96,11 @@ private:
     bool _destroyRequested = false;
 };
 
+// Runs one lifecycle step of a component. A failure inside it is logged at error level with the
+// component's class and the step's name, and the frame goes on, as for any other component.
+void CallStep(Component& component, void (Component::*step)(), const char* stepName);
+void CallStep(Component& component, void (Component::*step)(SceneObject&), SceneObject& other, const char* stepName);
+
 }  // namespace engine
 
 #include "engine/core/SceneObject.h"

@@ -38,10 +38,10 @@ void Scene::OnAttached(Component& component) {
     SceneObject& owner = component.Owner();
     if (!owner.ActiveInHierarchy()) return;  // creation waits for the first activation
     component._created = true;
-    component.OnCreation();
+    CallStep(component, &Component::OnCreation, "OnCreation");
     if (component._enabled && owner.ActiveInHierarchy() && !component._activeNotified) {
         component._activeNotified = true;
-        component.OnActivation();
+        CallStep(component, &Component::OnActivation, "OnActivation");
     }
 }
 
@@ -76,7 +76,7 @@ void Scene::RunFirstFrameSteps() {
         const auto c = _components[i];
         if (c->_created && !c->_started && !c->_destroyRequested && c->IsActiveAndEnabled()) {
             c->_started = true;
-            c->OnFirstFrame();
+            CallStep(*c, &Component::OnFirstFrame, "OnFirstFrame");
         }
     }
 }
@@ -85,7 +85,7 @@ void Scene::RunFrameSteps() {
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _components[i].get();
-        if (c->_started && c->IsActiveAndEnabled()) c->OnFrame();
+        if (c->_started && c->IsActiveAndEnabled()) CallStep(*c, &Component::OnFrame, "OnFrame");
     }
 }
 
@@ -93,7 +93,7 @@ void Scene::RunLateFrameSteps() {
     const std::size_t count = _components.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = _components[i].get();
-        if (c->_started && c->IsActiveAndEnabled()) c->OnLateFrame();
+        if (c->_started && c->IsActiveAndEnabled()) CallStep(*c, &Component::OnLateFrame, "OnLateFrame");
     }
 }
 
@@ -129,9 +129,9 @@ void Scene::DestroyNow(Component& component) {
     _routines.StopAllOf(component);
     if (component._activeNotified) {
         component._activeNotified = false;
-        component.OnDeactivation();
+        CallStep(component, &Component::OnDeactivation, "OnDeactivation");
     }
-    if (component._created) component.OnDestruction();
+    if (component._created) CallStep(component, &Component::OnDestruction, "OnDestruction");
     _routines.StopAllOf(component);  // routines its own last steps started must not outlive it
     SceneObject& owner = component.Owner();
     std::erase(owner._components, keep);
@@ -153,7 +153,7 @@ void Scene::DestroyNow(SceneObject& object) {
 void Scene::NotifyApplicationQuit() {
     const auto components = _components;
     for (const auto& c : components)
-        if (c->_created) c->OnApplicationQuit();
+        if (c->_created) CallStep(*c, &Component::OnApplicationQuit, "OnApplicationQuit");
 }
 
 void Scene::Teardown() {
@@ -164,11 +164,11 @@ void Scene::Teardown() {
     for (const auto& c : components) {
         if (c->_activeNotified) {
             c->_activeNotified = false;
-            c->OnDeactivation();
+            CallStep(*c, &Component::OnDeactivation, "OnDeactivation");
         }
     }
     for (const auto& c : components)
-        if (c->_created) c->OnDestruction();
+        if (c->_created) CallStep(*c, &Component::OnDestruction, "OnDestruction");
     _routines.StopAll();  // routines a destruction step may have started
     _pendingDestroy.clear();
     _components.clear();

@@ -84,11 +84,11 @@ void SceneObject::NotifyActivation() {
         if (c->_owner != this || c->_destroyRequested) continue;
         if (!c->_created) {
             c->_created = true;
-            c->OnCreation();
+            CallStep(*c, &Component::OnCreation, "OnCreation");
         }
         if (c->_enabled && !c->_activeNotified && _activeInHierarchy) {
             c->_activeNotified = true;
-            c->OnActivation();
+            CallStep(*c, &Component::OnActivation, "OnActivation");
         }
     }
 }
@@ -100,7 +100,7 @@ void SceneObject::NotifyDeactivation() {
         _scene->Routines().StopAllOf(*c);
         if (c->_activeNotified) {
             c->_activeNotified = false;
-            c->OnDeactivation();
+            CallStep(*c, &Component::OnDeactivation, "OnDeactivation");
         }
     }
 }

@@ -40,9 +40,10 @@ public:
     [[nodiscard]] int ScreenWidth() const noexcept { return _width; }
     [[nodiscard]] int ScreenHeight() const noexcept { return _height; }
 
-    [[nodiscard]] bool KeyHeld(Key key) const noexcept { return _keysHeld[Index(key)]; }
-    [[nodiscard]] bool KeyPressed(Key key) const noexcept { return _keysPressed[Index(key)]; }
-    [[nodiscard]] bool KeyReleased(Key key) const noexcept { return _keysReleased[Index(key)]; }
+    // A key outside the table (Key::Count, what KeyFromName gives for an unknown name) is never held.
+    [[nodiscard]] bool KeyHeld(Key key) const noexcept { return key < Key::Count && _keysHeld[Index(key)]; }
+    [[nodiscard]] bool KeyPressed(Key key) const noexcept { return key < Key::Count && _keysPressed[Index(key)]; }
+    [[nodiscard]] bool KeyReleased(Key key) const noexcept { return key < Key::Count && _keysReleased[Index(key)]; }
     [[nodiscard]] bool AnyKeyHeld() const noexcept;
 
 private:
