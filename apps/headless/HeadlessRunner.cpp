@@ -173,7 +173,11 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         }
         trace = &traceFile;
     }
-    if (trace) engine::Trace::SetSink([trace](const nlohmann::ordered_json& line) { *trace << line.dump() << '\n'; });
+    // Log texts are anybody's words: bytes that are not UTF-8 are replaced, never fatal.
+    if (trace)
+        engine::Trace::SetSink([trace](const nlohmann::ordered_json& line) {
+            *trace << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        });
     struct TraceOff {
         ~TraceOff() { engine::Trace::SetSink({}); }
     } traceOff;

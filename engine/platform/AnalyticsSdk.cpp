@@ -52,7 +52,7 @@ void AnalyticsEvents::Send(nlohmann::ordered_json event) {
     std::string failed;
     {
         std::lock_guard lock(s.mutex);
-        const std::string line = event.dump();
+        const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         if (!s.file.empty() && !s.fileFailed) {
             std::ofstream out(s.file, std::ios::app | std::ios::binary);
             if (out) {

@@ -1,6 +1,10 @@
 #include "engine/platform/Prefs.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +31,15 @@ EM_JS(void, crowd_prefs_store, (const char* text), {
 
 namespace engine {
 
+namespace {
+// JSON has no non-finite numbers: they are kept as these strings.
+nlohmann::ordered_json EncodeFloat(float v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    return v;
+}
+}  // namespace
+
 std::string EncodePrefs(const PrefMap& values) {
     nlohmann::ordered_json j;
     j["ints"] = nlohmann::ordered_json::object();
@@ -35,9 +48,10 @@ std::string EncodePrefs(const PrefMap& values) {
         if (std::holds_alternative<int>(value))
             j["ints"][key] = std::get<int>(value);
         else
-            j["floats"][key] = std::get<float>(value);
+            j["floats"][key] = EncodeFloat(std::get<float>(value));
     }
-    return j.dump(2) + "\n";
+    // A key that is not valid UTF-8 is written with replacement characters rather than refused.
+    return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
 PrefMap DecodePrefs(const std::string& text) {
@@ -45,18 +59,39 @@ PrefMap DecodePrefs(const std::string& text) {
     if (text.empty()) return out;
     const auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object()) throw std::runtime_error("not a JSON object");
+    // Values a store of ours never writes (out of range, wrong kind) are left out, not wrapped.
     if (auto it = j.find("ints"); it != j.end() && it->is_object())
-        for (auto& [key, v] : it->items())
-            if (v.is_number_integer()) out[key] = v.get<int>();
+        for (auto& [key, v] : it->items()) {
+            if (v.is_number_unsigned() && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX))
+                out[key] = static_cast<int>(v.get<std::uint64_t>());
+            else if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= INT_MIN &&
+                     v.get<std::int64_t>() <= INT_MAX)
+                out[key] = static_cast<int>(v.get<std::int64_t>());
+        }
     if (auto it = j.find("floats"); it != j.end() && it->is_object())
-        for (auto& [key, v] : it->items())
-            if (v.is_number()) out[key] = v.get<float>();
+        for (auto& [key, v] : it->items()) {
+            if (v.is_number()) {
+                const double d = v.get<double>();
+                if (std::fabs(d) <= static_cast<double>(FLT_MAX)) out[key] = static_cast<float>(d);
+            } else if (v == "NaN") {
+                out[key] = std::numeric_limits<float>::quiet_NaN();
+            } else if (v == "Infinity") {
+                out[key] = std::numeric_limits<float>::infinity();
+            } else if (v == "-Infinity") {
+                out[key] = -std::numeric_limits<float>::infinity();
+            }
+        }
     return out;
 }
 
 PrefMap FilePrefsStorage::Load() {
+    std::error_code ec;
+    if (!std::filesystem::exists(_path, ec)) return {};
     std::ifstream in(_path, std::ios::binary);
-    if (!in) return {};
+    if (!in || std::filesystem::is_directory(_path, ec)) {
+        Log::Error("preferences file " + _path + " exists but cannot be read; starting from defaults");
+        return {};
+    }
     std::stringstream text;
     text << in.rdbuf();
     try {

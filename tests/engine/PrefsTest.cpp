@@ -125,3 +125,37 @@ TEST_F(Preferences, TheRuntimeStoreIsTheOneItWasGiven) {
 
 }  // namespace
 }  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+TEST_F(Preferences, NonFiniteFloatsSurviveTheFileAndOutOfRangeValuesAreLeftOut) {
+    {
+        auto store = Open();
+        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+        store.SetFloat("inf", std::numeric_limits<float>::infinity());
+        store.SetFloat("-inf", -std::numeric_limits<float>::infinity());
+    }
+    const auto again = Open();
+    EXPECT_TRUE(std::isnan(again.GetFloat("nan", 0)));
+    EXPECT_EQ(again.GetFloat("inf", 0), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(again.GetFloat("-inf", 0), -std::numeric_limits<float>::infinity());
+
+    Write(R"({"ints": {"big": 3000000000, "small": -3000000000, "ok": 7}, "floats": {"huge": 1e300, "fine": 1.5}})");
+    const auto edited = Open();
+    EXPECT_EQ(edited.GetInt("big", -1), -1) << "never wrapped";
+    EXPECT_EQ(edited.GetInt("small", -1), -1);
+    EXPECT_EQ(edited.GetInt("ok", -1), 7);
+    EXPECT_EQ(edited.GetFloat("huge", -1), -1.0f);
+    EXPECT_EQ(edited.GetFloat("fine", -1), 1.5f);
+}
+
+TEST_F(Preferences, APathThatIsAFolderIsReported) {
+    std::filesystem::create_directories(file);
+    const auto store = Open();
+    EXPECT_TRUE(store.Values().empty());
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "cannot be read"));
+}
+
+}  // namespace
+}  // namespace engine_test
