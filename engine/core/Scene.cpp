@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace engine {
 
@@ -43,6 +44,16 @@ void Scene::OnAttached(Component& component) {
         component._activeNotified = true;
         CallStep(component, &Component::OnActivation, "OnActivation");
     }
+}
+
+void Scene::AdoptChildren(const std::vector<std::pair<SceneObject*, SceneObject*>>& childAndParent) {
+    if (!_building) throw std::logic_error("AdoptChildren is for scenes being built; use SetParent");
+    for (auto [child, parent] : childAndParent) {
+        if (child->_parent) continue;
+        child->_parent = parent;
+        parent->_children.push_back(std::static_pointer_cast<SceneObject>(child->shared_from_this()));
+    }
+    std::erase_if(_roots, [](const std::shared_ptr<SceneObject>& o) { return o->_parent != nullptr; });
 }
 
 void Scene::OnReparented(SceneObject& object, SceneObject*) {

@@ -73,6 +73,10 @@ public:
     void NotifyApplicationQuit();
     void Teardown();              // deactivation and destruction steps of everything, then release
 
+    // While building: places each child under its parent, in list order, in one pass over the roots
+    // (the scene loader's hierarchy; nothing may form a cycle, which the loader has checked).
+    void AdoptChildren(const std::vector<std::pair<SceneObject*, SceneObject*>>& childAndParent);
+
     // Engine-internal: called by SceneObject
     void OnAttached(Component& component);
     void OnReparented(SceneObject& object, SceneObject* oldParent);

@@ -242,8 +242,10 @@ void SceneLoader::LoadJson(Scene& scene, const json& file, const std::string& la
                 Place{label, b.label, "", "parent"}.Fail("the parents form a cycle");
         }
     }
+    std::vector<std::pair<SceneObject*, SceneObject*>> adopted;
     for (const Built& b : built)
-        if (auto it = parentOf.find(b.object); it != parentOf.end()) b.object->SetParent(it->second, false);
+        if (auto it = parentOf.find(b.object); it != parentOf.end()) adopted.emplace_back(b.object, it->second);
+    scene.AdoptChildren(adopted);
 
     // 3. Authored fields, now that every reference can be resolved.
     for (const Built& b : built) {
