@@ -178,12 +178,6 @@ private:
         void Deliver(const T& data) {
             const std::uint64_t version = _version;
             ++_delivering;
-            struct Guard {
-                List& list;
-                ~Guard() {
-                    if (--list._delivering == 0 && !list._pending.empty()) list.ApplyPending();
-                }
-            } guard{*this};
             // Changes during the delivery are held back (ApplyPending), so the list stays put.
             Listener<T>* const items = _items.data();
             const std::size_t count = _items.size();
@@ -193,15 +187,27 @@ private:
                     try {
                         l.call(data);
                     } catch (...) {
-                        detail::LogListenerFailure(detail::RecordName(typeid(T)), l.where);
+                        try {
+                            detail::LogListenerFailure(detail::RecordName(typeid(T)), l.where);
+                        } catch (...) {
+                            // Out of memory while reporting: the delivery still goes on.
+                        }
                     }
                 }
-                if (_version != version) [[unlikely]]
+                if (_version != version) [[unlikely]] {
+                    EndDelivery();
                     detail::ThrowListChanged(detail::RecordName(typeid(T)));
+                }
             }
+            EndDelivery();
         }
 
     private:
+        // Nothing in the loop above can throw but the list-changed error, so the count of running
+        // deliveries is kept by hand rather than by a guard object.
+        void EndDelivery() {
+            if (--_delivering == 0 && !_pending.empty()) ApplyPending();
+        }
         void ApplyPending() {
             auto pending = std::move(_pending);
             _pending.clear();
@@ -242,8 +248,16 @@ private:
     template <class T>
     List<T>& GetList() {
         const std::size_t i = detail::SignalTypeIndex<T>();
+        if (i < _dictionary.size())
+            if (ListBase* list = _dictionary[i].get()) [[likely]]
+                return static_cast<List<T>&>(*list);
+        return MakeList<T>(i);
+    }
+    // The first use of a type on this bus, kept out of the delivery path.
+    template <class T>
+    [[gnu::noinline]] List<T>& MakeList(std::size_t i) {
         if (i >= _dictionary.size()) _dictionary.resize(i + 1);
-        if (!_dictionary[i]) _dictionary[i] = std::make_unique<List<T>>();
+        _dictionary[i] = std::make_unique<List<T>>();
         return static_cast<List<T>&>(*_dictionary[i]);
     }
 
