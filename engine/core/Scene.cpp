@@ -83,8 +83,10 @@ void Scene::Start() {
 }
 
 void Scene::RunFirstFrameSteps() {
+    // Components added by a first-frame step join this pass (the size is read anew). A plain pointer
+    // is enough: destruction waits for the end of the frame.
     for (std::size_t i = 0; i < _components.size(); ++i) {
-        const auto c = _components[i];
+        Component* const c = _components[i].get();
         if (c->_created && !c->_started && !c->_destroyRequested && c->IsActiveAndEnabled()) {
             c->_started = true;
             CallStep(*c, &Component::OnFirstFrame, "OnFirstFrame");
