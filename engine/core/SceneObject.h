@@ -65,15 +65,16 @@ public:
 
     template <class T>
     [[nodiscard]] Ref<T> GetComponent() const {
+        // The cast on the plain pointer first: no reference count moves for the components passed over.
         for (const auto& c : _components)
-            if (auto t = std::dynamic_pointer_cast<T>(c)) return Ref<T>(t);
+            if (T* t = dynamic_cast<T*>(c.get())) return Ref<T>(std::shared_ptr<T>(c, t));
         return {};
     }
     template <class T>
     [[nodiscard]] std::vector<Ref<T>> GetComponents() const {
         std::vector<Ref<T>> out;
         for (const auto& c : _components)
-            if (auto t = std::dynamic_pointer_cast<T>(c)) out.emplace_back(t);
+            if (T* t = dynamic_cast<T*>(c.get())) out.emplace_back(std::shared_ptr<T>(c, t));
         return out;
     }
     template <class T>
