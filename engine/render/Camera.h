@@ -10,15 +10,11 @@
 //   Aspect()                          screen width ÷ screen height
 
 #include "engine/core/Component.h"
+#include "engine/core/Geometry.h"
 #include "engine/core/Math.h"
 #include "engine/scene_io/ClassDesc.h"
 
 namespace engine {
-
-struct Ray {
-    Vec3 origin;
-    Vec3 direction;  // unit length
-};
 
 class Camera : public Component {
 public:
