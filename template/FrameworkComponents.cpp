@@ -2,6 +2,7 @@
 
 #include "engine/scene_io/ClassDesc.h"
 #include "engine/scene_io/EngineComponents.h"
+#include "engine/ui/InstallUi.h"
 #include "template/ads/AdsSystem.h"
 #include "template/analytics/AnalyticsHandler.h"
 #include "template/di/MonoDI.h"
@@ -13,6 +14,7 @@ namespace Template {
 
 void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
     engine::RegisterEngineComponents(registry);
+    engine::RegisterUiComponents(registry);
     registry.Add(Scripts::DI::MonoDI::Desc());
     registry.Add(Scripts::DI::InjectedMono::Desc());
     registry.Add(Scripts::DI::SingleMono::Desc());
