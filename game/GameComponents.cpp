@@ -1,5 +1,5 @@
 #include "game/GameComponents.h"
 
-#include "game/ui/TapToContinue.h"
+#include "game/ui/GameScreens.h"
 
-void RegisterGameComponents(engine::ComponentRegistry& registry) { registry.Add(TapToContinue::Desc()); }
+void RegisterGameComponents(engine::ComponentRegistry& registry) { RegisterGameScreens(registry); }

@@ -1,0 +1,12 @@
+#include "template/input_helper/InputNormalized.h"
+
+#include "engine/input/Input.h"
+
+namespace Template::Scripts::InputHelper {
+
+engine::Vec2 InputNormalized::GetMousePos() {
+    const engine::Vec2 p = engine::Input::PointerPosition();
+    return {p.x / static_cast<float>(engine::Input::ScreenWidth()), p.y / static_cast<float>(engine::Input::ScreenHeight())};
+}
+
+}  // namespace Template::Scripts::InputHelper
