@@ -40,14 +40,6 @@ T ParseNumber(const std::string& option, const std::string& text) {
     return value;
 }
 
-// A number as the user would write it back: the shortest text that reads as the same value.
-template <class T>
-std::string Decimal(T value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
 }  // namespace
 
 std::string HeadlessUsage() {
@@ -122,13 +114,11 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
     // Checked once both are known, whatever their order on the command line.
     const std::int64_t frames = o.FramesToRun();
     if (frames > kMostRunFrames)
-        throw HeadlessUsageError("--seconds " + Decimal(*o.seconds) + " at --dt " + Decimal(o.dt) + " is " +
-                                 std::to_string(frames) + " frames; a run lasts at most " +
-                                 std::to_string(kMostRunFrames));
+        throw HeadlessUsageError("--seconds over --dt makes " + std::to_string(frames) +
+                                 " frames; a run lasts at most " + std::to_string(kMostRunFrames));
     // A step's worth of slack: 1/60 is not exact in single precision, and a day of 60ths is a day.
     if (static_cast<double>(frames - 1) * static_cast<double>(o.dt) > static_cast<double>(kLongestRunSeconds))
-        throw HeadlessUsageError("--frames " + std::to_string(frames) + " at --dt " + Decimal(o.dt) +
-                                 " is more than " + std::to_string(kLongestRunSeconds) +
+        throw HeadlessUsageError("--frames times --dt makes more than " + std::to_string(kLongestRunSeconds) +
                                  " seconds of game time, the longest run");
     return o;
 }

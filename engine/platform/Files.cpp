@@ -103,7 +103,7 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-std::string NameOf(const std::string& path) {
+[[maybe_unused]] std::string NameOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
@@ -159,7 +159,7 @@ void FlushFolder(const std::string& path) {
 }
 
 // The process id in "<pid>.<count>", or 0 when the rest of a name is not of that shape.
-[[nodiscard]] long TemporaryOwner(std::string_view rest) {
+[[nodiscard, maybe_unused]] long TemporaryOwner(std::string_view rest) {
     const auto dot = rest.find('.');
     if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return 0;
     long pid = 0;
