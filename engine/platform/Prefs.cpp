@@ -85,6 +85,11 @@ PrefMap DecodePrefs(const std::string& text) {
 }
 
 PrefMap FilePrefsStorage::Load() {
+    try {
+        (void)RemoveStaleTemporaries(_path);  // what runs killed mid-write left beside the file
+    } catch (const FileError&) {
+        // A link that cannot be followed: reading and writing report it.
+    }
     if (!FileExists(_path)) return {};
     std::string text;
     try {

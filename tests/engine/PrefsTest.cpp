@@ -2,6 +2,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -190,6 +193,16 @@ TEST_F(Preferences, WritesGoThroughAUniqueTemporaryAndAFailureLeavesNothingBehin
     EXPECT_THROW(FilePrefsStorage::CheckWritable(blocked), engine::FileError);
     EXPECT_NO_THROW(FilePrefsStorage::CheckWritable((folder / "new" / "deeper" / "prefs.json").string()));
     EXPECT_TRUE(std::filesystem::is_directory(folder / "new" / "deeper"));
+
+    // The temporary of a writer that was killed goes when the store next opens the file.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string leftover = file + ".tmp." + std::to_string(ended) + ".0";
+    Write("");
+    std::ofstream(leftover) << "{";
+    EXPECT_EQ(Open().GetInt("CurrentScene", 7), 7);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 }  // namespace
