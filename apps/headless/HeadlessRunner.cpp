@@ -59,7 +59,8 @@ std::string HeadlessUsage() {
            "  --wasm          run the same in the web build under Node\n"
            "  --quiet         no log lines on stderr\n"
            "A run lasts at most 5184000 frames and 86400 seconds of game time (frames x dt).\n"
-           "exit status: 0 after a run, 2 for a bad option, an unreadable file or a refused scene\n";
+           "exit status: 0 after a run, 2 for a bad option, a file that cannot be read or written, or a refused\n"
+           "scene\n";
 }
 
 HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
@@ -114,8 +115,8 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
     // Checked once both are known, whatever their order on the command line.
     const std::int64_t frames = o.FramesToRun();
     if (frames > kMostRunFrames)
-        throw HeadlessUsageError("--seconds over --dt makes " + std::to_string(frames) +
-                                 " frames; a run lasts at most " + std::to_string(kMostRunFrames));
+        throw HeadlessUsageError("--seconds over --dt makes more than " + std::to_string(kMostRunFrames) +
+                                 " frames, the longest run");
     // A step's worth of slack: 1/60 is not exact in single precision, and a day of 60ths is a day.
     if (static_cast<double>(frames - 1) * static_cast<double>(o.dt) > static_cast<double>(kLongestRunSeconds))
         throw HeadlessUsageError("--frames times --dt makes more than " + std::to_string(kLongestRunSeconds) +
@@ -125,7 +126,9 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
 
 std::int64_t HeadlessOptions::FramesToRun() const {
     if (frames) return *frames;
-    return static_cast<std::int64_t>(std::llround(seconds.value_or(10.0) / static_cast<double>(dt)));
+    // Past the longest run the count only needs to say so (a tiny --dt must not overflow it).
+    const double count = seconds.value_or(10.0) / static_cast<double>(dt);
+    return count > static_cast<double>(kMostRunFrames) + 1 ? kMostRunFrames + 1 : std::llround(count);
 }
 
 std::vector<ScriptEvent> ReadInputScript(const std::string& path, int width, int height) {

@@ -5,7 +5,7 @@
 //   ParseHeadlessOptions   command line → options, or a usage error (HeadlessUsageError)
 //   ReadInputScript        the --script timeline: pointer presses, moves, releases and keys by frame
 //   RunHeadless            runs the build list from the chosen scene; returns the exit status
-//                          (0: ran, 2: a scene was refused or a file could not be read)
+//                          (0: ran, 2: a scene was refused or a file could not be read or written)
 
 #include <cstdint>
 #include <optional>

@@ -306,6 +306,7 @@ TEST(HeadlessOptions, RunLengthIsBoundedOnBothSides) {
         {{"--frames", "9223372036854775807"}, false},
         {{"--seconds", "86400", "--dt", "0.001"}, false},  // a day, but too many frames
         {{"--dt", "0.001", "--seconds", "86400"}, false},  // whatever the order
+        {{"--dt", "1e-40", "--seconds", "1"}, false},      // a count beyond any integer
         {{"--frames", "5184000", "--dt", "1"}, false},     // the frames, but too long a time
     };
     for (const Case& c : cases) {
