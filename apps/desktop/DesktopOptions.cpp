@@ -37,7 +37,8 @@ std::string DesktopUsage() {
            "  --screenshot FILE  write the last frame to FILE as PNG\n"
            "  --size WxH         window size (default 540x960, or smaller of the same shape where the screen's\n"
            "                     work area is smaller)\n"
-           "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame\n"
+           "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame;\n"
+           "                     the window keeps the size asked for (or 540x960)\n"
            "  --content DIR      the content folder (default: found next to the program or in the source tree)\n"
            "exit status: 0 after a run, 1 when the window or the screenshot fails, 2 for bad options or a scene that\n"
            "does not load\n";
