@@ -38,4 +38,12 @@ void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
     runtime.SetBuildList(std::move(scenes));
 }
 
+bool IsSampleName(const std::string& name) noexcept { return name == "di" || name == "signals" || name == "pool"; }
+
+void LoadSampleBuild(engine::Runtime& runtime, const std::string& contentDir, const std::string& name) {
+    if (!IsSampleName(name))
+        throw engine::SceneError("there is no sample \"" + name + "\"; the samples are di, signals and pool");
+    runtime.SetBuildList({{"sample-" + name, contentDir + "/samples/" + name + ".json", {}}});
+}
+
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/backends/glfw/GlfwInput.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/SystemBrowser.h"
 #include "engine/render/backends/gl/GlRenderer.h"
 #include "engine/scene_io/SceneLoader.h"
 
@@ -44,6 +45,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     engine::Runtime runtime(std::move(runtimeOptions));
     app::RegisterAllComponents(runtime.Registry());
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
+    engine::SystemBrowser::SetOpener(engine::SystemBrowser::SpawnXdgOpen);
     engine::GlRenderer renderer;
     runtime.SetRenderStep([&](engine::Scene&) {
         const engine::PixelSize size = window.FramebufferSize();
@@ -57,7 +59,9 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     }
 
     try {
-        app::LoadBuild(runtime, options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir);
+        const std::string content = options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir;
+        if (options.sample.empty()) app::LoadBuild(runtime, content);
+        else app::LoadSampleBuild(runtime, content, options.sample);
         runtime.LoadSceneNow(0);
     } catch (const engine::SceneError& e) {
         std::cerr << e.what() << "\n";

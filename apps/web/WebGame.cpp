@@ -1,14 +1,24 @@
 #include "apps/web/WebGame.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "apps/common/GameSetup.h"
 #include "engine/platform/Prefs.h"
 #include "template/savable/SavableThread.h"
+
+// clang-format off
+// The sample the page asks for with ?sample=NAME, or "" for the game (freed by the caller).
+EM_JS(char*, crowd_sample_name, (), {
+    var m = /[?&]sample=([^&#]*)/.exec(location.search);
+    return stringToNewUTF8(m ? decodeURIComponent(m[1]) : "");
+});
+// clang-format on
 
 namespace app {
 namespace {
@@ -34,7 +44,11 @@ WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
     // The page has no threads: save stores take their autosave turns from the frame loop.
     _runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); });
     FitCanvas();
-    LoadBuild(_runtime, contentDir);
+    char* sample = crowd_sample_name();
+    const std::string sampleName = sample ? sample : "";
+    std::free(sample);
+    if (sampleName.empty()) LoadBuild(_runtime, contentDir);
+    else LoadSampleBuild(_runtime, contentDir, sampleName);
     _runtime.LoadSceneNow(0);
 }
 
@@ -69,8 +83,14 @@ bool WebGame::Frame(double nowMilliseconds) {
     _stats.releases += input.PointerReleased() ? 1 : 0;
 
     if (!_runtime.QuitRequested()) return true;
-    _runtime.Quit();
+    QuitNow();
     return false;
+}
+
+void WebGame::QuitNow() {
+    if (_quit) return;
+    _quit = true;
+    _runtime.Quit();
 }
 
 std::string WebGame::SceneName() const { return _runtime.HasScene() ? _runtime.ActiveScene().Name() : std::string(); }

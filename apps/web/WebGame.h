@@ -30,6 +30,8 @@ public:
     WebGame& operator=(const WebGame&) = delete;
 
     [[nodiscard]] bool Frame(double nowMilliseconds);
+    void QuitNow();  // the application-quit steps, once (the page is going away)
+    [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
     [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
     [[nodiscard]] std::string SceneName() const;  // empty before the first scene
     [[nodiscard]] int SceneIndex() const;         // build index; -1 before the first scene
@@ -43,6 +45,7 @@ private:
     engine::GlRenderer _renderer;
     WebStats _stats;
     double _lastFrame = -1;
+    bool _quit = false;
 };
 
 }  // namespace app

@@ -28,7 +28,10 @@ void PoolController::OnFrame() {
     if (!engine::Input::KeyReleased(engine::Key::Space)) return;
     engine::Ref<PoolObjectMono> obj = ObjectPool::GetFromPool([this] {
         ++_copies;
-        return engine::Instantiate(*Prototype);
+        // The prototype waits hidden in the scene; its copy is shown like a reused one.
+        engine::Ref<PoolObjectMono> copy = engine::Instantiate(*Prototype);
+        if (copy) copy->Owner().SetActive(true);
+        return copy;
     });
     StartRoutine(DestroyObjectAfterTime(obj));
 }
