@@ -20,6 +20,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SystemBrowser.h"
 #include "engine/render/backends/gl/GlRenderer.h"
+#include "engine/render/backends/gl/UiRenderer.h"
 #include "engine/scene_io/SceneLoader.h"
 
 namespace {
@@ -47,9 +48,11 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
     engine::SystemBrowser::SetOpener(engine::SystemBrowser::SpawnXdgOpen);
     engine::GlRenderer renderer;
-    runtime.SetRenderStep([&](engine::Scene&) {
+    std::unique_ptr<engine::UiRenderer> ui;  // made once the content folder is known
+    runtime.SetRenderStep([&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
         renderer.Render(runtime.GetInput(), size.width, size.height);
+        if (ui) ui->Render(scene, size.width, size.height);
     });
     if (options.hold) {
         // The real cursor goes there too, so the window's own cursor events agree with the script.
@@ -60,6 +63,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
 
     try {
         const std::string content = options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir;
+        ui = std::make_unique<engine::UiRenderer>(content + "/fonts/DejaVuSans-Bold.ttf");
         if (options.sample.empty()) app::LoadBuild(runtime, content);
         else app::LoadSampleBuild(runtime, content, options.sample);
         runtime.LoadSceneNow(0);

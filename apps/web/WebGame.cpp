@@ -38,9 +38,15 @@ engine::RuntimeOptions BrowserOptions() {
 }  // namespace
 
 WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
-    : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()) {
+    : _canvas(canvasSelector),
+      _runtime(BrowserOptions()),
+      _input(_canvas, _runtime.GetInput()),
+      _ui(contentDir + "/fonts/DejaVuSans-Bold.ttf") {
     RegisterAllComponents(_runtime.Registry());
-    _runtime.SetRenderStep([this](engine::Scene&) { _renderer.Render(_runtime.GetInput(), _stats.width, _stats.height); });
+    _runtime.SetRenderStep([this](engine::Scene& scene) {
+        _renderer.Render(_runtime.GetInput(), _stats.width, _stats.height);
+        _ui.Render(scene, _stats.width, _stats.height);
+    });
     // The page has no threads: save stores take their autosave turns from the frame loop.
     _runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); });
     FitCanvas();

@@ -12,6 +12,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/input/backends/web/WebInput.h"
 #include "engine/render/backends/gl/GlRenderer.h"
+#include "engine/render/backends/gl/UiRenderer.h"
 
 namespace app {
 
@@ -43,6 +44,7 @@ private:
     engine::Runtime _runtime;
     engine::WebInput _input;
     engine::GlRenderer _renderer;
+    engine::UiRenderer _ui;
     WebStats _stats;
     double _lastFrame = -1;
     bool _quit = false;
