@@ -177,7 +177,9 @@ describe('the web build in Chromium', () => {
       await tab.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex >= 1);
       const stored = JSON.parse(await tab.evaluate(() => localStorage.getItem('crowd-prefs')));
       assert.equal(typeof stored.ints.CurrentScene, 'number', 'the level reached is not stored');
-      await tab.evaluate((level) => {
+      // Written as the reloaded page starts: the page going away runs the game's quit steps, which
+      // store the game's own preferences over anything written beside it while it ran.
+      await tab.addInitScript((level) => {
         localStorage.setItem('crowd-prefs', JSON.stringify({ ints: { CurrentScene: level }, floats: {} }));
       }, lastLevel);
       await tab.reload();

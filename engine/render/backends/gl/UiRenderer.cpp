@@ -125,10 +125,10 @@ UiRenderer::UiRenderer(const std::string& fontPath) : _atlas(Font::Load(fontPath
     glGenBuffers(1, &_buffer);
     glBindVertexArray(_vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-    auto attribute = [stride](GLuint index, GLint count, std::size_t offset) {
+    auto attribute = [](GLuint index, GLint count, std::size_t offset) {
         glEnableVertexAttribArray(index);
-        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+        glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(sizeof(Vertex)),
+                              reinterpret_cast<const void*>(offset));
     };
     attribute(0, 2, offsetof(Vertex, x));
     attribute(1, 2, offsetof(Vertex, lx));
