@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Runtime.h"
 
 namespace engine {
