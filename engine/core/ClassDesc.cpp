@@ -42,7 +42,7 @@ void ClassDesc::RunChecks(void* self, RuleCheck& check) const {
     if (_base) _base->RunChecks(self, check);
     for (const auto& rule : _checks) {
         if (check.Failed()) return;
-        rule(self, check);
+        rule.run(rule.rule, self, check);
     }
 }
 

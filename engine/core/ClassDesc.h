@@ -28,7 +28,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,10 +96,34 @@ template <class M>
     return FieldTypeFor<M>::Get();
 }
 
+// A pointer to a data member, kept as plain bytes so that one table holds members of every class;
+// only the code made for that member's own class reads it back.
+struct MemberBytes {
+    alignas(std::max_align_t) unsigned char bytes[2 * sizeof(void*)] = {};
+
+    template <class C, class M>
+    static MemberBytes Of(M C::*member) noexcept {
+        static_assert(sizeof(member) <= sizeof(bytes), "pointer to member too large");
+        MemberBytes b;
+        std::memcpy(b.bytes, &member, sizeof(member));
+        return b;
+    }
+    template <class C, class M>
+    [[nodiscard]] M C::*As() const noexcept {
+        M C::*member;
+        std::memcpy(&member, bytes, sizeof(member));
+        return member;
+    }
+};
+
 struct FieldDesc {
     std::string name;
     const FieldType* type = nullptr;
-    std::function<void*(void* self)> address;  // where the field lives in an instance
+    MemberBytes member;
+    void* (*at)(const MemberBytes&, void* self) = nullptr;
+
+    // Where the field lives in an instance.
+    [[nodiscard]] void* Address(void* self) const { return at(member, self); }
 };
 
 struct SlotDesc {
@@ -107,9 +131,16 @@ struct SlotDesc {
     unsigned markers = 0;
     std::type_index type;
     std::string typeName;
-    std::function<void(Component&, const std::shared_ptr<Object>&)> store;  // value from the injection list
-    std::function<void(Component&)> get;        // look-up on the component's own object
-    std::function<void(Component&)> getChild;   // look-up over the object and its descendants, inactive included
+    MemberBytes member;
+    void (*store)(const MemberBytes&, Component&, const std::shared_ptr<Object>&) = nullptr;
+    void (*lookUp)(const MemberBytes&, Component&, bool descendants) = nullptr;
+
+    // Sets the slot to a value of the injection list (emptied when it is not of the slot's type).
+    void Store(Component& c, const std::shared_ptr<Object>& value) const { store(member, c, value); }
+    // Sets the slot to the first match on the component's own object.
+    void Get(Component& c) const { lookUp(member, c, false); }
+    // ... over the object and its descendants, inactive ones included.
+    void GetChild(Component& c) const { lookUp(member, c, true); }
 };
 
 // What a class's rule finds wrong with authored values: the first failed requirement.
@@ -147,12 +178,28 @@ C* InstanceAs(void* self) {
         return static_cast<C*>(self);
 }
 
+template <class C, class M>
+void* FieldAt(const MemberBytes& member, void* self) {
+    return &(InstanceAs<C>(self)->*member.As<C, M>());
+}
+
+template <class C, class T, class Comp>
+void StoreSlot(const MemberBytes& member, Comp& component, const std::shared_ptr<Object>& value) {
+    static_cast<C&>(component).*member.As<C, Ref<T>>() = Ref<T>(std::dynamic_pointer_cast<T>(value));
+}
+
 // The first component of the owner (or its subtree, inactive objects included) that is a T: a
 // component class or an interface some component implements.
-template <class T, class C>
-Ref<T> LookUp(C& component, bool descendants) {
-    return descendants ? component.Owner().template GetComponentInChildren<T>(true)
-                       : component.Owner().template GetComponent<T>();
+template <class C, class T, class Comp>
+void LookUpSlot(const MemberBytes& member, Comp& component, bool descendants) {
+    C& self = static_cast<C&>(component);
+    self.*member.As<C, Ref<T>>() = descendants ? self.Owner().template GetComponentInChildren<T>(true)
+                                               : self.Owner().template GetComponent<T>();
+}
+
+template <class A>
+void RunRule(void (*rule)(), void* self, RuleCheck& check) {
+    reinterpret_cast<void (*)(const A&, RuleCheck&)>(rule)(*InstanceAs<A>(self), check);
 }
 }  // namespace detail
 
@@ -168,7 +215,7 @@ public:
         static_assert(std::is_base_of_v<Base, C>, "Of<C, Base>: C must derive from Base");
         ClassDesc d(std::move(name), typeid(C), &Base::Desc(), false);
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
-            d._factory = [] { return std::static_pointer_cast<Component>(std::make_shared<C>()); };
+            d._factory = [] { return std::shared_ptr<Component>(std::make_shared<C>()); };
         return d;
     }
     template <class R>
@@ -182,34 +229,24 @@ public:
 
     template <class C, class M>
     ClassDesc& Field(std::string name, M C::*member) {
-        _fields.push_back({std::move(name), &FieldTypeOf<M>(),
-                           [member](void* self) -> void* { return &(detail::InstanceAs<C>(self)->*member); }});
+        _fields.push_back({std::move(name), &FieldTypeOf<M>(), MemberBytes::Of(member), &detail::FieldAt<C, M>});
         return *this;
     }
 
     template <class C, class T>
     ClassDesc& Slot(std::string name, Ref<T> C::*member, unsigned markers) {
         static_assert(std::is_polymorphic_v<T>, "a slot names an engine object or an interface with virtual members");
-        SlotDesc s{std::move(name), markers, typeid(T), ReadableTypeName(typeid(T)), {}, {}, {}};
-        s.store = [member](Component& c, const std::shared_ptr<Object>& value) {
-            static_cast<C&>(c).*member = Ref<T>(std::dynamic_pointer_cast<T>(value));
-        };
-        s.get = [member](Component& c) {
-            C& self = static_cast<C&>(c);
-            self.*member = detail::LookUp<T>(self, false);
-        };
-        s.getChild = [member](Component& c) {
-            C& self = static_cast<C&>(c);
-            self.*member = detail::LookUp<T>(self, true);
-        };
-        _slots.push_back(std::move(s));
+        _slots.push_back({std::move(name), markers, typeid(T), ReadableTypeName(typeid(T)), MemberBytes::Of(member),
+                          &detail::StoreSlot<C, T, Component>, &detail::LookUpSlot<C, T, Component>});
         return *this;
     }
 
+    // `rule` is a function or a lambda without captures: the rules of a class hold no state.
     template <class F>
     ClassDesc& Check(F rule) {
         using A = typename detail::RuleSubject<std::decay_t<F>>::type;
-        _checks.push_back([rule](void* self, RuleCheck& check) { rule(*detail::InstanceAs<A>(self), check); });
+        void (*plain)(const A&, RuleCheck&) = rule;
+        _checks.push_back({&detail::RunRule<A>, reinterpret_cast<void (*)()>(plain)});
         return *this;
     }
 
@@ -223,7 +260,7 @@ public:
     [[nodiscard]] const ClassDesc* Base() const noexcept { return _base; }
     [[nodiscard]] bool IsRecord() const noexcept { return _record; }
     [[nodiscard]] bool Scripted() const noexcept { return _scripted; }
-    [[nodiscard]] bool CanCreate() const noexcept { return static_cast<bool>(_factory); }
+    [[nodiscard]] bool CanCreate() const noexcept { return _factory != nullptr; }
     [[nodiscard]] std::shared_ptr<Component> Create() const { return _factory(); }
     // A default-made record (records only; null when the record cannot be default-made).
     [[nodiscard]] std::shared_ptr<void> CreateRecord() const { return _makeRecord ? _makeRecord() : nullptr; }
@@ -246,11 +283,15 @@ private:
     const ClassDesc* _base;
     bool _record;
     bool _scripted;
-    std::function<std::shared_ptr<Component>()> _factory;
+    std::shared_ptr<Component> (*_factory)() = nullptr;
     std::shared_ptr<void> (*_makeRecord)() = nullptr;
     std::vector<FieldDesc> _fields;
     std::vector<SlotDesc> _slots;
-    std::vector<std::function<void(void*, RuleCheck&)>> _checks;
+    struct Rule {
+        void (*run)(void (*rule)(), void* self, RuleCheck& check);
+        void (*rule)();
+    };
+    std::vector<Rule> _checks;
     mutable std::vector<const SlotDesc*> _slotList;  // built on first use
     mutable bool _slotListBuilt = false;
 };

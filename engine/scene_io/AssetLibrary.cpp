@@ -94,7 +94,7 @@ std::shared_ptr<const void> AssetLibrary::Read(const FieldType& assetType, const
         const FieldDesc* field = desc->FindField(it.key());
         if (!field) throw SceneError(at + "unknown field of " + desc->Name());
         try {
-            ReadField(*field->type, it.value(), field->address(record.get()), refs);
+            ReadField(*field->type, it.value(), field->Address(record.get()), refs);
         } catch (const FieldTypeError& e) {
             throw SceneError(at + e.what());
         }

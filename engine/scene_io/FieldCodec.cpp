@@ -308,7 +308,7 @@ nlohmann::ordered_json WriteField(const FieldType& type, const void* field) {
 
 nlohmann::ordered_json WriteFields(const ClassDesc& desc, void* self) {
     nlohmann::ordered_json out = nlohmann::ordered_json::object();
-    for (const FieldDesc* f : desc.AllFields()) out[f->name] = WriteField(*f->type, f->address(self));
+    for (const FieldDesc* f : desc.AllFields()) out[f->name] = WriteField(*f->type, f->Address(self));
     return out;
 }
 

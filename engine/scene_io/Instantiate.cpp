@@ -54,7 +54,7 @@ struct Copier {
         for (auto [from, to] : componentPairs) {
             auto* source = const_cast<Component*>(from);  // read only: the address serves both sides
             for (const FieldDesc* f : from->GetDesc().AllFields())
-                CopyField(*f->type, f->address(source), f->address(to), remap);
+                CopyField(*f->type, f->Address(source), f->Address(to), remap);
         }
     }
 };

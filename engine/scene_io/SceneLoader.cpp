@@ -383,7 +383,7 @@ private:
             const FieldDesc* field = desc.FindField(it.key());
             if (!field) place.Fail("unknown field of " + desc.Name());
             try {
-                ReadField(*field->type, it.value(), field->address(&component), ids);
+                ReadField(*field->type, it.value(), field->Address(&component), ids);
             } catch (const FieldTypeError& e) {
                 place.Fail(e.what());
             }
