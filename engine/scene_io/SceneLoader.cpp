@@ -465,11 +465,10 @@ std::string SceneLoader::ContentRootFor(const std::string& scenePath) const {
     if (!_contentRoot.empty()) return _contentRoot;
     const std::filesystem::path folder = std::filesystem::path(scenePath).parent_path();
     // Scenes may sit in folders of their own below the content folder, which holds the build list.
-    std::filesystem::path at = folder;
-    for (int up = 0; up < 3 && !at.empty(); ++up, at = at.parent_path()) {
+    std::filesystem::path at = folder.empty() ? std::filesystem::path(".") : folder;
+    for (int up = 0; up < 3; ++up, at = (at / "..").lexically_normal()) {
         std::error_code ec;
-        if (std::filesystem::is_regular_file(at / "build.json", ec)) return at.string();
-        if (at == at.parent_path()) break;
+        if (std::filesystem::is_regular_file(at / "build.json", ec)) return at == "." ? std::string() : at.string();
     }
     return folder.string();
 }
