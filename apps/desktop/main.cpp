@@ -63,10 +63,10 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
 
     try {
         const std::string content = options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir;
-        ui = std::make_unique<engine::UiRenderer>(content + "/fonts/DejaVuSans-Bold.ttf");
         if (options.sample.empty()) app::LoadBuild(runtime, content);
         else app::LoadSampleBuild(runtime, content, options.sample);
         runtime.LoadSceneNow(0);
+        ui = std::make_unique<engine::UiRenderer>(content + "/fonts/DejaVuSans-Bold.ttf");
     } catch (const engine::SceneError& e) {
         std::cerr << e.what() << "\n";
         return 2;
