@@ -70,4 +70,26 @@ Ref<Button> ButtonUnder(Scene& scene, Vec2 p, int w, int h) {
     return {};
 }
 
+void TappableButtons(Scene& scene, int w, int h, std::vector<TappableButton>& out) {
+    out.clear();
+    std::vector<Canvas*> canvases;
+    CanvasesInDrawOrder(scene, canvases);
+    std::vector<SceneObject*> stack;
+    for (Canvas* canvas : canvases) {
+        stack.assign(1, &canvas->Owner());
+        while (!stack.empty()) {
+            SceneObject* o = stack.back();
+            stack.pop_back();
+            if (!o->ActiveInHierarchy()) continue;
+            if (auto b = o->GetComponent<Button>(); b && b->Enabled() && b->Interactable) {
+                const Vec2 at = UiLayout::ScreenRectOf(*o, w, h).Center();
+                if (ButtonUnder(scene, at, w, h) == b.Get()) out.push_back({b, at});
+            }
+            const auto& children = o->Children();
+            for (auto it = children.rbegin(); it != children.rend(); ++it)
+                if (o == &canvas->Owner() || !(*it)->GetComponent<Canvas>()) stack.push_back(it->get());
+        }
+    }
+}
+
 }  // namespace engine

@@ -11,6 +11,9 @@
 //   RaycastUi        appends the elements under `screenPixels` (origin bottom-left) to `results`
 //   ButtonUnder      the button that a tap at that position would reach: the nearest button on
 //                    or above the topmost element, or nothing
+//   TappableButtons  the buttons a tap could reach now, each with the screen point to tap (its
+//                    rectangle's centre, where it is the one a tap reaches), in drawing order; what a
+//                    bot taps to go through the screens as a player does
 
 #include <vector>
 
@@ -35,6 +38,12 @@ struct UiHit {
 
 void RaycastUi(Scene& scene, Vec2 screenPixels, int screenWidth, int screenHeight, std::vector<UiHit>& results);
 [[nodiscard]] Ref<Button> ButtonUnder(Scene& scene, Vec2 screenPixels, int screenWidth, int screenHeight);
+
+struct TappableButton {
+    Ref<Button> button;
+    Vec2 at;
+};
+void TappableButtons(Scene& scene, int screenWidth, int screenHeight, std::vector<TappableButton>& out);
 
 // Canvases of a scene in drawing order (lowest SortOrder first, then scene order), active ones only.
 void CanvasesInDrawOrder(Scene& scene, std::vector<Canvas*>& out);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRaycast.h"
 #include "tests/ui/UiFixture.h"
@@ -62,6 +63,31 @@ TEST(UiRaycast, AnInactiveCanvasHidesItsElements) {
     })});
     f.Load(0);
     EXPECT_TRUE(NamesAt(f.Scene(), {540, 960}).empty());
+}
+
+TEST(UiRaycast, TappableButtonsAreTheOnesATapAtTheirCentreReaches) {
+    SceneFixture f;
+    f.Build({CodeScene("ui", [](engine::Scene& s) {
+        auto& back = s.CreateObject("Back");
+        back.AddComponent<engine::Canvas>();
+        ui_test::AddImage(s, &back, "Covered", {0, 0}, {200, 200}).AddComponent<engine::Button>();
+        ui_test::AddImage(s, &back, "Free", {0, -600}, {200, 200}).AddComponent<engine::Button>();
+        ui_test::AddImage(s, &back, "Hidden", {0, 600}, {200, 200}).AddComponent<engine::Button>()->Owner().SetActive(false);
+        auto& off = ui_test::AddImage(s, &back, "Off", {300, 600}, {200, 200});
+        off.AddComponent<engine::Button>()->Interactable = false;
+        auto& front = s.CreateObject("Front");
+        front.AddComponent<engine::Canvas>()->SortOrder = 1;
+        ui_test::AddImage(s, &front, "Popup", {0, 0}, {600, 600}).AddComponent<engine::Button>();
+    })});
+    f.Runtime().GetInput().SetScreenSize(1080, 1920);
+    f.Load(0);
+    std::vector<engine::TappableButton> buttons;
+    engine::TappableButtons(f.Scene(), 1080, 1920, buttons);
+    std::vector<std::string> names;
+    for (const auto& b : buttons) names.push_back(b.button->Owner().Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Free", "Popup"}));
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(buttons[0].at, (engine::Vec2{540, 360}));
 }
 
 }  // namespace
