@@ -14,7 +14,7 @@
 #include "apps/desktop/DesktopOptions.h"
 #include "apps/desktop/DesktopWindow.h"
 #include "apps/desktop/Screenshot.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/backends/glfw/GlfwInput.h"
 #include "engine/platform/Prefs.h"
@@ -45,7 +45,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     app::RegisterAllComponents(runtime.Registry());
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
     engine::GlRenderer renderer;
-    runtime.SetRenderStep([&](engine::Scene&) {
+    runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene&) {
         const engine::PixelSize size = window.FramebufferSize();
         renderer.Render(runtime.GetInput(), size.width, size.height);
     });
@@ -70,7 +70,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         const auto start = Clock::now();
         const double dt = std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
         last = start;
-        input.UpdateScreenSize();
+        input.UpdateScreenSize(runtime.GetScreen());
         try {
             runtime.RunFrame(static_cast<float>(dt));
         } catch (const engine::SceneError& e) {

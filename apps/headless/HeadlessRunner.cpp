@@ -10,7 +10,7 @@
 
 #include "apps/common/GameSetup.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/AnalyticsSdk.h"
 #include "engine/scene_io/SceneLoader.h"
@@ -206,7 +206,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     ro.seed = options.seed;
     if (!options.prefsFile.empty()) ro.prefs = std::make_unique<engine::FilePrefsStorage>(options.prefsFile);
     engine::Runtime runtime(std::move(ro));
-    runtime.GetInput().SetScreenSize(options.width, options.height);
+    runtime.GetScreen().Set(options.width, options.height);
     RegisterAllComponents(runtime.Registry());
 
     const std::int64_t frames = options.frames ? *options.frames

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/input/backends/web/WebInput.h"
 #include "engine/render/backends/gl/GlRenderer.h"
 

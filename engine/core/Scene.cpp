@@ -9,6 +9,17 @@ Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildI
 
 Scene::~Scene() {
     if (!_tornDown) Teardown();
+    EndServices();  // services a late step made after the teardown
+}
+
+void Scene::EndServices() noexcept {
+    // Last made, first destroyed: a service may lean on one made before it. One at a time, so that a
+    // service's destructor still finds those that remain.
+    while (!_services.empty()) {
+        auto last = std::move(_services.back().service);
+        _services.pop_back();
+        last.reset();
+    }
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
@@ -189,6 +200,8 @@ void Scene::Teardown() {
     auto roots = std::move(_roots);
     _roots.clear();
     roots.clear();
+    // After every object's destruction steps, so that those could still reach their module's state.
+    EndServices();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 //   Destroy(object / component)   requested now, carried out at the end of the frame
 //   FindAll<T> / Find<T>          scene-wide look-up over active objects, in scene order
 //   Routines                      the scene's timed routines
+//   Service<T> / FindService<T>   a module's per-scene state (see SceneService.h): made on first use
 //
 // While a scene is being built (Building() is true) no lifecycle step runs; Start() then gives
 // every active object's components their creation and activation steps, in hierarchy order, after
@@ -14,11 +15,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SceneService.h"
 
 namespace engine {
 
@@ -56,6 +59,23 @@ public:
 
     [[nodiscard]] RoutineScheduler& Routines() noexcept { return _routines; }
 
+    // Per-scene services of the modules, one of each class, destroyed when the scene ends
+    template <class T>
+    [[nodiscard]] T& Service() {
+        static_assert(std::is_base_of_v<SceneService, T>, "Service<T>: T must derive from engine::SceneService");
+        if (T* found = FindService<T>()) return *found;
+        auto made = std::make_unique<T>(*this);
+        T& service = *made;
+        _services.push_back({&ServiceTag<T>::id, std::move(made)});
+        return service;
+    }
+    template <class T>
+    [[nodiscard]] T* FindService() const noexcept {
+        for (const auto& s : _services)
+            if (s.tag == &ServiceTag<T>::id) return static_cast<T*>(s.service.get());
+        return nullptr;
+    }
+
     // Building and the frame steps, driven by the runtime
     [[nodiscard]] bool Building() const noexcept { return _building || _hold > 0; }
     // Copying a hierarchy into a running scene holds the lifecycle until the copy is whole; the
@@ -83,6 +103,17 @@ public:
     std::vector<std::shared_ptr<SceneObject>>& RootsMutable() noexcept { return _roots; }
 
 private:
+    // One address per service class, without run-time type information.
+    template <class T>
+    struct ServiceTag {
+        static constexpr char id = 0;
+    };
+    struct ServiceEntry {
+        const char* tag;
+        std::unique_ptr<SceneService> service;
+    };
+    void EndServices() noexcept;
+
     void DestroyNow(SceneObject& object);
     void DestroyNow(Component& component);
 
@@ -95,6 +126,7 @@ private:
     std::vector<std::shared_ptr<Component>> _components;  // creation order: the order of the frame steps
     std::vector<Ref<Object>> _pendingDestroy;
     RoutineScheduler _routines;
+    std::vector<ServiceEntry> _services;  // in the order they were made
 };
 
 }  // namespace engine

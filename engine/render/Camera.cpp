@@ -3,8 +3,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/core/Runtime.h"
-#include "engine/input/Input.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Scene.h"
 
 namespace engine {
 
@@ -20,21 +20,19 @@ const ClassDesc& Camera::Desc() {
 }
 
 Ref<Camera> Camera::Main() {
-    if (!Runtime::HasCurrent() || !Runtime::Current().HasScene()) return {};
-    for (const auto& camera : Runtime::Current().ActiveScene().FindAll<Camera>())
+    if (!EngineContext::HasCurrent() || !EngineContext::Current().ActiveScene()) return {};
+    for (const auto& camera : EngineContext::Current().ActiveScene()->FindAll<Camera>())
         if (camera->Enabled() && camera->Owner().CompareTag("MainCamera")) return camera;
     return {};
 }
 
-float Camera::Aspect() const {
-    return static_cast<float>(Input::ScreenWidth()) / static_cast<float>(Input::ScreenHeight());
-}
+float Camera::Aspect() const { return Screen::Aspect(); }
 
 Ray Camera::ScreenPointToRay(Vec2 pixels) const {
     const Transform& t = GetTransform();
     // Screen point in [-1, 1] on both axes.
-    const float nx = pixels.x / static_cast<float>(Input::ScreenWidth()) * 2.0f - 1.0f;
-    const float ny = pixels.y / static_cast<float>(Input::ScreenHeight()) * 2.0f - 1.0f;
+    const float nx = pixels.x / static_cast<float>(Screen::Width()) * 2.0f - 1.0f;
+    const float ny = pixels.y / static_cast<float>(Screen::Height()) * 2.0f - 1.0f;
     if (Orthographic) {
         const Vec3 origin = t.Position() + t.Right() * (nx * OrthographicSize * Aspect()) + t.Up() * (ny * OrthographicSize);
         return {origin, t.Forward()};

@@ -21,7 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneSource.h"
 #include "engine/scene_io/ComponentRegistry.h"
 
 namespace engine {

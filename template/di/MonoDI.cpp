@@ -1,7 +1,7 @@
 #include "template/di/MonoDI.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "template/di/SceneObjectUtils.h"
 #include "template/signal/SignalBus.h"
 
