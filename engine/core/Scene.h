@@ -89,6 +89,14 @@ public:
     void RunFirstFrameSteps();
     void RunFrameSteps();
     void RunLateFrameSteps();
+    // Components the frame steps reach: waiting for their first frame, then each step's own list
+    // (built-ins and steps a class does not override are in none of them)
+    struct StepCounts {
+        std::size_t waiting = 0, frame = 0, lateFrame = 0;
+    };
+    [[nodiscard]] StepCounts FrameStepCounts() const noexcept {
+        return {_waitingFirstFrame.size(), _frameSteps.size(), _lateFrameSteps.size()};
+    }
     void FlushDestroyed();        // carries out the destructions requested during the frame
     void NotifyApplicationQuit();
     void Teardown();              // deactivation and destruction steps of everything, then release
@@ -113,6 +121,7 @@ private:
         std::unique_ptr<SceneService> service;
     };
     void EndServices() noexcept;
+    static void InsertInOrder(std::vector<Component*>& list, Component& component);
 
     void DestroyNow(SceneObject& object);
     void DestroyNow(Component& component);
@@ -123,7 +132,11 @@ private:
     int _hold = 0;
     bool _tornDown = false;
     std::vector<std::shared_ptr<SceneObject>> _roots;
-    std::vector<std::shared_ptr<Component>> _components;  // creation order: the order of the frame steps
+    std::vector<std::shared_ptr<Component>> _components;  // attachment order
+    // The frame steps' lists, each in attachment order; plain pointers, since a component leaves
+    // them in its destruction, which waits for the end of the frame.
+    std::vector<Component*> _waitingFirstFrame, _frameSteps, _lateFrameSteps;
+    std::uint64_t _attached = 0;
     std::vector<Ref<Object>> _pendingDestroy;
     RoutineScheduler _routines;
     std::vector<ServiceEntry> _services;  // in the order they were made

@@ -56,7 +56,7 @@ public:
     // Components
     template <class T, class... Args>
     Ref<T> AddComponent(Args&&... args) {
-        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        auto c = T::template Make<T>(std::forward<Args>(args)...);
         Attach(c);
         return Ref<T>(c);
     }

@@ -20,7 +20,6 @@ class Camera : public Component {
 public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
-    bool IsScripted() const override { return false; }
 
     bool Orthographic = false;
     float OrthographicSize = 5;

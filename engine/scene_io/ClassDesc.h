@@ -57,14 +57,17 @@ public:
     // The description at the top of the tree (Component itself).
     template <class C>
     [[nodiscard]] static ClassDesc Root(std::string name) {
-        return ClassDesc(std::move(name), typeid(C), nullptr);
+        ClassDesc d(std::move(name), typeid(C), nullptr);
+        d._describes = [](const Component&) { return true; };  // every component
+        return d;
     }
     template <class C, class Base>
     [[nodiscard]] static ClassDesc Of(std::string name) {
         static_assert(std::is_base_of_v<Base, C>, "Of<C, Base>: C must derive from Base");
         ClassDesc d(std::move(name), typeid(C), &Base::Desc());
+        d._describes = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
-            d._factory = [] { return std::static_pointer_cast<Component>(std::make_shared<C>()); };
+            d._factory = [] { return std::static_pointer_cast<Component>(Component::Make<C>()); };
         return d;
     }
 
@@ -113,6 +116,8 @@ public:
     [[nodiscard]] bool Scripted() const noexcept { return _scripted; }
     [[nodiscard]] bool CanCreate() const noexcept { return static_cast<bool>(_factory); }
     [[nodiscard]] std::shared_ptr<Component> Create() const { return _factory(); }
+    // Whether the component is of this class or of one derived from it.
+    [[nodiscard]] bool Describes(const Component& c) const { return _describes && _describes(c); }
 
     [[nodiscard]] const std::vector<FieldDesc>& OwnFields() const noexcept { return _fields; }
     [[nodiscard]] const std::vector<SlotDesc>& OwnSlots() const noexcept { return _slots; }
@@ -129,6 +134,7 @@ private:
     const ClassDesc* _base;
     bool _scripted;
     std::function<std::shared_ptr<Component>()> _factory;
+    bool (*_describes)(const Component&) = nullptr;
     std::vector<FieldDesc> _fields;
     std::vector<SlotDesc> _slots;
     mutable std::vector<const SlotDesc*> _slotList;  // built on first use
