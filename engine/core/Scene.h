@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ListView.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneService.h"
@@ -37,7 +38,7 @@ public:
 
     // Objects
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
-    [[nodiscard]] const std::vector<std::shared_ptr<SceneObject>>& Roots() const noexcept { return _roots; }
+    [[nodiscard]] ListView<SceneObject> Roots() const noexcept { return ListView<SceneObject>(_roots); }
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
 
