@@ -67,6 +67,7 @@ void Scene::AdoptChildren(const std::vector<std::pair<SceneObject*, SceneObject*
         parent->_children.push_back(std::static_pointer_cast<SceneObject>(child->shared_from_this()));
     }
     std::erase_if(_roots, [](const std::shared_ptr<SceneObject>& o) { return o->_parent != nullptr; });
+    NoteLayoutChange();
 }
 
 void Scene::OnReparented(SceneObject& object, SceneObject*) {

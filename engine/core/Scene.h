@@ -59,6 +59,10 @@ public:
     [[nodiscard]] std::vector<SceneObject*> AllObjects() const;
 
     [[nodiscard]] RoutineScheduler& Routines() noexcept { return _routines; }
+    // Moves each time an object's tag or place in the hierarchy changes: what a cache of a
+    // look-up by tag in scene order (the main camera) compares against.
+    [[nodiscard]] std::uint64_t LayoutVersion() const noexcept { return _layoutVersion; }
+    void NoteLayoutChange() noexcept { ++_layoutVersion; }
 
     // Per-scene services of the modules, one of each class, destroyed when the scene ends
     template <class T>
@@ -138,6 +142,7 @@ private:
     // them in its destruction, which waits for the end of the frame.
     std::vector<Component*> _waitingFirstFrame, _frameSteps, _lateFrameSteps;
     std::uint64_t _attached = 0;
+    std::uint64_t _layoutVersion = 0;
     std::vector<Ref<Object>> _pendingDestroy;
     RoutineScheduler _routines;
     std::vector<ServiceEntry> _services;  // in the order they were made

@@ -32,7 +32,7 @@ public:
     [[nodiscard]] const std::string& Name() const noexcept { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     [[nodiscard]] const std::string& Tag() const noexcept { return _tag; }
-    void SetTag(std::string tag) { _tag = std::move(tag); }
+    void SetTag(std::string tag);
     [[nodiscard]] bool CompareTag(std::string_view tag) const noexcept { return _tag == tag; }
     [[nodiscard]] int Layer() const noexcept { return _layer; }
     void SetLayer(int layer) noexcept { _layer = layer; }
