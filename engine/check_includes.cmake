@@ -1,6 +1,7 @@
-# Checks the layers of the engine's modules: every #include "engine/<module>/..." in a file under
-# ROOT/engine must name its own module or one its module may use (RULES, written by
-# engine/CMakeLists.txt). Lists every wrong include and fails; on success touches STAMP.
+# Checks the layers: every #include "engine/<module>/..." in a file under ROOT/engine must name its
+# own module or one its module may use (RULES, written by engine/CMakeLists.txt); nothing under
+# engine/ includes template/ or game/, and nothing under template/ includes game/. Lists every
+# wrong include and fails; on success touches STAMP.
 #
 #   cmake -DROOT=<source tree> -DRULES=<rules file> [-DSTAMP=<file>] -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -38,6 +39,13 @@ foreach(relative ${files})
     math(EXPR count "${count} + 1")
     continue()
   endif()
+  # The engine stands below the framework and the game.
+  file(STRINGS ${ROOT}/engine/${relative} upward REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<](template|game)/")
+  foreach(line ${upward})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+    string(APPEND problems "  engine/${relative} includes ${header}: the engine never includes the framework or the game\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
   file(STRINGS ${ROOT}/engine/${relative} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]engine/")
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<](engine/[^\">]*)[\">].*" "\\1" header "${line}")
@@ -62,8 +70,20 @@ foreach(relative ${files})
   endforeach()
 endforeach()
 
+# The framework stands below the game.
+file(GLOB_RECURSE framework_files RELATIVE ${ROOT} ${ROOT}/template/*.h ${ROOT}/template/*.cpp)
+list(SORT framework_files)
+foreach(relative ${framework_files})
+  file(STRINGS ${ROOT}/${relative} upward REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]game/")
+  foreach(line ${upward})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
+    string(APPEND problems "  ${relative} includes ${header}: the framework never includes the game\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
+endforeach()
+
 if(count GREATER 0)
-  message(FATAL_ERROR "the engine's module layers are broken by ${count} include(s):\n${problems}"
+  message(FATAL_ERROR "the layers are broken by ${count} include(s):\n${problems}"
                       "Move the code to the module that may see both, or change the table in engine/CMakeLists.txt "
                       "if the dependency is meant (a lower module never includes a higher one).")
 endif()

@@ -22,7 +22,7 @@ engine::RuntimeOptions BrowserOptions() {
 
 WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
     : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()), _driver(_runtime) {
-    RegisterAllComponents(_runtime.Registry());
+    InstallGame(_runtime);
     _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene&) { _renderer.Render(_runtime.GetInput(), _stats.width, _stats.height); });
     FitCanvas();
     LoadBuild(_runtime, contentDir);
