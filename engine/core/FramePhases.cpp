@@ -50,7 +50,7 @@ void FramePhases::Run(FramePhase phase, Scene& scene) {
         try {
             (*run)(scene);
         } catch (const std::exception& e) {
-            Log::Error("the " + std::string(FramePhaseName(phase)) + " step \"" + list[i].name + "\" failed: " + e.what());
+            Log::Error("the " + std::string(FramePhaseName(phase)) + " step \"" + list[i].name + "\" failed: " + ErrorText(e));
         } catch (...) {
             Log::Error("the " + std::string(FramePhaseName(phase)) + " step \"" + list[i].name + "\" failed");
         }
