@@ -4,10 +4,18 @@
 #include <filesystem>
 
 #include "engine/scene_io/SceneLoader.h"
+#include "engine/ui/InstallUi.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
 
 namespace app {
+
+// Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
+// framework and the game register their classes, so that every app runs the same phases.
+void InstallGame(engine::Runtime& runtime) {
+    engine::InstallUi(runtime.Phases(), runtime.Registry());
+    RegisterAllComponents(runtime.Registry());
+}
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);

@@ -10,7 +10,6 @@
 
 #include "apps/common/GameSetup.h"
 #include "engine/platform/Prefs.h"
-#include "template/savable/SavableThread.h"
 
 // clang-format off
 // The sample the page asks for with ?sample=NAME, or "" for the game (freed by the caller).
@@ -22,12 +21,6 @@ EM_JS(char*, crowd_sample_name, (), {
 
 namespace app {
 namespace {
-
-// A frame longer than this (a background tab, a debugger stop) counts as this long, so that the
-// game does not leap ahead.
-constexpr double kLongestFrame = 0.25;
-// The first frame has no previous one to measure from.
-constexpr double kFirstFrame = 1.0 / 60.0;
 
 engine::RuntimeOptions BrowserOptions() {
     engine::RuntimeOptions options;
@@ -41,14 +34,13 @@ WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
     : _canvas(canvasSelector),
       _runtime(BrowserOptions()),
       _input(_canvas, _runtime.GetInput()),
-      _ui(contentDir + "/fonts/DejaVuSans-Bold.ttf") {
-    RegisterAllComponents(_runtime.Registry());
-    _runtime.SetRenderStep([this](engine::Scene& scene) {
+      _ui(contentDir + "/fonts/DejaVuSans-Bold.ttf"),
+      _driver(_runtime) {
+    InstallGame(_runtime);
+    _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene& scene) {
         _renderer.Render(_runtime.GetInput(), _stats.width, _stats.height);
         _ui.Render(scene, _stats.width, _stats.height);
     });
-    // The page has no threads: save stores take their autosave turns from the frame loop.
-    _runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); });
     FitCanvas();
     char* sample = crowd_sample_name();
     const std::string sampleName = sample ? sample : "";
@@ -71,14 +63,12 @@ void WebGame::FitCanvas() {
         _stats.width = width;
         _stats.height = height;
     }
-    _runtime.GetInput().SetScreenSize(width, height);
+    _runtime.GetScreen().Set(width, height);
 }
 
 bool WebGame::Frame(double nowMilliseconds) {
-    const double dt = _lastFrame < 0 ? kFirstFrame : std::clamp((nowMilliseconds - _lastFrame) / 1000.0, 0.0, kLongestFrame);
-    _lastFrame = nowMilliseconds;
     FitCanvas();
-    _runtime.RunFrame(static_cast<float>(dt));
+    _driver.RealFrame(nowMilliseconds / 1000.0);
 
     const engine::InputState& input = _runtime.GetInput();
     ++_stats.frames;
@@ -88,7 +78,7 @@ bool WebGame::Frame(double nowMilliseconds) {
     _stats.presses += input.PointerPressed() ? 1 : 0;
     _stats.releases += input.PointerReleased() ? 1 : 0;
 
-    if (!_runtime.QuitRequested()) return true;
+    if (_driver.Running()) return true;
     QuitNow();
     return false;
 }
@@ -96,7 +86,7 @@ bool WebGame::Frame(double nowMilliseconds) {
 void WebGame::QuitNow() {
     if (_quit) return;
     _quit = true;
-    _runtime.Quit();
+    _driver.Finish();
 }
 
 std::string WebGame::SceneName() const { return _runtime.HasScene() ? _runtime.ActiveScene().Name() : std::string(); }

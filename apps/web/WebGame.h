@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Runtime.h"
+#include "apps/common/FrameDriver.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/input/backends/web/WebInput.h"
 #include "engine/render/backends/gl/GlRenderer.h"
 #include "engine/render/backends/gl/UiRenderer.h"
@@ -45,8 +46,8 @@ private:
     engine::WebInput _input;
     engine::GlRenderer _renderer;
     engine::UiRenderer _ui;
+    FrameDriver _driver;
     WebStats _stats;
-    double _lastFrame = -1;
     bool _quit = false;
 };
 

@@ -1,11 +1,13 @@
 #include "engine/ui/InstallUi.h"
 
+#include "engine/core/FramePhases.h"
 #include "engine/scene_io/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/UiEvents.h"
 #include "engine/ui/UiRect.h"
 
 namespace engine {
@@ -18,6 +20,11 @@ void RegisterUiComponents(ComponentRegistry& registry) {
     registry.Add(Label::Desc());
     registry.Add(Slider::Desc());
     registry.Add(Button::Desc());
+}
+
+void InstallUi(FramePhases& phases, ComponentRegistry& registry) {
+    RegisterUiComponents(registry);
+    phases.Join(FramePhase::Input, "ui", [](Scene& scene) { UiEvents::Ensure(scene); });
 }
 
 }  // namespace engine

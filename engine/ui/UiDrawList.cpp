@@ -49,9 +49,9 @@ public:
         const UiBox shown = pressed ? Shrunk(box, kPressedShrink) : box;
         for (const auto& c : o.Components()) {
             if (!c->Enabled()) continue;
-            if (auto* image = dynamic_cast<Image*>(c.get())) AddImage(*image, shown, scale);
-            else if (auto* slider = dynamic_cast<Slider*>(c.get())) AddSlider(*slider, shown);
-            else if (auto* label = dynamic_cast<Label*>(c.get())) AddLabel(*label, shown, scale);
+            if (auto* image = dynamic_cast<Image*>(c)) AddImage(*image, shown, scale);
+            else if (auto* slider = dynamic_cast<Slider*>(c)) AddSlider(*slider, shown);
+            else if (auto* label = dynamic_cast<Label*>(c)) AddLabel(*label, shown, scale);
         }
         for (const auto& child : o.Children()) Walk(*child, false);
     }

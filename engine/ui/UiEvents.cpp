@@ -5,24 +5,14 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRaycast.h"
 
 namespace engine {
 
-UiEvents& UiEvents::For(Scene& scene) {
-    // One scene runs at a time; its state starts afresh when another scene (or another runtime's
-    // scene) asks. The anchor is a weak handle, so a scene that is gone never passes for a new one.
-    static UiEvents state;
-    const bool same = state._scene == &scene && state._anchor;
-    if (!same) {
-        state = UiEvents{};
-        state._scene = &scene;
-        if (!scene.Roots().empty()) state._anchor = scene.Roots().front()->Self();
-    }
-    return state;
-}
+UiEvents& UiEvents::For(Scene& scene) { return scene.Service<UiEvents>(); }
 
 void UiEvents::Ensure(Scene& scene) {
     UiEvents& events = For(scene);
@@ -39,7 +29,7 @@ void UiEvents::Step(Scene& scene) {
         _pressed = {};
     }
     const Vec2 at = Input::PointerPosition();
-    const int w = Input::ScreenWidth(), h = Input::ScreenHeight();
+    const int w = Screen::Width(), h = Screen::Height();
     if (Input::PointerPressed()) {
         if (_pressed) _pressed->_pressed = false;
         _pressed = {};
@@ -67,7 +57,7 @@ bool UiPointer::Taken(Scene& scene) {
 
 bool UiPointer::OverUi(Scene& scene) {
     std::vector<UiHit> hits;
-    RaycastUi(scene, Input::PointerPosition(), Input::ScreenWidth(), Input::ScreenHeight(), hits);
+    RaycastUi(scene, Input::PointerPosition(), Screen::Width(), Screen::Height(), hits);
     for (const auto& hit : hits)
         if (hit.Valid()) return true;
     return false;

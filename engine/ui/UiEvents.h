@@ -11,14 +11,17 @@
 // Game code that steers with the pointer asks UiPointer::Taken() and ignores a taken gesture, so
 // a tap that a button takes never also steers.
 //
-//   UiEvents::Ensure(scene)   runs Step once per frame for the scene (every query calls it first,
-//                             and every active canvas calls it in its frame step)
+//   UiEvents::Ensure(scene)   runs Step once per frame for the scene: the UI module's step at the
+//                             end of the Input phase (InstallUi); every query and every active
+//                             canvas's frame step call it too, so a runtime without the module's
+//                             phase step (a test's) sees the same
 //   UiPointer::Taken(scene)   the current gesture belongs to a button (pressed, held and released frames)
 //   UiPointer::OverUi(scene)  a UI element lies under the pointer now
 
 #include <cstdint>
 
 #include "engine/core/Ref.h"
+#include "engine/core/SceneService.h"
 
 namespace engine {
 
@@ -26,8 +29,9 @@ class Button;
 class Scene;
 class SceneObject;
 
-class UiEvents {
+class UiEvents : public SceneService {
 public:
+    explicit UiEvents(Scene& /*scene*/) {}
     static void Ensure(Scene& scene);
     [[nodiscard]] static UiEvents& For(Scene& scene);
 
@@ -35,8 +39,6 @@ public:
     [[nodiscard]] bool Taken() const noexcept { return _taken; }
 
 private:
-    Ref<SceneObject> _anchor;  // an object of the scene this state belongs to; empty once that scene is gone
-    const Scene* _scene = nullptr;
     std::int64_t _frame = -1;
     Ref<Button> _pressed;
     bool _taken = false;

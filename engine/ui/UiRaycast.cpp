@@ -15,7 +15,7 @@ namespace {
 void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
     if (!o.ActiveInHierarchy()) return;
     for (const auto& c : o.Components())
-        if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->Enabled()) {
+        if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->Enabled()) {
             out.push_back(canvas);
             break;
         }
@@ -29,7 +29,7 @@ void Walk(SceneObject& o, const Canvas& canvas, Vec2 p, int w, int h, std::vecto
     bool boxKnown = false;
     UiBox box;
     for (const auto& c : o.Components()) {
-        auto* g = dynamic_cast<UiGraphic*>(c.get());
+        auto* g = dynamic_cast<UiGraphic*>(c);
         if (!g || !g->Enabled() || !g->RaycastTarget) continue;
         if (!boxKnown) {
             box = UiLayout::ScreenRectOf(o, w, h);
@@ -85,9 +85,9 @@ void TappableButtons(Scene& scene, int w, int h, std::vector<TappableButton>& ou
                 const Vec2 at = UiLayout::ScreenRectOf(*o, w, h).Center();
                 if (ButtonUnder(scene, at, w, h) == b.Get()) out.push_back({b, at});
             }
-            const auto& children = o->Children();
-            for (auto it = children.rbegin(); it != children.rend(); ++it)
-                if (o == &canvas->Owner() || !(*it)->GetComponent<Canvas>()) stack.push_back(it->get());
+            const auto children = o->Children();
+            for (std::size_t i = children.size(); i-- > 0;)
+                if (!children[i]->GetComponent<Canvas>()) stack.push_back(children[i]);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/ui/UiRect.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/scene_io/ClassDesc.h"
 #include "engine/ui/Canvas.h"
@@ -17,15 +18,15 @@ const ClassDesc& UiRect::Desc() {
     return d;
 }
 
-UiBox UiRect::ScreenRect() const { return UiLayout::ScreenRectOf(Owner(), Input::ScreenWidth(), Input::ScreenHeight()); }
+UiBox UiRect::ScreenRect() const { return UiLayout::ScreenRectOf(Owner(), Screen::Width(), Screen::Height()); }
 
 float UiRect::Width() const {
-    const int w = Input::ScreenWidth(), h = Input::ScreenHeight();
+    const int w = Screen::Width(), h = Screen::Height();
     return UiLayout::ScreenRectOf(Owner(), w, h).width / UiLayout::ScaleOf(Owner(), w, h);
 }
 
 float UiRect::Height() const {
-    const int w = Input::ScreenWidth(), h = Input::ScreenHeight();
+    const int w = Screen::Width(), h = Screen::Height();
     return UiLayout::ScreenRectOf(Owner(), w, h).height / UiLayout::ScaleOf(Owner(), w, h);
 }
 

@@ -1,6 +1,5 @@
 #include "game/ui/TapToPlayUI.h"
 
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"

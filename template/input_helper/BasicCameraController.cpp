@@ -1,6 +1,7 @@
 #include "template/input_helper/BasicCameraController.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 
 namespace Template::Scripts::InputHelper {
@@ -14,7 +15,7 @@ const engine::ClassDesc& BasicCameraController::Desc() {
 
 engine::Vec2 BasicCameraController::GetMousePos() const {
     const engine::Vec2 p = engine::Input::PointerPosition();
-    return {p.x / static_cast<float>(engine::Input::ScreenWidth()), p.y / static_cast<float>(engine::Input::ScreenHeight())};
+    return {p.x / static_cast<float>(engine::Screen::Width()), p.y / static_cast<float>(engine::Screen::Height())};
 }
 
 void BasicCameraController::OnFirstFrame() {

@@ -37,7 +37,7 @@ TEST_F(ScreensTest, TheProgressViewUpdatesItsBarAndLabelsAlsoWhileHidden) {
         view->_panel = panel.Self();
         view->_viewBar = viewBar;
     })});
-    f.Runtime().GetInput().SetScreenSize(1170, 2532);  // a phone: the measured width is in canvas units
+    f.Runtime().GetScreen().Set(1170, 2532);  // a phone: the measured width is in canvas units
     f.Load(0);
     EXPECT_NEAR(view->_viewBar->TotalBarLength(), 600, 1e-3f);
     view->SignalOnEvent({false, 0.25f, 3, 4});
@@ -71,7 +71,7 @@ protected:
             controller = cam.AddComponent<InputHelper::BasicCameraController>();
             controller->Speed = speed;
         })});
-        f.Runtime().GetInput().SetScreenSize(1000, 2000);
+        f.Runtime().GetScreen().Set(1000, 2000);
         f.Load(0);
         f.Frames(1);
     }

@@ -111,7 +111,7 @@ protected:
         };
         f.Build({testing_support::CodeScene("boot", [](engine::Scene& s) { s.CreateObject("Boot"); }),
                  testing_support::CodeScene("level1", level), testing_support::CodeScene("level2", level)});
-        f.Runtime().GetInput().SetScreenSize(1080, 1920);
+        f.Runtime().GetScreen().Set(1080, 1920);
     }
 
     void Tap(engine::Vec2 at) {

@@ -38,7 +38,7 @@ protected:
             button->Operation = operation;
             ui_test::AddImage(s, &b, "Icon", {0, 0}, {50, 50});  // a press on a child reaches the button
         })});
-        f.Runtime().GetInput().SetScreenSize(1080, 1920);
+        f.Runtime().GetScreen().Set(1080, 1920);
     }
     bool Taken() { return engine::UiPointer::Taken(f.Scene()); }
     engine::InputState& In() { return f.Runtime().GetInput(); }

@@ -28,7 +28,7 @@ TEST_P(Layout, PlacesTheRectangleInScreenPixels) {
         canvas.AddComponent<engine::Canvas>();  // reference 1080 × 1920
         element = &ui_test::AddRect(s, &canvas, "e", c.amin, c.amax, c.pivot, c.pos, c.size);
     })});
-    f.Runtime().GetInput().SetScreenSize(c.screenW, c.screenH);
+    f.Runtime().GetScreen().Set(c.screenW, c.screenH);
     f.Load(0);
     const engine::UiBox b = engine::UiLayout::ScreenRectOf(*element, c.screenW, c.screenH);
     EXPECT_NEAR(b.x, c.expected.x, 0.01f);
@@ -66,7 +66,7 @@ TEST(LayoutNesting, AChildIsPlacedInItsParentsRectangle) {
         child = &ui_test::AddRect(s, &panel, "child", {1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50});
         plain = &s.CreateObject("plain", &panel);  // no rectangle: covers the parent
     })});
-    f.Runtime().GetInput().SetScreenSize(1080, 1920);
+    f.Runtime().GetScreen().Set(1080, 1920);
     f.Load(0);
     const auto b = engine::UiLayout::ScreenRectOf(*child, 1080, 1920);
     EXPECT_FLOAT_EQ(b.x, 450);
@@ -75,7 +75,7 @@ TEST(LayoutNesting, AChildIsPlacedInItsParentsRectangle) {
     EXPECT_FLOAT_EQ(p.x, 100);
     EXPECT_FLOAT_EQ(p.width, 400);
     // Width in canvas units does not depend on the screen.
-    f.Runtime().GetInput().SetScreenSize(1280, 720);
+    f.Runtime().GetScreen().Set(1280, 720);
     f.Frames(1);
     EXPECT_NEAR(child->GetComponent<engine::UiRect>()->Width(), 50, 1e-3f);
 }

@@ -45,7 +45,7 @@ TEST(UiRaycast, ListsEveryElementUnderThePointTopmostFirst) {
         label.AddComponent<engine::Label>();  // labels are not targets unless authored so
         ui_test::AddImage(s, &back, "elsewhere", {400, 0}, {100, 100});
     })});
-    f.Runtime().GetInput().SetScreenSize(1080, 1920);
+    f.Runtime().GetScreen().Set(1080, 1920);
     f.Load(0);
     EXPECT_EQ(NamesAt(f.Scene(), {540, 960}), (std::vector<std::string>{"popup", "later_sibling", "child", "panel"}));
     // Only the panel reaches this far from the centre.
@@ -79,7 +79,7 @@ TEST(UiRaycast, TappableButtonsAreTheOnesATapAtTheirCentreReaches) {
         front.AddComponent<engine::Canvas>()->SortOrder = 1;
         ui_test::AddImage(s, &front, "Popup", {0, 0}, {600, 600}).AddComponent<engine::Button>();
     })});
-    f.Runtime().GetInput().SetScreenSize(1080, 1920);
+    f.Runtime().GetScreen().Set(1080, 1920);
     f.Load(0);
     std::vector<engine::TappableButton> buttons;
     engine::TappableButtons(f.Scene(), 1080, 1920, buttons);

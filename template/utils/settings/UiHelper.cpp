@@ -1,6 +1,8 @@
 #include "template/utils/settings/UiHelper.h"
 
-#include "engine/core/Runtime.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 
 namespace Template::Scripts::Utils {
@@ -13,10 +15,10 @@ std::vector<engine::UiHit>& UiHelper::results() {
 std::vector<engine::UiHit>& UiHelper::RaycastMouse() {
     std::vector<engine::UiHit>& list = results();
     list.clear();
-    engine::Runtime& runtime = engine::Runtime::Current();
-    if (!runtime.HasScene()) return list;
+    engine::Scene* scene = engine::EngineContext::HasCurrent() ? engine::EngineContext::Current().ActiveScene() : nullptr;
+    if (!scene) return list;
     const engine::Vec2 at = engine::Input::PointerPosition();  // pointer id −1: the primary pointer
-    engine::RaycastUi(runtime.ActiveScene(), at, engine::Input::ScreenWidth(), engine::Input::ScreenHeight(), list);
+    engine::RaycastUi(*scene, at, engine::Screen::Width(), engine::Screen::Height(), list);
     return list;
 }
 
