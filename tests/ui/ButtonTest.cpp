@@ -4,6 +4,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene_io/ClassDesc.h"
+#include "engine/core/FramePhases.h"
+#include "engine/ui/InstallUi.h"
 #include "engine/ui/UiEvents.h"
 #include "engine/ui/UiOperations.h"
 #include "tests/ui/UiFixture.h"
@@ -124,6 +126,40 @@ TEST_F(ButtonTap, AnUnknownOperationNamesWhatTheClassOffers) {
     operation = "OnTapp";
     f.Load(0);
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "TapCounter has no operation \"OnTapp\" (it offers: OnTap)"));
+}
+
+// Reads the counter in its own frame step, to see whether the tap came before it.
+class TapWatcher : public engine::Component {
+public:
+    void OnFrame() override { seenInFrame = counter ? counter->taps : -1; }
+    engine::Ref<TapCounter> counter;
+    int seenInFrame = -1;
+};
+
+TEST(ButtonPhase, WithTheModuleInstalledATapIsDeliveredInTheInputPhaseBeforeAnyFrameStep) {
+    engine::UiOperations::Add<TapCounter>("OnTap", &TapCounter::OnTap);
+    SceneFixture f;
+    engine::InstallUi(f.Runtime().Phases(), f.Runtime().Registry());
+    EXPECT_EQ(f.Runtime().Phases().Steps(engine::FramePhase::Input), std::vector<std::string>{"ui"});
+    engine::Ref<TapWatcher> watcher;
+    engine::Ref<TapCounter> counter;
+    f.Build({CodeScene("ui", [&](engine::Scene& s) {
+        // The watcher comes first in the scene, so its frame step runs before the canvas's.
+        watcher = s.CreateObject("Watcher").AddComponent<TapWatcher>();
+        counter = s.CreateObject("Counter").AddComponent<TapCounter>();
+        watcher->counter = counter;
+        auto& c = s.CreateObject("Canvas");
+        c.AddComponent<engine::Canvas>();
+        auto b = ui_test::AddImage(s, &c, "Button", {0, 0}, {400, 200}).AddComponent<engine::Button>();
+        b->Target = counter;
+        b->Operation = "OnTap";
+    })});
+    f.Load(0);
+    f.Frames(1);
+    ui_test::Tap(f.Runtime(), {540, 960});
+    f.Frames(1);
+    EXPECT_EQ(watcher->seenInFrame, 1);
+    EXPECT_EQ(counter->taps, 1);
 }
 
 }  // namespace
