@@ -15,7 +15,9 @@
 #include "template/samples/pool/PoolController.h"
 #include "template/samples/signals/InputSignalSystem.h"
 #include "template/ui/progress/UiProgressView.h"
-#include "template/utils/DebugComponents.h"
+#include "template/utils/CaptureScreenShot.h"
+#include "template/utils/ClearPreferencesSystem.h"
+#include "template/utils/RestartSceneUtilSystem.h"
 #include "template/utils/FPSDisplay.h"
 #include "template/utils/settings/SettingsHandler.h"
 

@@ -103,14 +103,15 @@ private:
     int _w, _h;
     GlyphAtlas* _atlas;
     std::vector<UiQuad>& _out;
-    std::vector<PlacedGlyph> _glyphs;
+    // Kept from frame to frame: drawing the UI allocates nothing once the lists have grown.
+    static inline std::vector<PlacedGlyph> _glyphs;
 };
 
 }  // namespace
 
 void BuildUiDrawList(Scene& scene, int w, int h, GlyphAtlas* atlas, std::vector<UiQuad>& out) {
     out.clear();
-    std::vector<Canvas*> canvases;
+    static std::vector<Canvas*> canvases;  // reused: the UI is drawn on the frame-loop thread only
     CanvasesInDrawOrder(scene, canvases);
     Builder builder(w, h, atlas, out);
     for (Canvas* c : canvases) builder.Walk(c->Owner(), true);
