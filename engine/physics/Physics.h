@@ -25,9 +25,10 @@
 //   nothing.
 // - A volume is on while its component is enabled and its object active. Disabling the component,
 //   deactivating its object or destroying either ends the pair's overlap: the exits follow at the next
-//   physics step, delivered only to components that are active and enabled then. A destroyed object is
-//   still handed to the other side as a shell (name, tag and layer readable, no components left) for
-//   that one step; nothing is ever called on a destroyed or inactive component.
+//   physics step, delivered only to components that are active and enabled then; nothing is ever called
+//   on a destroyed or inactive component. A deactivated object is handed over as itself. In place of a
+//   destroyed object the other side receives a detached, inactive record of it: its name, tag, layer and
+//   last placement, no components, no parent (references to the destroyed object itself read as empty).
 // - An entry whose either side has been switched off by an earlier handler of the same step is not
 //   delivered (and no exit follows it).
 // - Ray casts see the colliders where the last physics step found them (colliders created since are
@@ -168,8 +169,8 @@ enum class TriggerQuery : std::uint8_t { Include, Ignore };  // whether ray cast
 
 // The colliders of one scene, the overlaps of its trigger volumes and a uniform grid over the x-z plane
 // that keeps both the step and ray casts near-linear in the number of colliders. It refers to colliders
-// only while they are registered, and to objects only through them (or, for one step, a destroyed
-// object's shell). Not copyable; owned per scene.
+// only while they are registered, and to objects only through them and weak references. Not copyable;
+// owned per scene.
 class PhysicsWorld {
 public:
     explicit PhysicsWorld(Scene& scene);
@@ -194,7 +195,7 @@ private:
     friend class Collider;
     void Register(Collider& collider);
     void Unregister(Collider& collider);
-    void Reset();
+    [[nodiscard]] SceneObject* ObjectOf(std::uint32_t slot) const;  // for exits: the object, or its departed record
 
     struct Body;
     struct Contact {

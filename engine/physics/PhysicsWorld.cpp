@@ -12,8 +12,9 @@ namespace engine {
 // after its destruction, so that the exits it causes can still name its object.
 struct PhysicsWorld::Body {
     Collider* collider = nullptr;          // null once the collider is destroyed
-    SceneObject* owner = nullptr;          // the collider's object (for a destroyed collider: `held`, or null)
-    std::shared_ptr<SceneObject> held;     // a destroyed collider's object, until its exits are delivered
+    SceneObject* owner = nullptr;          // the collider's object, while the collider lives
+    Ref<SceneObject> ownerRef;             // after the collider's destruction: its object, if that lives on
+    std::shared_ptr<SceneObject> departed; // ... and the record handed over in its place once it is gone
     std::uint32_t serial = 0;              // registration order
     std::uint32_t contacts = 0;            // pairs it is in, as of the last step
     ColliderVolume volume;
@@ -214,9 +215,9 @@ private:
 };
 
 // ---- Worlds of scenes ------------------------------------------------------------------------------
-// Until scenes carry services of their own, each scene's world is kept here, keyed by the scene. A
-// world whose colliders have all been destroyed holds nothing (see Unregister), so the world of a
-// scene that has ended is dropped as soon as another world is made.
+// Until scenes carry services of their own, each scene's world is kept here, keyed by the scene. The
+// world of a scene that has ended has no colliders left, holds no object of it and calls nothing; it is
+// dropped as soon as another world is made.
 
 namespace {
 struct WorldEntry {
@@ -285,25 +286,33 @@ void PhysicsWorld::Register(Collider& collider) {
 void PhysicsWorld::Unregister(Collider& collider) {
     assert(collider._world == this && _bodies[collider._slot].collider == &collider);
     Body& b = _bodies[collider._slot];
+    if (b.contacts > 0) {
+        // The exits wait for the next step. By then the object may be gone too (a destroyed object's
+        // collider goes first): the other side is then handed a detached, inactive record of it, so that
+        // no reference to the destroyed object reads as alive meanwhile.
+        SceneObject& owner = *b.owner;
+        b.ownerRef = owner.Self();
+        b.departed = std::make_shared<SceneObject>(owner.GetScene(), owner.Name());
+        b.departed->SetTag(owner.Tag());
+        b.departed->SetLayer(owner.Layer());
+        Transform& t = b.departed->GetTransform();
+        t.SetLocalPosition(owner.GetTransform().Position());
+        t.SetLocalRotation(owner.GetTransform().Rotation());
+        t.SetLocalScale(owner.GetTransform().LossyScale());
+        b.departed->SetActive(false);
+    }
     b.collider = nullptr;
+    b.owner = nullptr;
     b.dead = true;
-    if (b.contacts > 0)
-        b.held = std::static_pointer_cast<SceneObject>(b.owner->shared_from_this());
-    else
-        b.owner = nullptr;
     collider._world = nullptr;
-    if (--_registered == 0) Reset();
+    --_registered;
 }
 
-// With no collider left nothing can be reported any more except exits to objects whose colliders are
-// all gone; those are dropped with the rest, so that an ended scene's world holds no object at all.
-void PhysicsWorld::Reset() {
-    _bodies.clear();
-    _freeSlots.clear();
-    _pending.clear();
-    _dying.clear();
-    _contacts.clear();
-    _grid->Clear();
+SceneObject* PhysicsWorld::ObjectOf(std::uint32_t slot) const {
+    const Body& b = _bodies[slot];
+    if (!b.dead) return b.owner;
+    if (SceneObject* alive = b.ownerRef.Get()) return alive;
+    return b.departed.get();
 }
 
 std::vector<Ref<Collider>> PhysicsWorld::Colliders() const {
@@ -329,8 +338,8 @@ void PhysicsWorld::Step() {
     Deliver();
     for (std::uint32_t slot : _dying) {
         Body& b = _bodies[slot];
-        b.held.reset();
-        b.owner = nullptr;
+        b.ownerRef.Reset();
+        b.departed.reset();
         b.free = true;
         b.inGrid = false;
         _freeSlots.push_back(slot);
@@ -416,7 +425,7 @@ void PhysicsWorld::CompareContacts() {
     while (i < _contacts.size() || j < _next.size()) {
         if (j == _next.size() || (i < _contacts.size() && _contacts[i].key < _next[j].key)) {
             const Contact& gone = _contacts[i++];
-            if (gone.reported) _exits.push_back({_bodies[gone.a].owner, _bodies[gone.b].owner});
+            if (gone.reported) _exits.push_back({ObjectOf(gone.a), ObjectOf(gone.b)});
         } else if (i == _contacts.size() || _next[j].key < _contacts[i].key) {
             _entries.push_back(static_cast<std::uint32_t>(j++));
         } else {
