@@ -51,7 +51,9 @@ ColliderVolume Collider::Volume() const {
     const bool root = t.Parent() == nullptr;
     const Vec3 p = root ? t.LocalPosition() : t.Position();
     const Quat rotation = root ? t.LocalRotation() : t.Rotation();
-    const Quat q = rotation == Quat::Identity() ? rotation : rotation.Normalized();
+    // Authored rotations need not be unit length; most are, and are taken as they stand.
+    const float n2 = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+    const Quat q = n2 > 0.999999f && n2 < 1.000001f ? rotation : rotation.Normalized();
     const Vec3 s = root ? t.LocalScale() : t.LossyScale();
     return Place(p, q, s);
 }
@@ -62,28 +64,21 @@ void Collider::OnDestruction() {
     if (_world) _world->Unregister(*this);
 }
 
+// The volumes are built whole (every member given), which spares clearing them first: this runs for
+// every collider in every step.
 ColliderVolume BoxCollider::Place(Vec3 p, Quat q, Vec3 s) const {
-    ColliderVolume v;
-    v.shape = ColliderShape::Box;
-    v.center = PlaceCenter(Center, p, q, s);
-    if (q != Quat::Identity()) {
-        v.axes[0] = q * Vec3::Right();
-        v.axes[1] = q * Vec3::Up();
-        v.axes[2] = q * Vec3::Forward();
-    }
-    v.halfExtents = {NonNegative(Size.x) * Abs(s.x) * 0.5f, NonNegative(Size.y) * Abs(s.y) * 0.5f,
-                     NonNegative(Size.z) * Abs(s.z) * 0.5f};
-    v.segmentA = v.segmentB = v.center;
-    return v;
+    const Vec3 c = PlaceCenter(Center, p, q, s);
+    const Vec3 half{NonNegative(Size.x) * Abs(s.x) * 0.5f, NonNegative(Size.y) * Abs(s.y) * 0.5f,
+                    NonNegative(Size.z) * Abs(s.z) * 0.5f};
+    if (q == Quat::Identity())
+        return {ColliderShape::Box, c, {Vec3::Right(), Vec3::Up(), Vec3::Forward()}, half, 0.0f, c, c};
+    return {ColliderShape::Box, c, {q * Vec3::Right(), q * Vec3::Up(), q * Vec3::Forward()}, half, 0.0f, c, c};
 }
 
 ColliderVolume SphereCollider::Place(Vec3 p, Quat q, Vec3 s) const {
-    ColliderVolume v;
-    v.shape = ColliderShape::Sphere;
-    v.center = PlaceCenter(Center, p, q, s);
-    v.radius = NonNegative(Radius) * std::max({Abs(s.x), Abs(s.y), Abs(s.z)});
-    v.segmentA = v.segmentB = v.center;
-    return v;
+    const Vec3 c = PlaceCenter(Center, p, q, s);
+    const float r = NonNegative(Radius) * std::max({Abs(s.x), Abs(s.y), Abs(s.z)});
+    return {ColliderShape::Sphere, c, {Vec3::Right(), Vec3::Up(), Vec3::Forward()}, Vec3{}, r, c, c};
 }
 
 ColliderVolume CapsuleCollider::Place(Vec3 p, Quat q, Vec3 s) const {
@@ -92,15 +87,12 @@ ColliderVolume CapsuleCollider::Place(Vec3 p, Quat q, Vec3 s) const {
     const float along = axis == 0 ? Abs(s.x) : (axis == 1 ? Abs(s.y) : Abs(s.z));
     const float across = axis == 0 ? std::max(Abs(s.y), Abs(s.z))
                                    : (axis == 1 ? std::max(Abs(s.x), Abs(s.z)) : std::max(Abs(s.x), Abs(s.y)));
-    ColliderVolume v;
-    v.shape = ColliderShape::Capsule;
-    v.center = PlaceCenter(Center, p, q, s);
-    v.radius = NonNegative(Radius) * across;
-    const float half = std::max(0.0f, NonNegative(Height) * along * 0.5f - v.radius);
+    const Vec3 c = PlaceCenter(Center, p, q, s);
+    const float r = NonNegative(Radius) * across;
+    const float half = std::max(0.0f, NonNegative(Height) * along * 0.5f - r);
     const Vec3 dir = q == Quat::Identity() ? local : q * local;
-    v.segmentA = v.center - dir * half;
-    v.segmentB = v.center + dir * half;
-    return v;
+    return {ColliderShape::Capsule, c, {Vec3::Right(), Vec3::Up(), Vec3::Forward()}, Vec3{}, r, c - dir * half,
+            c + dir * half};
 }
 
 void RegisterPhysicsComponents(ComponentRegistry& registry) {

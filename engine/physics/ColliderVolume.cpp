@@ -117,7 +117,13 @@ constexpr float kParallel = 1e-6f;
 
 [[nodiscard]] bool RoundBox(const ColliderVolume& round, const ColliderVolume& box) {
     const Vec3 p = ToBox(box, round.segmentA), q = ToBox(box, round.segmentB);
-    return SegmentBoxSq(p, q, box.halfExtents) <= round.radius * round.radius;
+    // Wholly beyond one face of the box by more than the radius: the common case, decided at once.
+    const float r = round.radius;
+    for (int i = 0; i < 3; ++i) {
+        const float e = At(box.halfExtents, i) + r, a = At(p, i), b = At(q, i);
+        if ((a > e && b > e) || (a < -e && b < -e)) return false;
+    }
+    return SegmentBoxSq(p, q, box.halfExtents) <= r * r;
 }
 
 // Separating axes of two oriented boxes: their six face normals and the nine cross products of

@@ -52,6 +52,7 @@
 
 namespace engine {
 
+class CellGrid;
 class PhysicsWorld;
 class Runtime;
 class Scene;
@@ -189,8 +190,6 @@ public:
     [[nodiscard]] std::size_t ColliderCount() const noexcept { return _registered; }
     [[nodiscard]] std::size_t ContactCount() const noexcept { return _contacts.size(); }  // overlapping pairs as of the last step
 
-    static constexpr float kCellSize = 4;  // grid cell edge, in scene units: a few characters wide
-
 private:
     friend class Collider;
     void Register(Collider& collider);
@@ -198,6 +197,7 @@ private:
     [[nodiscard]] SceneObject* ObjectOf(std::uint32_t slot) const;  // for exits: the object, or its departed record
 
     struct Body;
+    struct Near;
     struct Contact {
         std::uint64_t key;      // registration serials of the pair, earlier one in the high half
         std::uint32_t a, b;     // body slots: a registered before b
@@ -207,8 +207,8 @@ private:
         SceneObject* a;
         SceneObject* b;
     };
-    class Grid;
 
+    static void Prefetch(const Body& body);
     void RefreshBodies();
     void FindContacts();
     void CompareContacts();
@@ -220,15 +220,20 @@ private:
 
     Scene* _scene;
     std::vector<Body> _bodies;             // by slot; slots of destroyed colliders are reused after a step
+    std::vector<Near> _near;               // by slot: bounds and state, for the pair search
     std::vector<std::uint32_t> _freeSlots;
     std::vector<std::uint32_t> _pending;   // registered since the grid was built
     std::vector<std::uint32_t> _dying;     // unregistered, freed at the end of the step
+    std::vector<std::uint32_t> _changed;   // live and changed in this step: their pairs are searched again
+    std::vector<std::uint32_t> _unsettled; // not in the grid's resting table
     std::vector<Contact> _contacts, _kept, _found, _next;
     std::vector<Exit> _exits;
     std::vector<std::uint32_t> _entries;   // indices into _contacts
-    std::unique_ptr<Grid> _grid;
+    std::unique_ptr<CellGrid> _grid;
     std::uint32_t _nextSerial = 1;
     std::size_t _registered = 0;
+    std::size_t _restingCount = 0;         // colliders in the grid's resting table at its last rebuild
+    std::size_t _restingStale = 0;         // ... that have moved, changed or gone since
     bool _stepping = false;
 };
 

@@ -4,215 +4,45 @@
 #include <stdexcept>
 
 #include "engine/core/Scene.h"
+#include "engine/physics/CellGrid.h"
 #include "engine/physics/Physics.h"
 
 namespace engine {
 
 // One registered collider, with what the last step found. A slot outlives its collider until the step
 // after its destruction, so that the exits it causes can still name its object.
-struct PhysicsWorld::Body {
-    Collider* collider = nullptr;          // null once the collider is destroyed
-    SceneObject* owner = nullptr;          // the collider's object, while the collider lives
-    Ref<SceneObject> ownerRef;             // after the collider's destruction: its object, if that lives on
-    std::shared_ptr<SceneObject> departed; // ... and the record handed over in its place once it is gone
-    std::uint32_t serial = 0;              // registration order
-    std::uint32_t contacts = 0;            // pairs it is in, as of the last step
-    ColliderVolume volume;
+// What every candidate pair reads, kept apart from the bodies so that a pair search stays within a
+// small, dense array.
+struct PhysicsWorld::Near {
     Vec3 lo, hi;                           // axis-aligned bounds of the volume
     bool live = false;                     // active and enabled at the last step
     bool dirty = false;                    // its liveness, shape, place or trigger flag changed in this step
     bool trigger = false;
+};
+
+struct PhysicsWorld::Body {
     bool dead = false;                     // its collider has been destroyed
     bool free = false;                     // the slot waits for reuse
     bool inGrid = false;                   // the grid holds it under this volume
+    bool placed = false;                   // a step has read its volume
+    bool resting = false;                  // listed in the grid's table of colliders at rest
+    std::uint16_t rest = 0;                // steps in a row without any change, up to kRestSteps
+    std::uint32_t serial = 0;              // registration order
+    Collider* collider = nullptr;          // null once the collider is destroyed
+    SceneObject* owner = nullptr;          // the collider's object, while the collider lives
+    ColliderVolume volume;
+    // Read rarely.
+    std::uint32_t contacts = 0;            // pairs it is in, as of the last step
+    Ref<SceneObject> ownerRef;             // after the collider's destruction: its object, if that lives on
+    std::shared_ptr<SceneObject> departed; // ... and the record handed over in its place once it is gone
 };
 
-// A uniform grid over the x-z plane, rebuilt every step by counting sort into a hashed table of
-// buckets (no allocation once the arrays have grown). A bucket may hold colliders of several cells;
-// the exact tests filter them. Colliders that would cover too many cells are kept in a short list that
-// every query visits.
-class PhysicsWorld::Grid {
-public:
-    struct Range {
-        std::int32_t x0, z0, x1, z1;
-    };
-
-    void Clear() {
-        _items.clear();
-        _oversized.clear();
-        _entries.clear();
-        _bucketStart.assign(1, 0);
-        _mask = 0;
-        _any = false;
-    }
-
-    void Begin(std::size_t slots) {
-        Clear();
-        if (_stamp.size() < slots) _stamp.resize(slots, 0);
-    }
-
-    void Add(std::uint32_t slot, Vec3 lo, Vec3 hi) {
-        Range r{};
-        if (!RangeOf(lo, hi, r)) {
-            _oversized.push_back(slot);
-            return;
-        }
-        _items.push_back({slot, r});
-        if (!_any) {
-            _occupied = r;
-            _any = true;
-        } else {
-            _occupied = {std::min(_occupied.x0, r.x0), std::min(_occupied.z0, r.z0), std::max(_occupied.x1, r.x1),
-                         std::max(_occupied.z1, r.z1)};
-        }
-    }
-
-    void Build() {
-        std::size_t total = 0;
-        for (const Item& item : _items) total += Cells(item.r);
-        std::uint32_t buckets = 64;
-        while (buckets < total * 2) buckets *= 2;
-        _mask = buckets - 1;
-        _bucketStart.assign(buckets + 1, 0);
-        for (const Item& item : _items)
-            for (std::int32_t x = item.r.x0; x <= item.r.x1; ++x)
-                for (std::int32_t z = item.r.z0; z <= item.r.z1; ++z) ++_bucketStart[Bucket(x, z)];
-        std::uint32_t sum = 0;
-        for (std::uint32_t b = 0; b <= buckets; ++b) {
-            sum += _bucketStart[b];
-            _bucketStart[b] = sum;  // the end of bucket b, for now
-        }
-        _entries.resize(total);
-        for (const Item& item : _items)
-            for (std::int32_t x = item.r.x0; x <= item.r.x1; ++x)
-                for (std::int32_t z = item.r.z0; z <= item.r.z1; ++z) _entries[--_bucketStart[Bucket(x, z)]] = item.slot;
-    }
-
-    // Calls fn(slot) once for every collider whose cells meet the bounds lo..hi.
-    template <class Fn>
-    void ForEachNear(Vec3 lo, Vec3 hi, Fn&& fn) {
-        const std::uint32_t stamp = NextStamp();
-        for (std::uint32_t slot : _oversized) Visit(slot, stamp, fn);
-        Range r{};
-        if (!RangeOf(lo, hi, r)) {
-            for (const Item& item : _items) Visit(item.slot, stamp, fn);
-            return;
-        }
-        for (std::int32_t x = r.x0; x <= r.x1; ++x)
-            for (std::int32_t z = r.z0; z <= r.z1; ++z) VisitBucket(Bucket(x, z), stamp, fn);
-    }
-
-    // Calls fn(slot) once for every collider in the cells a unit ray crosses, nearest cells first,
-    // until the cells lie farther than `best` (which fn may shorten) or than maxDistance.
-    template <class Fn>
-    void ForEachAlong(const Ray& ray, float maxDistance, const float& best, Fn&& fn) {
-        const std::uint32_t stamp = NextStamp();
-        for (std::uint32_t slot : _oversized) Visit(slot, stamp, fn);
-        if (!_any) return;
-        const Vec3 o = ray.origin, d = ray.direction;
-        const float lo[2] = {static_cast<float>(_occupied.x0) * kCellSize, static_cast<float>(_occupied.z0) * kCellSize};
-        const float hi[2] = {static_cast<float>(_occupied.x1 + 1) * kCellSize,
-                             static_cast<float>(_occupied.z1 + 1) * kCellSize};
-        const float os[2] = {o.x, o.z}, ds[2] = {d.x, d.z};
-        float t0 = 0, t1 = maxDistance;
-        for (int a = 0; a < 2; ++a) {
-            if (ds[a] == 0) {
-                if (os[a] < lo[a] || os[a] > hi[a]) return;
-                continue;
-            }
-            float ta = (lo[a] - os[a]) / ds[a], tb = (hi[a] - os[a]) / ds[a];
-            if (ta > tb) std::swap(ta, tb);
-            t0 = std::max(t0, ta);
-            t1 = std::min(t1, tb);
-        }
-        if (t0 > t1) return;
-        const Vec3 start = ray.At(t0);
-        std::int32_t ix = std::clamp(CellOf(start.x), _occupied.x0, _occupied.x1);
-        std::int32_t iz = std::clamp(CellOf(start.z), _occupied.z0, _occupied.z1);
-        const std::int32_t stepX = d.x > 0 ? 1 : (d.x < 0 ? -1 : 0);
-        const std::int32_t stepZ = d.z > 0 ? 1 : (d.z < 0 ? -1 : 0);
-        const float inv[2] = {d.x != 0 ? 1.0f / d.x : 0.0f, d.z != 0 ? 1.0f / d.z : 0.0f};
-        float nextX = stepX == 0 ? kInfinity : (static_cast<float>(ix + (stepX > 0)) * kCellSize - o.x) * inv[0];
-        float nextZ = stepZ == 0 ? kInfinity : (static_cast<float>(iz + (stepZ > 0)) * kCellSize - o.z) * inv[1];
-        const float deltaX = stepX == 0 ? kInfinity : kCellSize * (inv[0] < 0 ? -inv[0] : inv[0]);
-        const float deltaZ = stepZ == 0 ? kInfinity : kCellSize * (inv[1] < 0 ? -inv[1] : inv[1]);
-        // A cell is entered once at most: the walk is bounded by the occupied rectangle's perimeter.
-        std::int64_t budget = static_cast<std::int64_t>(_occupied.x1 - _occupied.x0) + (_occupied.z1 - _occupied.z0) + 2;
-        float enter = t0;
-        while (enter <= best && budget-- > 0) {
-            VisitBucket(Bucket(ix, iz), stamp, fn);
-            if (stepX == 0 && stepZ == 0) return;
-            if (nextX < nextZ) {
-                if (nextX > t1) return;
-                enter = nextX;
-                nextX += deltaX;
-                ix += stepX;
-                if (ix < _occupied.x0 || ix > _occupied.x1) return;
-            } else {
-                if (nextZ > t1) return;
-                enter = nextZ;
-                nextZ += deltaZ;
-                iz += stepZ;
-                if (iz < _occupied.z0 || iz > _occupied.z1) return;
-            }
-        }
-    }
-
-private:
-    struct Item {
-        std::uint32_t slot;
-        Range r;
-    };
-    static constexpr std::int64_t kMaxCells = 256;
-    static constexpr float kLimit = 1 << 24;  // cell coordinates beyond this do not fit a float exactly
-
-    [[nodiscard]] static std::int32_t CellOf(float v) { return static_cast<std::int32_t>(std::floor(v / kCellSize)); }
-    [[nodiscard]] static std::size_t Cells(const Range& r) {
-        return static_cast<std::size_t>(r.x1 - r.x0 + 1) * static_cast<std::size_t>(r.z1 - r.z0 + 1);
-    }
-    [[nodiscard]] static bool RangeOf(Vec3 lo, Vec3 hi, Range& r) {
-        const float c[4] = {std::floor(lo.x / kCellSize), std::floor(lo.z / kCellSize), std::floor(hi.x / kCellSize),
-                            std::floor(hi.z / kCellSize)};
-        for (float v : c)
-            if (!(v > -kLimit && v < kLimit)) return false;  // also false for NaN
-        r = {static_cast<std::int32_t>(c[0]), static_cast<std::int32_t>(c[1]), static_cast<std::int32_t>(c[2]),
-             static_cast<std::int32_t>(c[3])};
-        if (r.x1 < r.x0 || r.z1 < r.z0) return false;
-        return static_cast<std::int64_t>(r.x1 - r.x0 + 1) * (r.z1 - r.z0 + 1) <= kMaxCells;
-    }
-    [[nodiscard]] std::uint32_t Bucket(std::int32_t x, std::int32_t z) const {
-        const std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(z) * 19349663u;
-        return (h ^ (h >> 15)) & _mask;
-    }
-    [[nodiscard]] std::uint32_t NextStamp() {
-        if (++_stampNow == 0) {
-            std::fill(_stamp.begin(), _stamp.end(), 0u);
-            _stampNow = 1;
-        }
-        return _stampNow;
-    }
-    template <class Fn>
-    void Visit(std::uint32_t slot, std::uint32_t stamp, Fn& fn) {
-        if (_stamp[slot] == stamp) return;
-        _stamp[slot] = stamp;
-        fn(slot);
-    }
-    template <class Fn>
-    void VisitBucket(std::uint32_t bucket, std::uint32_t stamp, Fn& fn) {
-        for (std::uint32_t k = _bucketStart[bucket], end = _bucketStart[bucket + 1]; k < end; ++k)
-            Visit(_entries[k], stamp, fn);
-    }
-
-    std::vector<Item> _items;
-    std::vector<std::uint32_t> _oversized;
-    std::vector<std::uint32_t> _bucketStart{0};  // bucket b holds _entries[_bucketStart[b], _bucketStart[b + 1])
-    std::vector<std::uint32_t> _entries;
-    std::vector<std::uint32_t> _stamp;           // by slot: the query that last visited it
-    std::uint32_t _stampNow = 0;
-    std::uint32_t _mask = 0;
-    Range _occupied{};
-    bool _any = false;
-};
+namespace {
+// Steps without change after which a collider counts as at rest (buildings, walls, idle characters):
+// the table of resting colliders is rebuilt only when that set has changed by a good part.
+constexpr std::uint16_t kRestSteps = 30;
+constexpr std::uint32_t kAhead = 6;
+}  // namespace
 
 // ---- Worlds of scenes ------------------------------------------------------------------------------
 // Until scenes carry services of their own, each scene's world is kept here, keyed by the scene. The
@@ -254,7 +84,7 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
 
 // ---- The world -------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Scene& /*scene*/) : _grid(std::make_unique<Grid>()) {}
+PhysicsWorld::PhysicsWorld(Scene& /*scene*/) : _grid(std::make_unique<CellGrid>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders that outlive their world (a scene released without its teardown) must not call back.
@@ -271,9 +101,11 @@ void PhysicsWorld::Register(Collider& collider) {
     } else {
         slot = static_cast<std::uint32_t>(_bodies.size());
         _bodies.emplace_back();
+        _near.emplace_back();
     }
     Body& b = _bodies[slot];
     b = Body{};
+    _near[slot] = Near{};
     b.collider = &collider;
     b.owner = &collider.Owner();
     b.serial = _nextSerial++;
@@ -347,34 +179,88 @@ void PhysicsWorld::Step() {
     _dying.clear();
 }
 
-// Reads every collider where its object stands, and rebuilds the grid.
+void PhysicsWorld::Prefetch(const Body& b) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (b.collider) {
+        __builtin_prefetch(b.collider);
+        __builtin_prefetch(b.owner);
+        __builtin_prefetch(reinterpret_cast<const char*>(b.owner) + 64);
+        __builtin_prefetch(reinterpret_cast<const char*>(b.owner) + 128);
+    }
+#else
+    (void)b;
+#endif
+}
+
+// Reads every collider where its object stands, and rebuilds the grid: the moving table every step,
+// the resting one when enough colliders have come to rest or left it since its last rebuild.
 void PhysicsWorld::RefreshBodies() {
     _dying.clear();
-    _grid->Begin(_bodies.size());
+    _changed.clear();
+    _unsettled.clear();
+    _grid->SizeFor(_bodies.size());
+    std::size_t waiting = 0;
     for (std::uint32_t i = 0; i < _bodies.size(); ++i) {
         Body& b = _bodies[i];
+        Near& n = _near[i];
+        // Colliders and their objects lie all over the heap: ask for the ones a few bodies ahead now.
+        if (i + kAhead < _bodies.size()) Prefetch(_bodies[i + kAhead]);
         if (b.free) continue;
         b.inGrid = false;
         if (b.dead) {
-            b.dirty = true;
-            b.live = false;
+            n.dirty = true;
+            n.live = false;
+            if (b.resting) ++_restingStale;
+            b.resting = false;
             _dying.push_back(i);
             continue;
         }
         const bool live = b.collider->IsActiveAndEnabled();
         const bool trigger = b.collider->IsTrigger;
         const ColliderVolume volume = b.collider->Volume();
-        b.dirty = live != b.live || (live && (trigger != b.trigger || !(volume == b.volume)));
-        b.live = live;
-        b.trigger = trigger;
-        b.volume = volume;
-        const Bounds bounds = volume.WorldBounds();
-        b.lo = bounds.Min();
-        b.hi = bounds.Max();
-        _grid->Add(i, b.lo, b.hi);
+        const bool moved = !b.placed || !(volume == b.volume);
+        b.placed = true;
+        n.dirty = live != n.live || (live && (trigger != n.trigger || moved));
+        if (live != n.live || trigger != n.trigger || moved) {
+            b.rest = 0;
+            if (b.resting) ++_restingStale;
+            b.resting = false;
+        } else if (b.rest < kRestSteps) {
+            ++b.rest;
+        }
+        n.live = live;
+        n.trigger = trigger;
+        if (moved) {
+            b.volume = volume;
+            const Bounds bounds = volume.WorldBounds();
+            n.lo = bounds.Min();
+            n.hi = bounds.Max();
+        }
         b.inGrid = true;
+        if (n.dirty && n.live) _changed.push_back(i);
+        if (!b.resting) {
+            _unsettled.push_back(i);
+            if (b.rest >= kRestSteps) ++waiting;
+        }
     }
-    _grid->Build();
+    const std::size_t threshold = 8 + _restingCount / 4;
+    if (waiting >= threshold || _restingStale >= threshold) {
+        _grid->resting.Clear();
+        _restingCount = 0;
+        _restingStale = 0;
+        for (std::uint32_t i = 0; i < _bodies.size(); ++i) {
+            Body& b = _bodies[i];
+            b.resting = b.inGrid && b.rest >= kRestSteps;
+            if (!b.resting) continue;
+            _grid->resting.Add(i, _near[i].lo, _near[i].hi);
+            ++_restingCount;
+        }
+        _grid->resting.Build();
+    }
+    _grid->moving.Clear();
+    for (std::uint32_t i : _unsettled)
+        if (!_bodies[i].resting) _grid->moving.Add(i, _near[i].lo, _near[i].hi);
+    _grid->moving.Build();
     _pending.clear();
 }
 
@@ -384,12 +270,9 @@ void PhysicsWorld::FindContacts() {
     _kept.clear();
     _found.clear();
     for (const Contact& c : _contacts)
-        if (!_bodies[c.a].dirty && !_bodies[c.b].dirty) _kept.push_back(c);
-    for (std::uint32_t i = 0; i < _bodies.size(); ++i) {
-        const Body& b = _bodies[i];
-        if (!b.live || !b.dirty) continue;
-        _grid->ForEachNear(b.lo, b.hi, [this, i](std::uint32_t j) { TestCandidate(i, j); });
-    }
+        if (!_near[c.a].dirty && !_near[c.b].dirty) _kept.push_back(c);
+    for (std::uint32_t i : _changed)
+        _grid->ForEachNear(_near[i].lo, _near[i].hi, [this, i](std::uint32_t j) { TestCandidate(i, j); });
     const auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     std::sort(_found.begin(), _found.end(), byKey);
     _next.clear();
@@ -398,15 +281,17 @@ void PhysicsWorld::FindContacts() {
 
 void PhysicsWorld::TestCandidate(std::uint32_t self, std::uint32_t other) {
     if (self == other) return;
-    const Body& a = _bodies[self];
-    const Body& o = _bodies[other];
+    const Near& a = _near[self];
+    const Near& o = _near[other];
     if (!o.live) return;
     if (o.dirty && other < self) return;  // both changed: the pair is tested from the lower slot
     if (!a.trigger && !o.trigger) return;
     if (a.lo.x > o.hi.x || a.hi.x < o.lo.x || a.lo.y > o.hi.y || a.hi.y < o.lo.y || a.lo.z > o.hi.z || a.hi.z < o.lo.z)
         return;
-    if (!Overlap(a.volume, o.volume) || Related(*a.owner, *o.owner)) return;
-    const bool selfFirst = a.serial < o.serial;
+    const Body& ba = _bodies[self];
+    const Body& bo = _bodies[other];
+    if (!Overlap(ba.volume, bo.volume) || Related(*ba.owner, *bo.owner)) return;
+    const bool selfFirst = ba.serial < bo.serial;
     const std::uint32_t first = selfFirst ? self : other, second = selfFirst ? other : self;
     const std::uint64_t key = static_cast<std::uint64_t>(_bodies[first].serial) << 32 | _bodies[second].serial;
     _found.push_back({key, first, second, false});
@@ -426,7 +311,11 @@ void PhysicsWorld::CompareContacts() {
         if (j == _next.size() || (i < _contacts.size() && _contacts[i].key < _next[j].key)) {
             const Contact& gone = _contacts[i++];
             if (gone.reported) _exits.push_back({ObjectOf(gone.a), ObjectOf(gone.b)});
+            --_bodies[gone.a].contacts;
+            --_bodies[gone.b].contacts;
         } else if (i == _contacts.size() || _next[j].key < _contacts[i].key) {
+            ++_bodies[_next[j].a].contacts;
+            ++_bodies[_next[j].b].contacts;
             _entries.push_back(static_cast<std::uint32_t>(j++));
         } else {
             _next[j].reported = _contacts[i].reported;
@@ -436,11 +325,6 @@ void PhysicsWorld::CompareContacts() {
         }
     }
     _contacts.swap(_next);
-    for (Body& b : _bodies) b.contacts = 0;
-    for (const Contact& c : _contacts) {
-        ++_bodies[c.a].contacts;
-        ++_bodies[c.b].contacts;
-    }
 }
 
 namespace {
@@ -485,16 +369,39 @@ void PhysicsWorld::Deliver() {
 
 // ---- Ray casts -------------------------------------------------------------------------------------
 
+namespace {
+// Whether a unit ray passes through the box lo..hi within `limit` (slabs; a ray starting inside counts).
+[[nodiscard]] bool RayMeetsBounds(const Ray& ray, Vec3 lo, Vec3 hi, float limit) {
+    const float o[3] = {ray.origin.x, ray.origin.y, ray.origin.z};
+    const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
+    const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    float t0 = 0, t1 = limit;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) {
+            if (o[i] < l[i] || o[i] > h[i]) return false;
+            continue;
+        }
+        float ta = (l[i] - o[i]) / d[i], tb = (h[i] - o[i]) / d[i];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+}  // namespace
+
+// The geometry first (the volume is at hand), the collider's own state only for a hit.
 bool PhysicsWorld::TryHit(std::uint32_t slot, const ColliderVolume& volume, const Ray& ray, float maxDistance,
                           std::uint32_t layerMask, TriggerQuery triggers, float& best, Vec3& normal) const {
+    float t = 0;
+    Vec3 n;
+    if (!IntersectRay(volume, ray, std::min(best, maxDistance), t, n)) return false;
     const Body& b = _bodies[slot];
     if (!b.collider || !b.collider->IsActiveAndEnabled()) return false;
     if (triggers == TriggerQuery::Ignore && b.collider->IsTrigger) return false;
     const int layer = b.owner->Layer();
     if (layer < 0 || layer > 31 || ((layerMask >> layer) & 1u) == 0) return false;
-    float t = 0;
-    Vec3 n;
-    if (!IntersectRay(volume, ray, std::min(best, maxDistance), t, n)) return false;
     best = t;
     normal = n;
     return true;
@@ -522,7 +429,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, s
         found = slot;
     };
     _grid->ForEachAlong(unit, maxDistance, best, [&](std::uint32_t slot) {
-        if (_bodies[slot].inGrid) consider(slot, _bodies[slot].volume);
+        if (_bodies[slot].inGrid && RayMeetsBounds(unit, _near[slot].lo, _near[slot].hi, best))
+            consider(slot, _bodies[slot].volume);
     });
     for (std::size_t k = 0; k < _pending.size(); ++k) {
         const std::uint32_t slot = _pending[k];
