@@ -134,7 +134,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(street.World().ContactCount());
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PhysicsStep)->Arg(500)->Arg(2500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Arg(60)->Arg(500)->Arg(2500)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A step in which nothing moved: what the static part of a level costs on its own.
 void BM_PhysicsStepAtRest(benchmark::State& state) {
