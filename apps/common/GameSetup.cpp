@@ -10,12 +10,17 @@
 
 namespace app {
 
+// Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
+// framework and the game register their classes, so that every app runs the same phases.
+void InstallGame(engine::Runtime& runtime) {
+    engine::InstallPhysics(runtime.Phases(), runtime.Registry());
+    RegisterAllComponents(runtime.Registry());
+}
+
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);
     RegisterGameComponents(registry);
 }
-
-void InstallEngineModules(engine::Runtime& runtime) { engine::InstallPhysics(runtime); }
 
 std::string FindContentDir(const std::string& argv0) {
     namespace fs = std::filesystem;

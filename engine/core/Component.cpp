@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace engine {
 
@@ -12,6 +12,8 @@ const ClassDesc& Component::Desc() {
 }
 
 std::string_view Component::ClassName() const { return GetDesc().Name(); }
+
+bool Component::IsScripted() const { return GetDesc().Scripted(); }
 
 Transform& Component::GetTransform() const noexcept { return _owner->GetTransform(); }
 

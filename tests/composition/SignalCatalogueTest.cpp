@@ -1,7 +1,9 @@
 // Every signal record of the program, as the bus delivers and traces it.
 #include <gtest/gtest.h>
 
-#include "engine/core/Runtime.h"
+#include <nlohmann/json.hpp>
+
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Trace.h"
 #include "game/camera/OnCameraIsOnStart.h"
 #include "game/camera/OnWin.h"

@@ -1,0 +1,122 @@
+#pragma once
+// The runtime: one per process at a time. It owns the build list, the active scene, the frame clock,
+// input, the screen, the preferences store, the random source, the component registry and the frame
+// phases, and runs frames.
+//
+// One frame, in order; in each phase the engine's own work comes first, then the steps that modules
+// joined to it (Phases(), see FramePhases.h), in join order:
+//   1. Input       queued events become this frame's state
+//   2. Physics     (the physics module: trigger exits, then entries)
+//   3. FirstFrame  first-frame steps of components that have not had theirs
+//   4. Frame       per-frame steps
+//   5. Routines    timed routines whose wait is over
+//   6. LateFrame   late per-frame steps
+//   7. Animation   (the animation module: poses)
+//   8. Render      (the render module and the app's backend; nothing in headless runs)
+//   9. EndOfFrame  frame tasks, requested destructions, the modules' end-of-frame steps;
+//                  then a requested scene load
+// Module steps run only while a scene is loaded.
+//
+// Loading a scene builds the new scene whole before the old one is torn down, so a bad scene file
+// is refused (SceneError) while the old scene still stands, and no half-built scene ever runs.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineContext.h"
+#include "engine/core/FramePhases.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneSource.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Prefs.h"
+#include "engine/scene_io/ComponentRegistry.h"
+
+namespace engine {
+
+struct RuntimeOptions {
+    std::uint64_t seed = 1;
+    std::unique_ptr<PrefsStorage> prefs;   // default: in memory
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeOptions options = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    [[nodiscard]] static Runtime& Current();  // the most recently constructed live runtime
+    [[nodiscard]] static bool HasCurrent() noexcept;
+
+    // Build list
+    void SetBuildList(std::vector<SceneSource> scenes);
+    [[nodiscard]] const std::vector<SceneSource>& BuildList() const noexcept { return _build; }
+    [[nodiscard]] int SceneCount() const noexcept { return static_cast<int>(_build.size()); }
+
+    // Scenes
+    void LoadSceneNow(int buildIndex);       // not from a lifecycle step (std::logic_error): at start-up, in tests
+    void RequestSceneLoad(int buildIndex);   // during a frame: carried out at its end
+    [[nodiscard]] bool HasScene() const noexcept { return static_cast<bool>(_scene); }
+    [[nodiscard]] Scene& ActiveScene() const;
+    void SetSceneLoadedListener(std::function<void(const Scene&)> listener) { _onSceneLoaded = std::move(listener); }
+
+    // Frames
+    void RunFrame(float unscaledDeltaTime);
+    void Quit();                             // application-quit steps, then teardown; not from a lifecycle step
+    [[nodiscard]] bool QuitRequested() const noexcept { return _quitRequested; }
+    void RequestQuit() noexcept { _quitRequested = true; }
+
+    // Steps of the modules and of the app
+    [[nodiscard]] FramePhases& Phases() noexcept { return _phases; }
+    int AddFrameTask(std::function<void()> task);  // runs at the end of every frame; returns a token
+    void RemoveFrameTask(int token);
+
+    // Services
+    [[nodiscard]] FrameClock& Clock() noexcept { return _context.clock; }
+    [[nodiscard]] InputState& GetInput() noexcept { return _input; }
+    [[nodiscard]] ScreenSize& GetScreen() noexcept { return _context.screen; }
+    [[nodiscard]] PreferencesStore& Preferences() noexcept { return _prefs; }
+    [[nodiscard]] RandomSource& Rng() noexcept { return _context.random; }
+    [[nodiscard]] ComponentRegistry& Registry() noexcept { return _registry; }
+
+private:
+    std::unique_ptr<Scene> BuildScene(int buildIndex);
+    void SwapIn(std::unique_ptr<Scene> scene);
+    void DropScene();  // tears the scene down and lets it go
+    void RefuseWhileStepsRun(const char* call, const char* instead) const;
+
+    Runtime* _previous;
+    InputState* _previousInput;
+    EngineContext _context;  // clock, random source, screen, active scene: what the modules below see
+    std::vector<SceneSource> _build;
+    std::unique_ptr<Scene> _scene;
+    std::optional<int> _pendingLoad;
+    std::function<void(const Scene&)> _onSceneLoaded;
+    FramePhases _phases;
+    struct FrameTask {
+        int token;
+        std::shared_ptr<const std::function<void()>> run;  // empty once removed
+    };
+    void RunFrameTasks();
+    std::vector<FrameTask> _frameTasks;
+    bool _runningTasks = false;
+    int _nextTaskToken = 1;
+    bool _stepsRunning = false;  // in a frame (up to its end-of-frame load), a scene's start or teardown, the quit
+    bool _quitRequested = false;
+    bool _quitDone = false;
+    InputState _input;
+    PreferencesStore _prefs;
+    ComponentRegistry _registry;
+};
+
+// Scene management of the current runtime.
+struct Scenes {
+    [[nodiscard]] static int Count();
+    [[nodiscard]] static int ActiveIndex();
+    static void Load(int buildIndex);  // at the end of the current frame
+};
+
+}  // namespace engine
