@@ -36,10 +36,12 @@ Runtime::Runtime(RuntimeOptions options)
     _context.random.Seed(options.seed);
     g_current = this;
     Input::Bind(&_input);
+    _previousPrefs = PreferencesStore::SetCurrent(&_prefs);
 }
 
 Runtime::~Runtime() {
     DropScene();
+    PreferencesStore::SetCurrent(_previousPrefs);
     Input::Bind(_previousInput);
     g_current = _previous;
 }

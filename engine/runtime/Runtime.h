@@ -90,6 +90,7 @@ private:
 
     Runtime* _previous;
     InputState* _previousInput;
+    PreferencesStore* _previousPrefs = nullptr;
     EngineContext _context;  // clock, random source, screen, active scene: what the modules below see
     std::vector<SceneSource> _build;
     std::unique_ptr<Scene> _scene;
