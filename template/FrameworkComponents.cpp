@@ -11,6 +11,7 @@
 #include "template/time_services/TimeServiceMono.h"
 #include "engine/ui/UiOperations.h"
 #include "template/input_helper/BasicCameraController.h"
+#include "template/samples/di/GetPhysicsBody.h"
 #include "template/samples/di/PlayerController.h"
 #include "template/samples/pool/PoolController.h"
 #include "template/samples/signals/InputSignalSystem.h"
@@ -53,6 +54,7 @@ void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
     registry.Add(Samples::DI::PlayerController::Desc());
     registry.Add(Samples::DI::PlayerSingle::Desc());
     registry.Add(Samples::DI::PlayerMoveController::Desc());
+    registry.Add(Samples::DI::GetPhysicsBody::Desc());
     registry.Add(Samples::Signals::InputSignalSystem::Desc());
     registry.Add(Samples::Signals::PlayerSignalController::Desc());
     registry.Add(Samples::Pool::PoolObjectMono::Desc());

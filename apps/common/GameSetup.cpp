@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/physics/Physics.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "engine/ui/InstallUi.h"
 #include "game/GameComponents.h"
@@ -13,6 +14,7 @@ namespace app {
 // Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
 // framework and the game register their classes, so that every app runs the same phases.
 void InstallGame(engine::Runtime& runtime) {
+    engine::InstallPhysics(runtime.Phases(), runtime.Registry());
     engine::InstallUi(runtime.Phases(), runtime.Registry());
     RegisterAllComponents(runtime.Registry());
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "support/SceneFixture.h"
 #include "template/di/MonoDI.h"
@@ -49,6 +50,12 @@ TEST_F(Samples, InjectionSampleHoldingWAndSKeepsBothPlayersStillVertically) {
     EXPECT_NEAR(At("Player").y - player.y, 1.0f, 1e-4f) << "one unit per second";
     EXPECT_NEAR(At("Player").x - player.x, 1.0f, 1e-4f);
     EXPECT_NEAR(At("PlayerSingle").y - single.y, 1.0f, 1e-4f) << "moved through the injected PlayerSingle";
+}
+
+TEST_F(Samples, InjectionSampleLogsTheObjectThatCarriesThePhysicsBody) {
+    engine::LogCapture logs;
+    Load("di");
+    EXPECT_EQ(logs.Texts(engine::LogLevel::Info), std::vector<std::string>{"Player"});
 }
 
 TEST_F(Samples, SignalSampleFiresAllFalseForAnUnrelatedKeyAndNothingWhenNothingIsHeld) {
