@@ -3,7 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Time.h"
+
 #include "engine/anim/Animation.h"
+#include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
@@ -13,6 +16,7 @@ namespace app {
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);
     engine::RegisterAnimation(registry);
+    engine::RegisterRender(registry);
     RegisterGameComponents(registry);
 }
 
@@ -32,11 +36,25 @@ std::string FindContentDir(const std::string& argv0) {
 #endif
 }
 
+void InstallModules(engine::Runtime& runtime) {
+    RegisterAllComponents(runtime.Registry());
+    runtime.AddFrameTask([&runtime] {
+        if (!runtime.HasScene()) return;
+        engine::AnimateScene(runtime.ActiveScene(), engine::Time::DeltaTime());
+        engine::AdvanceParticles(runtime.ActiveScene(), engine::Time::DeltaTime());
+    });
+}
+
 void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
     auto scenes = engine::ReadBuildList(contentDir + "/build.json");
     if (scenes.size() < 2)
         throw engine::SceneError(contentDir +
                                  "/build.json: the build holds no level scene; list at least one level after the boot scene");
+    try {
+        engine::MaterialLibrary::Shared().LoadFolder(contentDir + "/materials");
+    } catch (const engine::MaterialError& e) {
+        throw engine::SceneError(e.what());
+    }
     runtime.SetBuildList(std::move(scenes));
 }
 

@@ -207,7 +207,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     if (!options.prefsFile.empty()) ro.prefs = std::make_unique<engine::FilePrefsStorage>(options.prefsFile);
     engine::Runtime runtime(std::move(ro));
     runtime.GetInput().SetScreenSize(options.width, options.height);
-    RegisterAllComponents(runtime.Registry());
+    InstallModules(runtime);
 
     const std::int64_t frames = options.frames ? *options.frames
                                                : static_cast<std::int64_t>(std::llround(options.seconds.value_or(10.0) /
