@@ -15,8 +15,8 @@ void AddBuiltIns(std::map<std::string, std::shared_ptr<Material>, std::less<>>& 
     };
     add("default", "lit", Rgb(255, 255, 255));
     add("ground", "ground", Rgb(247, 214, 160));
-    add("street", "lit", Rgb(206, 210, 218));
-    add("sidewalk", "lit", Rgb(236, 226, 214));
+    add("street", "lit", Rgb(150, 160, 178));
+    add("sidewalk", "lit", Rgb(232, 220, 205));
     add("grass", "lit", Rgb(150, 214, 120));
     add("wall", "lit", Rgb(226, 140, 110));
     add("building", "lit", Rgb(255, 255, 255));

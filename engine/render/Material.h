@@ -26,7 +26,7 @@
 //
 // Built-in materials (Shader, colour):
 //   "default"               lit, white                    "ground"          ground, warm sand
-//   "street"                lit, pale grey                "sidewalk"        lit, light warm grey
+//   "street"                lit, blue-grey                "sidewalk"        lit, light warm grey
 //   "grass"                 lit, soft green               "wall"            lit, terracotta
 //   "building"              lit, white (buildings take their pastel from the renderer's Tint)
 //   "building_see_through"  see_through, white            "building_pink", "building_mint", "building_sky",

@@ -14,7 +14,9 @@
 //
 // Authored fields:
 //   Renderer:       Material (a material's name), Tint (multiplies the material's colour),
-//                   CastShadow (a soft blob shadow on the ground under it)
+//                   CastShadow (a soft blob shadow on the ground under it), Overrides (starting
+//                   shader parameter overrides: "_Angle=1.5", "_Color=1,1,1,0.3"; one that does not
+//                   read is logged as an error naming the object, and skipped)
 //   MeshRenderer:   Mesh (a name below), Size (scales the mesh along its object's axes), Offset
 //   SpriteRenderer: Sprite (a picture's name, see Texture.h), Size (width, height), Billboard
 //
@@ -34,7 +36,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/anim/AnimationController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
@@ -44,6 +48,22 @@
 namespace engine {
 
 enum class RendererKind : std::uint8_t { Mesh, Sprite };
+struct Texture;
+
+// What the draw list looked up for a renderer by name, kept between frames so that a frame reads
+// no name twice. Not authored; the draw list checks each entry against the names it came from.
+struct RendererLookups {
+    std::string meshName;
+    int mesh = -1;                      // a MeshId, or -1 for a name that is not one
+    const void* material = nullptr;     // the material the entries below were read from
+    std::string shader;
+    int mode = 0;
+    std::string texture;
+    const Texture* picture = nullptr;
+    Ref<AnimationController> animator;
+    bool animatorLooked = false;
+    int batch = -1;                     // where its instances went last frame
+};
 
 class Renderer : public Component {
 public:
@@ -54,6 +74,7 @@ public:
 
     Color Tint{1, 1, 1, 1};
     bool CastShadow = false;
+    std::vector<std::string> Overrides;
 
     [[nodiscard]] std::shared_ptr<Material> SharedMaterial() const { return _material; }
     void SetSharedMaterial(std::shared_ptr<Material> material);
@@ -67,8 +88,11 @@ public:
     [[nodiscard]] bool HasOverrideColor() const noexcept { return _hasColor; }
     [[nodiscard]] Color OverrideColor() const noexcept { return _color; }
 
+    void OnCreation() override;
     void OnActivation() override;
     void OnDeactivation() override;
+
+    mutable RendererLookups lookups;
 
 private:
     std::shared_ptr<Material> _material;

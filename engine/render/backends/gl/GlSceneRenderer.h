@@ -1,0 +1,59 @@
+#pragma once
+// Draws a draw list (see engine/render/DrawList.h) with OpenGL ES 3.0, which is also WebGL2: the
+// sky, then opaque instanced batches, blob shadows, see-through meshes far to near (each first
+// into depth alone, so that only its nearest surface shows and nothing z-fights), then sprites,
+// rings and particles. Needs a current GLES 3.0 / WebGL2 context (throws std::runtime_error when
+// the context refuses its shaders).
+//
+//   Draw(list, width, height)   one frame into the current framebuffer
+//   DrawCalls                   draw calls of the last frame
+//   kZenith, kHorizon           the sky's colours (the horizon is also the fog's)
+
+#include <cstddef>
+#include <map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+
+class GlSceneRenderer {
+public:
+    static constexpr Color kZenith{110.0f / 255, 196.0f / 255, 255.0f / 255, 1};
+    static constexpr Color kHorizon{222.0f / 255, 242.0f / 255, 255.0f / 255, 1};
+
+    GlSceneRenderer();
+    ~GlSceneRenderer();
+    GlSceneRenderer(const GlSceneRenderer&) = delete;
+    GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
+
+    void Draw(const DrawList& list, int width, int height);
+    [[nodiscard]] int DrawCalls() const noexcept { return _drawCalls; }
+
+private:
+    struct Program {
+        unsigned id = 0;
+        int viewProjection = -1, texture = -1, mode = -1, eye = -1, lightDirection = -1, lightColor = -1;
+        int skyAmbient = -1, groundAmbient = -1, fogColor = -1, fog = -1, seeThroughFloor = -1, zenith = -1, horizon = -1;
+    };
+    struct GpuMesh {
+        unsigned vertexArray = 0, vertexBuffer = 0;
+        int vertexCount = 0;
+    };
+
+    void SetFrameUniforms(const Program& p, const View& view) const;
+    void DrawMeshInstances(MeshId mesh, SurfaceMode mode, const Texture* texture, std::size_t byteOffset, int count);
+    static void Upload(unsigned buffer, std::size_t& capacity, std::size_t bytes);
+    void BindTexture(const Texture* texture);
+    [[nodiscard]] unsigned TextureId(const Texture* texture);
+
+    Program _mesh, _sprite, _sky;
+    std::vector<GpuMesh> _meshes;
+    unsigned _instanceBuffer = 0, _spriteBuffer = 0, _spriteArray = 0, _emptyArray = 0;
+    std::size_t _instanceCapacity = 0, _spriteCapacity = 0;
+    std::map<const Texture*, unsigned> _textures;
+    int _drawCalls = 0;
+};
+
+}  // namespace engine
