@@ -67,6 +67,8 @@ bool WebGame::Frame(double nowMilliseconds) {
     _stats.pointerY = input.PointerPosition().y;
     _stats.presses += input.PointerPressed() ? 1 : 0;
     _stats.releases += input.PointerReleased() ? 1 : 0;
+    _stats.drawCalls = _renderer.DrawCalls();
+    _stats.instances = _renderer.LastDrawList().LastStats().instances;
 
     if (!_runtime.QuitRequested()) return true;
     _runtime.Quit();

@@ -47,8 +47,9 @@ for i in range(8):
         k = (i * 2 + side) % len(pastels)
         h = heights[(i + side * 3) % len(heights)]
         material = "ghost_building" if (side == 0 and i == 1) else "building"
+        extra = {"Overrides": ["_Color=1,1,1,0"]} if material == "ghost_building" else {}
         obj("Building", (x, 0, z), components=[
-            mesh("building", material, Size=[11, h, 10.5], Tint=pastels[k])])
+            mesh("building", material, Size=[11, h, 10.5], Tint=pastels[k], **extra)])
 for i in range(9):
     for x in (-7.9, 7.9):
         obj("Tree", (x, 0, 2 + i * 9 + (4 if x > 0 else 0)), components=[mesh("tree", "tree", CastShadow=True)])

@@ -8,7 +8,7 @@
 //                    std::runtime_error when the context refuses them)
 //   Render           draws one frame of the scene (or of none) into the current framebuffer of
 //                    width × height pixels; the camera's aspect follows that size
-//   LastDrawList     what the last frame drew, for tests and tools
+//   LastDrawList / DrawCalls   what the last frame drew, for tests and tools
 //   MarkerRadius     the disc's radius in pixels for a framebuffer of that size
 //   kClearColor, kMarkerColor, kReleasedAlpha   what a frame shows; tests look for these
 
@@ -37,6 +37,7 @@ public:
     void Render(const Scene* scene, const InputState& input, int width, int height);
     void Render(const InputState& input, int width, int height) { Render(nullptr, input, width, height); }
     [[nodiscard]] const DrawList& LastDrawList() const noexcept { return _list; }
+    [[nodiscard]] int DrawCalls() const noexcept { return _list.GetView().valid ? _scene->DrawCalls() : 0; }
 
     [[nodiscard]] static float MarkerRadius(int width, int height) noexcept;
 

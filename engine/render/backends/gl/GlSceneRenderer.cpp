@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -13,8 +14,9 @@
 namespace engine {
 namespace {
 
-// Light and air of the street: a warm sun high to the side, a cool sky fill, a warm bounce from the ground.
-constexpr float kLightDirection[3] = {0.42f, 0.82f, 0.38f};
+// Light and air of the street: a warm sun high behind the camera's usual place and to the side, a
+// cool sky fill, a warm bounce from the ground.
+constexpr float kLightDirection[3] = {0.45f, 0.8f, -0.4f};
 constexpr float kLightColor[3] = {0.5f, 0.47f, 0.42f};
 constexpr float kSkyAmbient[3] = {0.56f, 0.6f, 0.68f};
 constexpr float kGroundAmbient[3] = {0.5f, 0.45f, 0.42f};
@@ -150,6 +152,11 @@ GlSceneRenderer::~GlSceneRenderer() {
         glDeleteBuffers(1, &m.vertexBuffer);
     }
     for (const auto& [texture, id] : _textures) glDeleteTextures(1, &id);
+    if (_framebuffer != 0) {
+        glDeleteFramebuffers(1, &_framebuffer);
+        glDeleteRenderbuffers(1, &_colorBuffer);
+        glDeleteRenderbuffers(1, &_depthBuffer);
+    }
     glDeleteVertexArrays(1, &_spriteArray);
     glDeleteVertexArrays(1, &_emptyArray);
     glDeleteBuffers(1, &_instanceBuffer);
@@ -219,18 +226,60 @@ void GlSceneRenderer::DrawMeshInstances(MeshId mesh, SurfaceMode mode, const Tex
     ++_drawCalls;
 }
 
+void GlSceneRenderer::FitTarget(int width, int height) {
+    // Above the budget the frame is drawn smaller and stretched onto the screen: a phone at three
+    // device pixels per point would otherwise shade more pixels than it can at full frame rate.
+    const double pixels = static_cast<double>(width) * static_cast<double>(height);
+    int w = width, h = height;
+    if (pixels > kPixelBudget) {
+        const double scale = std::sqrt(kPixelBudget / pixels);
+        w = std::max(1, static_cast<int>(width * scale));
+        h = std::max(1, static_cast<int>(height * scale));
+    }
+    _targetWidth = w;
+    _targetHeight = h;
+    if (w == width && h == height) return;
+    if (_framebuffer != 0 && w == _bufferWidth && h == _bufferHeight) return;
+    if (_framebuffer == 0) {
+        glGenFramebuffers(1, &_framebuffer);
+        glGenRenderbuffers(1, &_colorBuffer);
+        glGenRenderbuffers(1, &_depthBuffer);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, _depthBuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorBuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("the GL context cannot make an offscreen frame of " + std::to_string(w) + " x " + std::to_string(h));
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _bufferWidth = w;
+    _bufferHeight = h;
+}
+
 void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
     _drawCalls = 0;
-    glViewport(0, 0, width, height);
+    FitTarget(width, height);
+    const bool offscreen = _targetWidth != width || _targetHeight != height;
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? _framebuffer : 0);
+    glViewport(0, 0, _targetWidth, _targetHeight);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1);
     glClearDepthf(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_BLEND);
 
-    // Sky, behind everything.
-    glDisable(GL_DEPTH_TEST);
+    const View& view = list.GetView();
+    if (view.valid) DrawScene(list, view);
+
+    // The sky last, at the far plane, where nothing else was drawn.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(_sky.id);
@@ -240,12 +289,23 @@ void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++_drawCalls;
 
-    const View& view = list.GetView();
-    if (!view.valid) {
-        glBindVertexArray(0);
-        return;
-    }
+    if (view.valid) DrawSprites(list, view);
 
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+    if (offscreen) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, _targetWidth, _targetHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        ++_drawCalls;
+    }
+}
+
+void GlSceneRenderer::DrawScene(const DrawList& list, const View& view) {
     // Opaque batches. The engine's axes are left-handed, so front faces wind clockwise on screen.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -266,12 +326,14 @@ void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
         at += count * sizeof(MeshInstance);
         return start;
     };
-    for (const MeshBatch& b : list.MeshBatches()) {
-        if (b.instances.empty()) continue;
-        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-        const std::size_t start = put(b.instances.data(), b.instances.size());
-        DrawMeshInstances(b.mesh, b.mode, b.texture, start, static_cast<int>(b.instances.size()));
-    }
+    // Floors last: what stands on them hides most of their pixels before they are shaded.
+    for (int floors = 0; floors < 2; ++floors)
+        for (const MeshBatch& b : list.MeshBatches()) {
+            if (b.instances.empty() || (b.mesh == MeshId::Plane) != (floors == 1)) continue;
+            glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+            const std::size_t start = put(b.instances.data(), b.instances.size());
+            DrawMeshInstances(b.mesh, b.mode, b.texture, start, static_cast<int>(b.instances.size()));
+        }
 
     // Blob shadows: blended onto the ground, never into depth, pulled toward the eye so they do not fight it.
     glEnable(GL_BLEND);
@@ -298,8 +360,14 @@ void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
         DrawMeshInstances(item.mesh, SurfaceMode::SeeThrough, item.texture, start, 1);
     }
     glDepthFunc(GL_LESS);
+}
 
+void GlSceneRenderer::DrawSprites(const DrawList& list, const View& view) {
     // Sprites, rings and particles: blended, tested against depth but not written to it.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(_sprite.id);
     SetFrameUniforms(_sprite, view);
@@ -322,10 +390,6 @@ void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.instances.size()));
         ++_drawCalls;
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glBindVertexArray(0);
 }
 
 }  // namespace engine
