@@ -48,11 +48,11 @@ for i in range(8):
         h = heights[(i + side * 3) % len(heights)]
         material = "ghost_building" if (side == 0 and i == 1) else "building"
         extra = {"Overrides": ["_Color=1,1,1,0"]} if material == "ghost_building" else {}
-        obj("Building", (x, 0, z), components=[
+        obj("Building %s%d" % ("LR"[side], i), (x, 0, z), components=[
             mesh("building", material, Size=[11, h, 10.5], Tint=pastels[k], **extra)])
 for i in range(9):
     for x in (-7.9, 7.9):
-        obj("Tree", (x, 0, 2 + i * 9 + (4 if x > 0 else 0)), components=[mesh("tree", "tree", CastShadow=True)])
+        obj("Tree %s%d" % ("L" if x < 0 else "R", i), (x, 0, 2 + i * 9 + (4 if x > 0 else 0)), components=[mesh("tree", "tree", CastShadow=True)])
 obj("Wall", (-26, 0, 40), components=[mesh("rounded_box", "wall", Size=[1, 2.4, 150], Offset=[0, 1.2, 0])])
 obj("Wall", (26, 0, 40), components=[mesh("rounded_box", "wall", Size=[1, 2.4, 150], Offset=[0, 1.2, 0])])
 

@@ -79,8 +79,8 @@ const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(byt
 
 }  // namespace
 
-GlSceneRenderer::GlSceneRenderer() {
-    const auto locate = [](Program& p) {
+void GlSceneRenderer::Locate(Program& p) {
+    {
         p.viewProjection = glGetUniformLocation(p.id, "u_viewProjection");
         p.texture = glGetUniformLocation(p.id, "u_texture");
         p.mode = glGetUniformLocation(p.id, "u_mode");
@@ -94,13 +94,32 @@ GlSceneRenderer::GlSceneRenderer() {
         p.seeThroughFloor = glGetUniformLocation(p.id, "u_seeThroughFloor");
         p.zenith = glGetUniformLocation(p.id, "u_zenith");
         p.horizon = glGetUniformLocation(p.id, "u_horizon");
-    };
-    _mesh.id = Link(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh");
+    }
+}
+
+GlSceneRenderer::Program& GlSceneRenderer::MeshProgram(SurfaceMode mode, MeshId mesh, const Texture* texture) {
+    const bool posed = IsCharacterMesh(mesh);
+    const bool facade = mesh == MeshId::Building;
+    const bool textured = texture && texture != TextureLibrary::Shared().Get("white");
+    const std::size_t key = static_cast<std::size_t>(mode) * 8 + (posed ? 4 : 0) + (facade ? 2 : 0) + (textured ? 1 : 0);
+    Program& p = _meshPrograms[key];
+    if (p.id == 0) {
+        const std::string defines = "#version 300 es\n#define MODE " + std::to_string(static_cast<int>(mode)) + "\n#define POSED " +
+                                    (posed ? "1" : "0") + "\n#define FACADE " + (facade ? "1" : "0") + "\n#define TEXTURED " +
+                                    (textured ? "1" : "0") + "\n";
+        p.id = Link((defines + gl_shaders::kMeshVertex).c_str(), (defines + gl_shaders::kMeshFragment).c_str(), "mesh");
+        Locate(p);
+    }
+    return p;
+}
+
+GlSceneRenderer::GlSceneRenderer() {
+    // The plain variant now, so that a context that refuses the shaders says so at once.
+    MeshProgram(SurfaceMode::Lit, MeshId::Box, nullptr);
     _sprite.id = Link(gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment, "sprite");
     _sky.id = Link(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, "sky");
-    locate(_mesh);
-    locate(_sprite);
-    locate(_sky);
+    Locate(_sprite);
+    Locate(_sky);
 
     glGenBuffers(1, &_instanceBuffer);
     glGenBuffers(1, &_spriteBuffer);
@@ -161,7 +180,8 @@ GlSceneRenderer::~GlSceneRenderer() {
     glDeleteVertexArrays(1, &_emptyArray);
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteBuffers(1, &_spriteBuffer);
-    glDeleteProgram(_mesh.id);
+    for (const Program& p : _meshPrograms)
+        if (p.id != 0) glDeleteProgram(p.id);
     glDeleteProgram(_sprite.id);
     glDeleteProgram(_sky.id);
 }
@@ -220,7 +240,12 @@ void GlSceneRenderer::DrawMeshInstances(MeshId mesh, SurfaceMode mode, const Tex
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(MeshInstance, rows) + 32));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(MeshInstance, color)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(MeshInstance, params)));
-    glUniform1i(_mesh.mode, static_cast<int>(mode));
+    const Program& program = MeshProgram(mode, mesh, texture);
+    if (program.id != _currentProgram) {
+        glUseProgram(program.id);
+        SetFrameUniforms(program, *_frameView);
+        _currentProgram = program.id;
+    }
     BindTexture(texture);
     glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, count);
     ++_drawCalls;
@@ -283,6 +308,7 @@ void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glUseProgram(_sky.id);
+    _currentProgram = _sky.id;
     glUniform3f(_sky.zenith, kZenith.r, kZenith.g, kZenith.b);
     glUniform3f(_sky.horizon, kHorizon.r, kHorizon.g, kHorizon.b);
     glBindVertexArray(_emptyArray);
@@ -312,8 +338,8 @@ void GlSceneRenderer::DrawScene(const DrawList& list, const View& view) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);
-    glUseProgram(_mesh.id);
-    SetFrameUniforms(_mesh, view);
+    _frameView = &view;
+    _currentProgram = 0;
 
     // Every mesh instance of the frame in one buffer: the batches, then the shadows, then the see-through items.
     std::size_t meshBytes = list.Shadows().size() * sizeof(MeshInstance) + list.SeeThrough().size() * sizeof(MeshInstance);
@@ -370,6 +396,7 @@ void GlSceneRenderer::DrawSprites(const DrawList& list, const View& view) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(_sprite.id);
+    _currentProgram = _sprite.id;
     SetFrameUniforms(_sprite, view);
     glBindVertexArray(_spriteArray);
     std::size_t spriteBytes = 0;

@@ -10,6 +10,7 @@
 //   DrawCalls                   draw calls of the last frame
 //   kZenith, kHorizon           the sky's colours (the horizon is also the fog's)
 
+#include <array>
 #include <cstddef>
 #include <map>
 #include <vector>
@@ -45,6 +46,8 @@ private:
         int vertexCount = 0;
     };
 
+    static void Locate(Program& p);
+    Program& MeshProgram(SurfaceMode mode, MeshId mesh, const Texture* texture);
     void FitTarget(int width, int height);
     void DrawScene(const DrawList& list, const View& view);
     void DrawSprites(const DrawList& list, const View& view);
@@ -54,7 +57,10 @@ private:
     void BindTexture(const Texture* texture);
     [[nodiscard]] unsigned TextureId(const Texture* texture);
 
-    Program _mesh, _sprite, _sky;
+    std::array<Program, 40> _meshPrograms{};  // by variant, linked on first use
+    Program _sprite, _sky;
+    unsigned _currentProgram = 0;
+    const View* _frameView = nullptr;
     std::vector<GpuMesh> _meshes;
     unsigned _instanceBuffer = 0, _spriteBuffer = 0, _spriteArray = 0, _emptyArray = 0;
     std::size_t _instanceCapacity = 0, _spriteCapacity = 0;

@@ -1,14 +1,17 @@
 #pragma once
 // GLSL ES 3.00 sources of the scene renderer; the same text compiles for GLES 3.0 and WebGL2.
 //
-//   kMeshVertex / kMeshFragment     instanced meshes: lit, unlit, ground, see-through, blob shadow;
-//                                   characters posed per body part from their pose and phase
+//   kMeshVertex / kMeshFragment     instanced meshes, compiled once per variant with the defines
+//                                   MODE (a SurfaceMode), POSED (characters: posed per body part from
+//                                   their pose and phase), FACADE (window rows), TEXTURED; each
+//                                   variant carries only its own work, which a software rasteriser
+//                                   that runs every branch for every pixel is grateful for
 //   kSpriteVertex / kSpriteFragment camera-facing quads: pictures, the recruiting ring, particles
 //   kSkyVertex / kSkyFragment       the sky gradient behind everything
 
 namespace engine::gl_shaders {
 
-inline constexpr const char* kMeshVertex = R"(#version 300 es
+inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -21,7 +24,6 @@ layout(location = 8) in vec4 i_color;
 layout(location = 9) in vec4 i_params;
 
 uniform mat4 u_viewProjection;
-uniform mediump int u_mode;
 
 out vec3 v_world;
 out vec3 v_normal;
@@ -99,7 +101,9 @@ void main() {
     vec3 p = a_position;
     vec3 n = a_normal;
     int part = int(a_part + 0.5);
+#if POSED
     posePart(part, i_params, p, n);
+#endif
     mat4 model = transpose(mat4(i_row0, i_row1, i_row2, vec4(0.0, 0.0, 0.0, 1.0)));
     vec4 world = model * vec4(p, 1.0);
     mat3 m3 = mat3(model);
@@ -108,7 +112,7 @@ void main() {
     v_normal = normalize(m3 * (n / max(size * size, vec3(1e-8))));
     v_world = world.xyz;
     v_uv = a_uv;
-    if (part == 21 && a_uv.x >= 0.0 && u_mode != 4) v_uv = vec2(a_position.x * size.x, a_position.z * size.z) * 0.25 + 64.0;  // kept above 0: below means no picture
+    if (MODE != 4 && part == 21 && a_uv.x >= 0.0) v_uv = vec2(a_position.x * size.x, a_position.z * size.z) * 0.25 + 64.0;  // kept above 0: below means no picture
     v_color = vec4(mix(a_color.rgb, a_color.rgb * i_color.rgb, a_color.a), i_color.a);
     v_local = a_position * size;
     v_localNormal = a_normal;
@@ -118,7 +122,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kMeshFragment = R"(#version 300 es
+inline constexpr const char* kMeshFragment = R"(
 precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
@@ -130,7 +134,6 @@ in vec3 v_size;
 flat in int v_part;
 
 uniform sampler2D u_texture;
-uniform mediump int u_mode;    // 0 lit, 1 unlit, 2 ground, 3 see-through, 4 blob shadow
 uniform vec3 u_eye;
 uniform vec3 u_lightDirection; // toward the light
 uniform vec3 u_lightColor;
@@ -163,40 +166,45 @@ float windowMask(out float frame) {
 
 void main() {
     vec4 albedo = v_color;
+#if MODE == 4
+    float a = texture(u_texture, v_uv).a * 0.9;
+    float fogK = smoothstep(u_fog.x, u_fog.y, distance(v_world, u_eye));
+    fragColor = vec4(0.05, 0.04, 0.12, a * (1.0 - fogK));
+#else
+#if TEXTURED
     if (v_uv.x >= 0.0) albedo *= texture(u_texture, v_uv);
-    if (u_mode == 4) {
-        float a = texture(u_texture, v_uv).a * 0.9;
-        float fogK = smoothstep(u_fog.x, u_fog.y, distance(v_world, u_eye));
-        fragColor = vec4(0.05, 0.04, 0.12, a * (1.0 - fogK));
-        return;
-    }
+#endif
     vec3 n = normalize(v_normal);
+#if FACADE
     if (v_part == 20) {
         float frame;
         float w = windowMask(frame);
         albedo.rgb = mix(albedo.rgb, vec3(0.62, 0.8, 0.95), w * 0.85);
         albedo.rgb = mix(albedo.rgb, albedo.rgb * 1.12 + 0.06, frame);
     }
-    if (u_mode == 2) {
-        vec2 cell = floor(v_world.xz / 4.0);
-        float checker = mod(cell.x + cell.y, 2.0);
-        albedo.rgb *= 1.0 - 0.035 * checker;
-    }
+#endif
+#if MODE == 2
+    vec2 cell = floor(v_world.xz / 4.0);
+    float checker = mod(cell.x + cell.y, 2.0);
+    albedo.rgb *= 1.0 - 0.035 * checker;
+#endif
+#if MODE == 1
     vec3 color = albedo.rgb;
-    if (u_mode != 1) {
-        float diffuse = max(dot(n, u_lightDirection), 0.0);
-        vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
-        color = albedo.rgb * (ambient + u_lightColor * diffuse);
-    }
+#else
+    float diffuse = max(dot(n, u_lightDirection), 0.0);
+    vec3 ambient = mix(u_groundAmbient, u_skyAmbient, n.y * 0.5 + 0.5);
+    vec3 color = albedo.rgb * (ambient + u_lightColor * diffuse);
+#endif
     float alpha = 1.0;
-    if (u_mode == 3) {
-        vec3 toEye = normalize(u_eye - v_world);
-        float rim = 1.0 - abs(dot(n, toEye));
-        alpha = clamp(max(albedo.a, u_seeThroughFloor) + rim * 0.25, 0.0, 1.0);
-        color = mix(color, vec3(1.0), 0.25);
-    }
+#if MODE == 3
+    vec3 toEye = normalize(u_eye - v_world);
+    float rim = 1.0 - abs(dot(n, toEye));
+    alpha = clamp(max(albedo.a, u_seeThroughFloor) + rim * 0.25, 0.0, 1.0);
+    color = mix(color, vec3(1.0), 0.25);
+#endif
     float fogK = smoothstep(u_fog.x, u_fog.y, distance(v_world, u_eye));
     fragColor = vec4(mix(color, u_fogColor, fogK), alpha);
+#endif
 }
 )";
 
