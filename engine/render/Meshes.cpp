@@ -163,6 +163,7 @@ constexpr std::array<std::string_view, kMeshCount> kNames{"box",  "rounded_box",
                                                            "tree", "character",   "character_officer", "sign", "billboard",
                                                            "finish_line"};
 
+// About 200 triangles: a crowd of thousands stays cheap to pose, even for a software rasteriser.
 void Character(Builder& b, bool officer) {
     const Paint skin = Fixed(0xffd6b0, kPartHead);
     const Paint ink = Fixed(0x2a2230, kPartHead);
@@ -174,23 +175,29 @@ void Character(Builder& b, bool officer) {
         b.Box({x, 0.45f, 0}, {0.095f, 0.36f, 0.1f}, Tinted(0.55f, part));
         b.Box({x, 0.06f, 0.03f}, {0.1f, 0.06f, 0.14f}, Fixed(0x3a3340, part));
     }
-    b.RoundedBox({0, 1.05f, 0}, {0.27f, 0.3f, 0.17f}, 0.08f, 1, Tinted(1, kPartTorso));
+    b.Box({0, 1.05f, 0}, {0.27f, 0.3f, 0.17f}, Tinted(1, kPartTorso));
+    b.Box({0, 1.36f, 0}, {0.2f, 0.03f, 0.13f}, Tinted(1, kPartTorso));
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.34f : 0.34f;
         const int part = side == 0 ? kPartLeftArm : kPartRightArm;
         b.Box({x, 1.06f, 0}, {0.07f, 0.24f, 0.075f}, Tinted(0.9f, part));
         b.Box({x, 0.78f, 0}, {0.065f, 0.06f, 0.065f}, Fixed(0xffd6b0, part));
     }
-    b.Sphere({0, 1.74f, 0}, {0.4f, 0.38f, 0.37f}, 10, 6, skin);
-    b.Box({-0.13f, 1.76f, 0.35f}, {0.045f, 0.07f, 0.03f}, ink);
-    b.Box({0.13f, 1.76f, 0.35f}, {0.045f, 0.07f, 0.03f}, ink);
-    b.Box({0, 1.6f, 0.35f}, {0.07f, 0.018f, 0.02f}, Fixed(0xd9776a, kPartHead));
+    b.Sphere({0, 1.74f, 0}, {0.4f, 0.38f, 0.37f}, 9, 5, skin);
+    // The face: flat marks just in front of the head, facing +z.
+    const auto mark = [&b](float x, float y, float hw, float hh, const Paint& p) {
+        const float z = 0.352f;
+        b.Quad({x - hw, y - hh, z}, {x + hw, y - hh, z}, {x + hw, y + hh, z}, {x - hw, y + hh, z}, p);
+    };
+    mark(-0.13f, 1.76f, 0.045f, 0.07f, ink);
+    mark(0.13f, 1.76f, 0.045f, 0.07f, ink);
+    mark(0, 1.6f, 0.07f, 0.018f, Fixed(0xd9776a, kPartHead));
     if (officer) {
-        b.Cylinder({0, 1.92f, -0.02f}, 0.39f, 0.2f, 10, Fixed(0x22306e, kPartHead), 0.35f);
+        b.Cylinder({0, 1.92f, -0.02f}, 0.39f, 0.2f, 9, Fixed(0x22306e, kPartHead), 0.35f);
         b.Box({0, 1.95f, 0.34f}, {0.26f, 0.025f, 0.12f}, Fixed(0x141c44, kPartHead));
         b.Box({0, 2.04f, 0.34f}, {0.06f, 0.05f, 0.02f}, Fixed(0xffd23f, kPartHead));
     } else {
-        b.Sphere({0, 1.8f, -0.07f}, {0.415f, 0.36f, 0.38f}, 10, 3, hair, 1.25f);
+        b.Sphere({0, 1.8f, -0.07f}, {0.415f, 0.36f, 0.38f}, 9, 2, hair, 1.25f);
     }
 }
 
