@@ -6,7 +6,7 @@
 //   Sub<T>(receiver, &R::Method) / Sub<T>(callback)     append a listener (duplicates allowed)
 //   UnSub<T>(receiver, &R::Method) / UnSub<T>(callback) remove the first matching listener
 //   Fire<T>(data)                                       deliver to T's listeners
-//   Clear() / Dispose()                                 drop every list
+//   Clear() / Dispose()                                 drop every list (a delivery under way stops)
 //   HasList<T>() / ListenerCount<T>()                   what the map holds, for tests and tools
 //
 // A listener that throws is contained: its trace is logged at error level and the next listener
@@ -14,7 +14,8 @@
 // unsubscribing type T from inside a delivery of T stops that delivery and raises SignalBusError
 // to the firer (the change itself takes effect once the delivery is over).
 //
-// A record may describe its fields for the run trace with `nlohmann::ordered_json Fields() const`.
+// Every signal is traced with its record's name and, when the record describes its fields with a
+// static `const engine::ClassDesc& Desc()` (ClassDesc::Record, engine/core/ClassDesc.h), their values.
 
 #include <array>
 #include <concepts>
@@ -29,10 +30,12 @@
 #include <typeinfo>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Ref.h"
 #include "engine/core/Trace.h"
+
+namespace engine {
+class ClassDesc;
+}
 
 namespace Template::Scripts::Signal {
 
@@ -42,8 +45,8 @@ public:
 };
 
 template <class T>
-concept TracedRecord = requires(const T& t) {
-    { t.Fields() } -> std::convertible_to<nlohmann::ordered_json>;
+concept DescribedRecord = requires {
+    { T::Desc() } -> std::same_as<const engine::ClassDesc&>;
 };
 
 namespace detail {
@@ -55,7 +58,8 @@ std::size_t SignalTypeIndex() noexcept {
 }
 // Plain name of a record type, without namespaces: the name the trace shows.
 std::string RecordName(const std::type_info& type);
-void TraceSignal(const std::string& type, const nlohmann::ordered_json& fields);
+// Traces a record: its fields through `desc` (none when null).
+void TraceSignal(const std::type_info& type, const engine::ClassDesc* desc, const void* record);
 void LogListenerFailure(const std::string& recordName, const std::string& where);
 [[noreturn]] void ThrowListChanged(const std::string& recordName);
 }  // namespace detail
@@ -108,15 +112,22 @@ public:
     SignalBus& Fire(T data) {
         List<T>& list = GetList<T>();
         if (engine::Trace::Enabled()) [[unlikely]] {
-            nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-            if constexpr (TracedRecord<T>) fields = data.Fields();
-            detail::TraceSignal(detail::RecordName(typeid(T)), fields);
+            const engine::ClassDesc* desc = nullptr;
+            if constexpr (DescribedRecord<T>) desc = &T::Desc();
+            detail::TraceSignal(typeid(T), desc, &data);
         }
         list.Deliver(data);
         return *this;
     }
 
-    void Clear() { _dictionary.clear(); }
+    // From inside a listener too: the delivery under way stops after that listener, and the lists
+    // it walks live on (retired) until no delivery is on them.
+    void Clear() {
+        FreeRetired();
+        for (auto& list : _dictionary)
+            if (list && list->Retire()) _retired.push_back(std::move(list));
+        _dictionary.clear();
+    }
     void Dispose() { Clear(); }
 
     template <class T>
@@ -148,6 +159,10 @@ private:
 
     struct ListBase {
         virtual ~ListBase() = default;
+        // Stops its deliveries after their current listener; true while one is still on the list,
+        // which must then outlive it.
+        virtual bool Retire() noexcept = 0;
+        [[nodiscard]] virtual bool Delivering() const noexcept = 0;
     };
 
     template <class T>
@@ -174,6 +189,12 @@ private:
                 }
         }
         [[nodiscard]] std::size_t Size() const noexcept { return _items.size(); }
+        bool Retire() noexcept override {
+            _retired = true;
+            ++_version;  // seen by every delivery on the list after its current listener
+            return _delivering > 0;
+        }
+        [[nodiscard]] bool Delivering() const noexcept override { return _delivering > 0; }
 
         void Deliver(const T& data) {
             const std::uint64_t version = _version;
@@ -196,6 +217,7 @@ private:
                 }
                 if (_version != version) [[unlikely]] {
                     EndDelivery();
+                    if (_retired) return;  // the bus was cleared: nothing more is delivered
                     detail::ThrowListChanged(detail::RecordName(typeid(T)));
                 }
             }
@@ -223,7 +245,13 @@ private:
         std::vector<std::pair<bool, Listener<T>>> _pending;
         std::uint64_t _version = 0;
         int _delivering = 0;
+        bool _retired = false;  // dropped by Clear while a delivery was on it
     };
+
+    // Lists dropped by Clear during their own delivery, freed once no delivery is on them.
+    void FreeRetired() noexcept {
+        std::erase_if(_retired, [](const std::unique_ptr<ListBase>& list) { return !list->Delivering(); });
+    }
 
     template <class T, class R>
     static Listener<T> MakeListener(R* receiver, void (R::*method)(T), const char* file, int line) {
@@ -256,6 +284,7 @@ private:
     // The first use of a type on this bus, kept out of the delivery path.
     template <class T>
     [[gnu::noinline]] List<T>& MakeList(std::size_t i) {
+        FreeRetired();
         if (i >= _dictionary.size()) _dictionary.resize(i + 1);
         _dictionary[i] = std::make_unique<List<T>>();
         return static_cast<List<T>&>(*_dictionary[i]);
@@ -263,6 +292,7 @@ private:
 
     // Indexed by a per-process number given to each record type on its first use.
     std::vector<std::unique_ptr<ListBase>> _dictionary;
+    std::vector<std::unique_ptr<ListBase>> _retired;
 };
 
 }  // namespace Template::Scripts::Signal
