@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,20 @@ TEST(AnimationScene, FieldsComeFromASceneFile) {
     controller->Play("walk");
     runtime.RunFrame(kStep);
     EXPECT_EQ(controller->CurrentPose(), Pose::Walk);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimationTest, AbsurdRatesKeepThePhaseInsideACycle) {
+    controller->SetBool("Run", true);
+    for (float rate : {1e30f, -3.5f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        controller->RunRate = rate;
+        Frames(3);
+        EXPECT_GE(controller->Phase(), 0.0f) << rate;
+        EXPECT_LT(controller->Phase(), 1.0f) << rate;
+    }
 }
 
 }  // namespace
