@@ -112,8 +112,12 @@ void DrawList::Clear() {
 }
 
 void DrawList::Build(const Scene& scene, int width, int height) {
-    Clear();
     const Ref<Camera> camera = Camera::Main();
+    Build(scene, camera.Get(), width, height);
+}
+
+void DrawList::Build(const Scene& scene, const Camera* camera, int width, int height) {
+    Clear();
     if (!camera || &camera->GetScene() != &scene || width <= 0 || height <= 0) return;
     _view = ViewOf(*camera, width, height);
 
