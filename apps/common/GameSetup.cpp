@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/Time.h"
-
 #include "engine/anim/Animation.h"
 #include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
@@ -12,6 +10,14 @@
 #include "template/FrameworkComponents.h"
 
 namespace app {
+
+// Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
+// framework and the game register their classes, so that every app runs the same phases.
+void InstallGame(engine::Runtime& runtime) {
+    engine::InstallAnimation(runtime.Phases(), runtime.Registry());
+    engine::InstallRender(runtime.Phases(), runtime.Registry());
+    RegisterAllComponents(runtime.Registry());
+}
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);
@@ -34,15 +40,6 @@ std::string FindContentDir(const std::string& argv0) {
 #else
     return "content";
 #endif
-}
-
-void InstallModules(engine::Runtime& runtime) {
-    RegisterAllComponents(runtime.Registry());
-    runtime.AddFrameTask([&runtime] {
-        if (!runtime.HasScene()) return;
-        engine::AnimateScene(runtime.ActiveScene(), engine::Time::DeltaTime());
-        engine::AdvanceParticles(runtime.ActiveScene(), engine::Time::DeltaTime());
-    });
 }
 
 void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/scene_io/SceneLoader.h"
 
@@ -23,7 +23,7 @@ constexpr float kStep = 1.0f / 60.0f;
 class AnimationTest : public ::testing::Test {
 protected:
     AnimationTest() {
-        engine::InstallAnimation(runtime);
+        engine::InstallAnimation(runtime.Phases(), runtime.Registry());
         runtime.SetBuildList({{"anim", "", [this](engine::Scene& scene) {
                                    engine::SceneObject& body = scene.CreateObject("Leader");
                                    controller = body.AddComponent<AnimationController>();
@@ -186,7 +186,7 @@ TEST_F(AnimationTest, BadEntriesAreNamedOnceAndSkipped) {
 
 TEST(AnimationScene, FieldsComeFromASceneFile) {
     engine::Runtime runtime;
-    engine::InstallAnimation(runtime);
+    engine::InstallAnimation(runtime.Phases(), runtime.Registry());
     const std::string path = ::testing::TempDir() + "/anim_scene.json";
     {
         std::FILE* f = std::fopen(path.c_str(), "w");

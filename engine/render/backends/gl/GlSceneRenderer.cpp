@@ -210,7 +210,7 @@ void GlSceneRenderer::BindTexture(const Texture* texture) {
 }
 
 void GlSceneRenderer::SetFrameUniforms(const Program& p, const View& view) const {
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
     glUniform1i(p.texture, 0);
     glUniform3f(p.eye, view.eye.x, view.eye.y, view.eye.z);
     glUniform3fv(p.lightDirection, 1, kLightDirection);
