@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/anim/Animation.h"
+#include "engine/physics/Physics.h"
 #include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "game/GameComponents.h"
@@ -14,6 +15,7 @@ namespace app {
 // Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
 // framework and the game register their classes, so that every app runs the same phases.
 void InstallGame(engine::Runtime& runtime) {
+    engine::InstallPhysics(runtime.Phases(), runtime.Registry());
     engine::InstallAnimation(runtime.Phases(), runtime.Registry());
     engine::InstallRender(runtime.Phases(), runtime.Registry());
     RegisterAllComponents(runtime.Registry());
@@ -21,8 +23,6 @@ void InstallGame(engine::Runtime& runtime) {
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);
-    engine::RegisterAnimation(registry);
-    engine::RegisterRender(registry);
     RegisterGameComponents(registry);
 }
 
