@@ -49,7 +49,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     std::unique_ptr<engine::UiRenderer> ui;  // made once the content folder is known
     runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
-        renderer.Render(runtime.GetInput(), size.width, size.height);
+        renderer.Render(&scene, runtime.GetInput(), size.width, size.height);
         if (ui) ui->Render(scene, size.width, size.height);
     });
     if (options.hold) {
@@ -64,7 +64,9 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         if (options.sample.empty()) app::LoadBuild(runtime, content);
         else app::LoadSampleBuild(runtime, content, options.sample);
         runtime.LoadSceneNow(0);
-        ui = std::make_unique<engine::UiRenderer>(content + "/fonts/DejaVuSans-Bold.ttf");
+        // A content folder without the UI font (a test's, a look-book's) borrows the game's.
+        ui = std::make_unique<engine::UiRenderer>(std::vector<std::string>{
+            content + "/fonts/DejaVuSans-Bold.ttf", app::FindContentDir(argv0) + "/fonts/DejaVuSans-Bold.ttf"});
     } catch (const engine::SceneError& e) {
         std::cerr << e.what() << "\n";
         return 2;

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/Log.h"
+
 namespace engine {
 namespace {
 
@@ -97,7 +99,17 @@ GLuint Compile(GLenum stage, const char* source) {
 
 }  // namespace
 
-UiRenderer::UiRenderer(const std::string& fontPath) : _atlas(Font::Load(fontPath)) {
+UiRenderer::UiRenderer(const std::vector<std::string>& fontPaths) {
+    std::string tried;
+    for (const std::string& path : fontPaths) {
+        try {
+            _atlas = std::make_unique<GlyphAtlas>(Font::Load(path));
+            break;
+        } catch (const std::exception& e) {
+            tried += std::string(tried.empty() ? "" : "; ") + e.what();
+        }
+    }
+    if (!_atlas) Log::Warning("the UI's text is not drawn: no font could be read (" + tried + ")");
     const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
     GLuint fs = 0;
     try {
@@ -155,15 +167,16 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::Upload() {
+    if (!_atlas) return;
     glBindTexture(GL_TEXTURE_2D, _texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, GlyphAtlas::kSize, GlyphAtlas::kSize, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 _atlas.Pixels().data());
+                 _atlas->Pixels().data());
 }
 
 void UiRenderer::Render(Scene& scene, int width, int height) {
-    BuildUiDrawList(scene, width, height, &_atlas, _quads);
-    if (_atlas.TakeDirty()) Upload();
+    BuildUiDrawList(scene, width, height, _atlas.get(), _quads);
+    if (_atlas && _atlas->TakeDirty()) Upload();
     if (_quads.empty()) return;
     _vertices.clear();
     for (const UiQuad& q : _quads) {

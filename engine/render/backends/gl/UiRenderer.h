@@ -3,7 +3,9 @@
 // shapes, coins and gears as distance functions in one shader, text from the glyph atlas's
 // distance fields, one vertex buffer and one draw call per frame.
 //
-//   UiRenderer(fontPath)   compiles its shader and loads the UI font (std::runtime_error when either fails)
+//   UiRenderer(fontPaths)  compiles its shader (std::runtime_error when it fails) and loads the UI
+//                          font from the first of the paths that holds one; with none, it warns
+//                          once and draws the UI without its text
 //   Render(scene, w, h)    draws the scene's canvases into the current framebuffer of w × h pixels
 
 #include <memory>
@@ -19,7 +21,7 @@ class Scene;
 
 class UiRenderer {
 public:
-    explicit UiRenderer(const std::string& fontPath);
+    explicit UiRenderer(const std::vector<std::string>& fontPaths);
     ~UiRenderer();
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
@@ -37,7 +39,7 @@ private:
     };
     void Upload();
 
-    GlyphAtlas _atlas;
+    std::unique_ptr<GlyphAtlas> _atlas;  // empty: no font, no text
     std::vector<UiQuad> _quads;
     std::vector<Vertex> _vertices;
     unsigned _program = 0, _vertexArray = 0, _buffer = 0, _texture = 0;
