@@ -73,6 +73,6 @@ self.addEventListener('fetch', (event) => {
   const name = buildFileOf(event.request);
   if (!name) return;
   event.respondWith(
-    caches.match(urlOf(name), { cacheName: kCache }).then((hit) => hit ?? fetch(event.request)),
+    caches.match(urlOf(name), { cacheName: kCache, ignoreVary: true }).then((hit) => hit ?? fetch(event.request)),
   );
 });
