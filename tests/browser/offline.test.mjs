@@ -137,6 +137,10 @@ describe('the installable, offline page', () => {
     });
     assert.deepEqual(Object.keys(cached), [`crowd-${build.version}`]);
     assert.deepEqual(cached[`crowd-${build.version}`].sort(), kPageFiles.map((f) => '/' + f).sort());
+    // Chromium's own verdict on installing the page; a test browser's profile is always a
+    // private one, which alone would stop an install.
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
     // Nothing the page loaded is missing from the worker's list (a new file must join it).
     for (const pathname of loaded.keys()) {
       const name = pathname === '/' ? 'index.html' : pathname.slice(1);
