@@ -197,9 +197,14 @@ describe('the installable, offline page', () => {
       assert.ok(Date.now() < deadline, `the caches are still ${names.join(', ')}`);
       await page.waitForTimeout(100);
     }
-    await page.reload();
+    // The page still runs the build it loaded and offers the new one.
+    assert.equal(await page.locator('meta[name="build"]').count(), 0);
+    const offer = page.locator('#update');
+    await offer.waitFor({ state: 'visible', timeout: 10000 });
+    await Promise.all([page.waitForEvent('load'), offer.tap()]);
     await waitStarted();
-    assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the reload did not get the new page');
+    assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the restart did not get the new page');
+    assert.equal(await page.locator('#update').isVisible(), false);
   });
 
   test('with the network cut after a first load, a reload starts the game from the cache', async () => {
