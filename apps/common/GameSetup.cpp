@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/anim/Animation.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
@@ -11,7 +14,12 @@ namespace app {
 
 // Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
 // framework and the game register their classes, so that every app runs the same phases.
-void InstallGame(engine::Runtime& runtime) { RegisterAllComponents(runtime.Registry()); }
+void InstallGame(engine::Runtime& runtime) {
+    engine::InstallPhysics(runtime.Phases(), runtime.Registry());
+    engine::InstallAnimation(runtime.Phases(), runtime.Registry());
+    engine::InstallRender(runtime.Phases(), runtime.Registry());
+    RegisterAllComponents(runtime.Registry());
+}
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);
@@ -39,6 +47,11 @@ void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
     if (scenes.size() < 2)
         throw engine::SceneError(contentDir +
                                  "/build.json: the build holds no level scene; list at least one level after the boot scene");
+    try {
+        engine::MaterialLibrary::Shared().LoadFolder(contentDir + "/materials");
+    } catch (const engine::MaterialError& e) {
+        throw engine::SceneError(e.what());
+    }
     runtime.SetBuildList(std::move(scenes));
 }
 
