@@ -10,10 +10,11 @@
 // How it works. Everything happens on the x–z plane at the height of the walkable ground.
 //   - The geometry is a fine grid over the walkable rectangles: a cell is walkable when it lies
 //     inside the ground and no obstacle footprint comes nearer to it than the clearance (an agent's
-//     radius). Walkable cells are merged into rectangles; neighbouring rectangles meet at portals.
+//     radius). Walkable cells are merged into rectangles (at most 64 cells a side); neighbouring
+//     rectangles meet at portals.
 //     One geometry is built per clearance in use, from the footprints as they stand at the time.
-//   - A path is an A* search over the rectangles (each step enters a portal where the straight way
-//     to the goal would cross it), pulled taut through the portals of the corridor it found, then
+//   - A path is an A* search over the portals (each crossed where the straight way on toward the
+//     goal would cross it), pulled taut through the portals of the corridor it found, then
 //     straightened wherever a corner has open ground on all sides. Paths hug obstacles at exactly the
 //     clearance, never closer; open ground gives a straight line.
 //   - A goal inside an obstacle or off the ground, or cut off from the start, gives a path to the
@@ -102,7 +103,7 @@ private:
         int firstLink, linkCount;
     };
     struct Link {
-        int to;
+        int from, to;
         std::uint8_t side;  // the side of the rectangle it leaves by: 0 +x, 1 −x, 2 +z, 3 −z
         Vec2 a, b;          // the portal, a below b along the side
     };
@@ -116,8 +117,8 @@ private:
     void Rasterize(std::span<const WalkableArea> areas, std::span<const ObstacleFootprint> obstacles);
     void MergeRects();
     void LinkRects();
-    int Search(int start, int goal, Vec2 from, Vec2 to, Vec2& reachedPoint) const;
-    void PullTaut(int goalRect, Vec2 from, Vec2 to, std::vector<Vec2>& path) const;
+    int Search(int start, int goal, Vec2 from, Vec2 to, Vec2& reachedPoint, bool& reached) const;
+    void PullTaut(int lastLink, Vec2 from, Vec2 to, std::vector<Vec2>& path) const;
 
     float _clearance = 0;
     float _cell = kDefaultCellSize;
@@ -131,15 +132,17 @@ private:
     // Scratch of the queries
     struct Node {
         float g = 0, f = 0;
-        Vec2 at;
-        int parentLink = -1;
+        Vec2 at;                   // where the portal is crossed
+        Vec2 apex, left, right;    // the funnel of the way so far
+        float gApex = 0;           // length up to the apex
+        int parentLink = -1;       // the portal crossed before this one
         std::uint32_t stamp = 0;
     };
     mutable std::vector<Node> _nodes;
     mutable std::vector<std::pair<float, int>> _open;
     mutable std::uint32_t _stamp = 0;
     mutable std::vector<Vec2> _left, _right, _points;
-    mutable std::vector<int> _corridor;
+    mutable std::vector<int> _corridor, _slot;
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -14,6 +14,10 @@ namespace {
 // rounding of that order, and a millimetre decides nothing in a game.
 constexpr float kEps = 1e-3f;
 constexpr long long kMaxCells = 16LL * 1024 * 1024;
+// Rectangles are at most this many cells along a side: a long street cut into pieces gives the
+// search portals to choose between instead of one entry for its whole length (paths come out
+// shorter, at some cost in search time).
+constexpr int kMaxRun = 64;
 
 [[nodiscard]] float Dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 [[nodiscard]] float Len2(Vec2 a) { return std::sqrt(Dot2(a, a)); }
@@ -192,7 +196,7 @@ void NavigationGeometry::Build(std::span<const WalkableArea> areas, std::span<co
     Rasterize(areas, obstacles);
     MergeRects();
     LinkRects();
-    _nodes.assign(_rects.size(), Node{});
+    _nodes.assign(_links.size() + 1, Node{});
     _stamp = 0;
 }
 
@@ -262,9 +266,9 @@ void NavigationGeometry::MergeRects() {
         for (int x = 0; x < w; ++x) {
             if (!free[static_cast<std::size_t>(z) * w + x]) continue;
             int x1 = x + 1;
-            while (x1 < w && free[static_cast<std::size_t>(z) * w + x1]) ++x1;
+            while (x1 < w && x1 - x < kMaxRun && free[static_cast<std::size_t>(z) * w + x1]) ++x1;
             int z1 = z + 1;
-            for (; z1 < _depth; ++z1) {
+            for (; z1 < _depth && z1 - z < kMaxRun; ++z1) {
                 bool rowFree = true;
                 for (int i = x; i < x1 && rowFree; ++i) rowFree = free[static_cast<std::size_t>(z1) * w + i];
                 if (!rowFree) break;
@@ -293,7 +297,7 @@ void NavigationGeometry::LinkRects() {
                 const int n = i < to ? (alongZ ? at(fixed, i) : at(i, fixed)) : -1;
                 if (n == runId) continue;
                 if (runId >= 0) {
-                    Link l{runId, s, {}, {}};
+                    Link l{static_cast<int>(id), runId, s, {}, {}};
                     if (alongZ) {
                         l.a = {gx(s == 0 ? fixed : fixed + 1), gz(runStart)};
                         l.b = {l.a.x, gz(i)};
@@ -427,9 +431,12 @@ bool NavigationGeometry::IsClearLine(Vec3 from, Vec3 to) const {
     return start >= 0 && ClearLine(Flat(from), Flat(to), start);
 }
 
-// A* over the rectangles. Returns the rectangle where the path ends: the goal's, or when the goal
-// cannot be reached, the reached one nearest to it (reachedPoint: its point nearest the goal).
-int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& reachedPoint) const {
+// A* over the portals: a node is a portal crossed in one direction, at the point where the way from
+// the previous crossing toward the goal meets it. (A node per rectangle would fix one entry point for
+// a long street and lose the better ones.) Returns the last portal of the corridor (-1: none, the
+// way stays in the start rectangle) and where the corridor ends: the goal, or when the goal cannot
+// be reached, the reached point nearest to it.
+int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& reachedPoint, bool& reached) const {
     if (++_stamp == 0) {  // the stamp wrapped: forget every node
         for (Node& n : _nodes) n.stamp = 0;
         _stamp = 1;
@@ -437,70 +444,160 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
     auto greater = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
         return a.first > b.first || (a.first == b.first && a.second > b.second);
     };
+    const int goalNode = static_cast<int>(_links.size());
     _open.clear();
-    Node& s = _nodes[static_cast<std::size_t>(start)];
-    s = {0, Len2(to - from), from, -1, _stamp};
-    _open.push_back({s.f, start});
+    reached = false;
 
-    int nearest = start;
-    float nearestDistance = 1e30f;
-    const std::size_t maxPops = _rects.size() * 4 + 16;
+    // The rectangle reached nearest the goal, and the portal into it.
+    int nearestLink = -1;
+    float nearestDistance = 0;
+    auto consider = [&](int rect, int link) {
+        const Rect& r = _rects[static_cast<std::size_t>(rect)];
+        const Vec2 lo = RectMin(r), hi = RectMax(r);
+        const Vec2 q{Clamp(to.x, lo.x, hi.x), Clamp(to.y, lo.y, hi.y)};
+        const float d = Len2(q - to);
+        if (link == -2 || d < nearestDistance) {
+            nearestDistance = d;
+            nearestLink = link < 0 ? -1 : link;
+            reachedPoint = q;
+        }
+    };
+    consider(start, -2);
+
+    // Each node carries the taut way to it as a funnel: its apex, the length up to the apex, and the
+    // two sides. Crossing one more portal narrows the funnel or moves its apex to a side's point,
+    // so a node's length is that of the string pulled through its corridor, not of a zig-zag
+    // through the crossing points.
+    auto expand = [&](int rect, int fromLink, const Node& cur) {
+        const Rect& r = _rects[static_cast<std::size_t>(rect)];
+        const bool last = rect == goal;
+        const int cameFrom = fromLink >= 0 ? _links[static_cast<std::size_t>(fromLink)].from : -1;
+        const int first = last ? 0 : r.firstLink, end = last ? 1 : r.firstLink + r.linkCount;
+        // No way on from here comes in under this: a portal already holding as little is passed over.
+        const float floor = cur.gApex + Len2(to - cur.apex);
+        for (int i = first; i < end; ++i) {
+            {
+                const Node& n = _nodes[static_cast<std::size_t>(last ? goalNode : i)];
+                if (n.stamp == _stamp && n.f <= floor) continue;
+            }
+            Vec2 pl = to, pr = to, pa = to, pb = to;
+            if (!last) {
+                const Link& l = _links[static_cast<std::size_t>(i)];
+                if (l.to == cameFrom) continue;
+                const bool bIsLeft = l.side == 0 || l.side == 3;
+                pl = bIsLeft ? l.b : l.a;
+                pr = bIsLeft ? l.a : l.b;
+                pa = l.a;
+                pb = l.b;
+            }
+            Vec2 apex = cur.apex, left = cur.left, right = cur.right;
+            float gApex = cur.gApex;
+            bool bent = false;
+            if (Cross(apex, right, pr) >= 0) {
+                if (apex == right || Cross(apex, left, pr) < 0) {
+                    right = pr;
+                } else {  // past the left side: the way bends round the left side's point
+                    gApex += Len2(left - apex);
+                    apex = left;
+                    left = pl;
+                    right = pr;
+                    bent = true;  // the new funnel is this portal's, from the new apex
+                }
+            }
+            if (!bent && Cross(apex, left, pl) <= 0) {
+                if (apex == left || Cross(apex, right, pl) > 0) {
+                    left = pl;
+                } else {
+                    gApex += Len2(right - apex);
+                    apex = right;
+                    left = pl;
+                    right = pr;
+                }
+            }
+            // Where the way from the apex toward the goal meets the portal, and its length so far,
+            // round a side's point when the straight way would leave the funnel.
+            const Vec2 q = last ? to : Crossing(apex, to, pa, pb);
+            float ng = gApex;
+            if (!(apex == left) && Cross(apex, left, q) > 0) ng += Len2(left - apex) + Len2(q - left);
+            else if (!(apex == right) && Cross(apex, right, q) < 0) ng += Len2(right - apex) + Len2(q - right);
+            else ng += Len2(q - apex);
+            const int id = last ? goalNode : i;
+            Node& n = _nodes[static_cast<std::size_t>(id)];
+            // Ways into one portal cross it at different points: compare what they promise in all.
+            const float nf = ng + Len2(to - q);
+            if (n.stamp == _stamp && nf >= n.f) continue;
+            n = {ng, nf, q, apex, left, right, gApex, fromLink, _stamp};
+            _open.push_back({n.f, id});
+            std::push_heap(_open.begin(), _open.end(), greater);
+        }
+    };
+    {
+        Node startNode;
+        startNode.at = startNode.apex = startNode.left = startNode.right = from;
+        expand(start, -1, startNode);
+    }
+
+    const std::size_t maxPops = _links.size() * 4 + 16;
     std::size_t pops = 0;
     while (!_open.empty() && pops < maxPops) {
         std::pop_heap(_open.begin(), _open.end(), greater);
         const auto [f, id] = _open.back();
         _open.pop_back();
-        const Node& cur = _nodes[static_cast<std::size_t>(id)];
+        const Node cur = _nodes[static_cast<std::size_t>(id)];
         if (f > cur.f) continue;  // superseded by a better way in
         ++pops;
-        if (id == goal) {
+        if (id == goalNode) {
+            reached = true;
             reachedPoint = to;
-            return goal;
+            return cur.parentLink;
         }
-        const Rect& r = _rects[static_cast<std::size_t>(id)];
-        {
-            const Vec2 lo = RectMin(r), hi = RectMax(r);
-            const Vec2 q{Clamp(to.x, lo.x, hi.x), Clamp(to.y, lo.y, hi.y)};
-            const float d = Len2(q - to);
-            if (d < nearestDistance) {
-                nearestDistance = d;
-                nearest = id;
-                reachedPoint = q;
-            }
-        }
-        const Vec2 at = cur.at;
-        const float g = cur.g;
-        for (int i = r.firstLink; i < r.firstLink + r.linkCount; ++i) {
-            const Link& l = _links[static_cast<std::size_t>(i)];
-            const Vec2 q = Crossing(at, to, l.a, l.b);
-            const float ng = g + Len2(q - at);
-            Node& n = _nodes[static_cast<std::size_t>(l.to)];
-            if (n.stamp == _stamp && ng >= n.g) continue;
-            n = {ng, ng + Len2(to - q), q, i, _stamp};
-            _open.push_back({n.f, l.to});
-            std::push_heap(_open.begin(), _open.end(), greater);
-        }
+        const int into = _links[static_cast<std::size_t>(id)].to;
+        consider(into, id);
+        expand(into, id, cur);
     }
-    if (_nodes[static_cast<std::size_t>(goal)].stamp == _stamp) {  // reached, but the search was cut short
+    const Node& g = _nodes[static_cast<std::size_t>(goalNode)];
+    if (g.stamp == _stamp) {  // reached, but the search was cut short
+        reached = true;
         reachedPoint = to;
-        return goal;
+        return g.parentLink;
     }
-    return nearest;
+    return nearestLink;
 }
 
-// The shortest way through the portals of the corridor that ends in goalRect: corners at portal
+// The shortest way through the portals of the corridor that ends with lastLink: corners at portal
 // ends where the way bends.
-void NavigationGeometry::PullTaut(int goalRect, Vec2 from, Vec2 to, std::vector<Vec2>& path) const {
+void NavigationGeometry::PullTaut(int lastLink, Vec2 from, Vec2 to, std::vector<Vec2>& path) const {
     _corridor.clear();
-    for (int id = goalRect; _nodes[static_cast<std::size_t>(id)].parentLink >= 0;) {
-        const int link = _nodes[static_cast<std::size_t>(id)].parentLink;
+    for (int link = lastLink; link >= 0 && _corridor.size() <= _links.size();
+         link = _nodes[static_cast<std::size_t>(link)].parentLink)
         _corridor.push_back(link);
-        // The rectangle the link leaves from: the one whose links hold it.
-        const auto owner = std::upper_bound(_rects.begin(), _rects.end(), link,
-                                            [](int l, const Rect& r) { return l < r.firstLink; });
-        id = static_cast<int>(owner - _rects.begin()) - 1;
-    }
     std::reverse(_corridor.begin(), _corridor.end());
+    // A corridor that comes back into a rectangle it has passed is cut short there: the way
+    // straight across the rectangle is never longer than the loop.
+    if (!_corridor.empty()) {
+        _slot.resize(_rects.size(), -1);
+        std::size_t kept = 0;
+        auto rectAfter = [&](std::size_t i) { return _links[static_cast<std::size_t>(_corridor[i])].to; };
+        const int first = _links[static_cast<std::size_t>(_corridor[0])].from;
+        _slot[static_cast<std::size_t>(first)] = 0;  // slot k: the rectangle after k kept portals
+        for (std::size_t i = 0; i < _corridor.size(); ++i) {
+            const int r = rectAfter(i);
+            const int seen = _slot[static_cast<std::size_t>(r)];
+            if (seen >= 0) {
+                // Back to the rectangle after `seen` portals: forget the portals since then.
+                for (std::size_t k = static_cast<std::size_t>(seen); k < kept; ++k)
+                    _slot[static_cast<std::size_t>(_links[static_cast<std::size_t>(_corridor[k])].to)] = -1;
+                kept = static_cast<std::size_t>(seen);
+                _slot[static_cast<std::size_t>(r)] = seen;
+                continue;
+            }
+            _corridor[kept++] = _corridor[i];
+            _slot[static_cast<std::size_t>(r)] = static_cast<int>(kept);
+        }
+        _corridor.resize(kept);
+        _slot[static_cast<std::size_t>(first)] = -1;
+        for (const int link : _corridor) _slot[static_cast<std::size_t>(_links[static_cast<std::size_t>(link)].to)] = -1;
+    }
 
     _left.clear();
     _right.clear();
@@ -575,9 +672,10 @@ void NavigationGeometry::FindPath(Vec3 from, Vec3 to, NavPath& out) const {
         _points.push_back(goal);
     } else {
         Vec2 end;
-        const int endRect = Search(startRect, goalRect, start, goal, end);
-        if (endRect != goalRect) reached = false;
-        PullTaut(endRect, start, end, _points);
+        bool goalReached = false;
+        const int lastLink = Search(startRect, goalRect, start, goal, end, goalReached);
+        if (!goalReached) reached = false;
+        PullTaut(lastLink, start, end, _points);
         // Corners left by the seams between rectangles, with open ground all round, go where the
         // straight way past them is clear.
         std::size_t kept = 1;
