@@ -216,6 +216,7 @@ public:
     float MaxAcceleration = 8;    // units per second², speeding up and braking
     bool CanMove = true;          // false: stands, keeps its path
     float Radius = 0.5f;          // clearance from obstacles, and its size among other agents
+    bool UpdateRotation = true;   // turns its object to face the way it walks (about y, at once)
 
     [[nodiscard]] Vec3 Velocity() const noexcept { return _velocity; }  // along its path this frame (pushes aside)
     [[nodiscard]] float Speed() const noexcept { return _speed; }

@@ -16,7 +16,8 @@ const ClassDesc& NavigationAgent::Desc() {
                                       .Field("MaxSpeed", &NavigationAgent::MaxSpeed)
                                       .Field("MaxAcceleration", &NavigationAgent::MaxAcceleration)
                                       .Field("CanMove", &NavigationAgent::CanMove)
-                                      .Field("Radius", &NavigationAgent::Radius);
+                                      .Field("Radius", &NavigationAgent::Radius)
+                                      .Field("UpdateRotation", &NavigationAgent::UpdateRotation);
     return desc;
 }
 

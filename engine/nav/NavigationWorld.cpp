@@ -132,6 +132,9 @@ void NavigationWorld::Step(float deltaTime) {
     }
     Separate();
     for (Mover& m : _movers) {
+        const Vec3 v = m.agent->_velocity;
+        if (m.agent->UpdateRotation && (v.x != 0 || v.z != 0))
+            m.agent->GetTransform().SetRotation(Quat::LookRotation({v.x, 0, v.z}));
         if (m.at == m.before) continue;
         // No step or push carries an agent off walkable ground; one already off it may walk back.
         const NavigationGeometry* g = m.geometry;

@@ -123,6 +123,21 @@ TEST_F(NavScene, AgentKeepsToItsSpeedAndAccelerationAndStopsAtTheEnd) {
     EXPECT_EQ(Flat(At(w)), (Vec2{15, 0}));
 }
 
+TEST_F(NavScene, AWalkingAgentFacesTheWayItWalksAndAStandingOneKeepsItsFacing) {
+    Walker w;
+    Load([&](engine::Scene& s) { w = AddWalker(s, {0, 0, 0}); });
+    w.planner->StartPath(At(w), {0, 0, -10});
+    Frames(10);
+    const Vec3 forward = w.object->GetTransform().Forward();
+    EXPECT_NEAR(forward.x, 0, 1e-5f);
+    EXPECT_NEAR(forward.z, -1, 1e-5f);
+    w.agent->CanMove = false;
+    const engine::Quat facing = engine::Quat::LookRotation({1, 0, 0});
+    w.object->GetTransform().SetRotation(facing);
+    Frames(10);
+    EXPECT_EQ(w.object->GetTransform().Rotation(), facing);
+}
+
 TEST_F(NavScene, LoweringMaxSpeedTakesEffectAtOnce) {
     Walker w;
     Load([&](engine::Scene& s) { w = AddWalker(s, {-15, 0, 0}); });
@@ -268,7 +283,7 @@ TEST_F(NavScene, ComponentsAreRegisteredWithTheirFields) {
         const char* cls;
         std::vector<const char*> fields;
     };
-    const std::vector<Expect> table{{"NavigationAgent", {"MaxSpeed", "MaxAcceleration", "CanMove", "Radius"}},
+    const std::vector<Expect> table{{"NavigationAgent", {"MaxSpeed", "MaxAcceleration", "CanMove", "Radius", "UpdateRotation"}},
                                     {"NavigationSurface", {"Size", "CellSize"}},
                                     {"NavigationObstacle", {"Center", "Size"}},
                                     {"PathPlanner", {}}};
