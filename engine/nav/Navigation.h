@@ -93,6 +93,7 @@ public:
 
     // Queries on the x–z plane (y is ignored)
     [[nodiscard]] bool IsWalkable(Vec3 point) const;                  // on walkable ground (its edge included)
+    [[nodiscard]] int RegionAt(Vec3 point, int hint = -1) const;      // its rectangle (-1: none); tries `hint` first
     [[nodiscard]] bool NearestWalkable(Vec3 point, Vec3& out) const;  // false only when Empty()
     [[nodiscard]] bool IsClearLine(Vec3 from, Vec3 to) const;         // the whole segment on walkable ground
     void FindPath(Vec3 from, Vec3 to, NavPath& out) const;            // see "How it works"; reuses out's storage
@@ -216,7 +217,7 @@ public:
     float MaxAcceleration = 8;    // units per second², speeding up and braking
     bool CanMove = true;          // false: stands, keeps its path
     float Radius = 0.5f;          // clearance from obstacles, and its size among other agents
-    bool UpdateRotation = true;   // turns its object to face the way it walks (about y, at once)
+    bool UpdateRotation = true;   // turns its object about y to face the way it walks, each frame it walks
 
     [[nodiscard]] Vec3 Velocity() const noexcept { return _velocity; }  // along its path this frame (pushes aside)
     [[nodiscard]] float Speed() const noexcept { return _speed; }
@@ -241,6 +242,8 @@ private:
 
     std::vector<Vec3> _corners;
     std::vector<float> _remaining;  // path length from each corner to the end
+    const NavigationGeometry* _geometry = nullptr;  // the one it last stood on, and its rectangle there
+    int _region = -1;
     int _next = 0;
     float _speed = 0;
     Vec3 _velocity{};

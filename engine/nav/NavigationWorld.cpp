@@ -132,19 +132,36 @@ void NavigationWorld::Step(float deltaTime) {
     }
     Separate();
     for (Mover& m : _movers) {
-        const Vec3 v = m.agent->_velocity;
-        if (m.agent->UpdateRotation && (v.x != 0 || v.z != 0))
-            m.agent->GetTransform().SetRotation(Quat::LookRotation({v.x, 0, v.z}));
+        NavigationAgent& agent = *m.agent;
+        Transform& t = agent.GetTransform();
+        const Vec3 v = agent._velocity;
+        if (agent.UpdateRotation && (v.x != 0 || v.z != 0)) {
+            const float len = std::sqrt(v.x * v.x + v.z * v.z);
+            const Vec2 dir{v.x / len, v.z / len};
+            // A turn about y that takes +z to dir: the half angle from cos = dir.z, sin = dir.x.
+            const float w = std::sqrt((1 + dir.y) * 0.5f);
+            t.SetRotation(w > 1e-4f ? Quat{0, dir.x / (2 * w), 0, w} : Quat{0, 1, 0, 0});
+        }
         if (m.at == m.before) continue;
         // No step or push carries an agent off walkable ground; one already off it may walk back.
-        const NavigationGeometry* g = m.geometry;
-        if (g && !g->IsWalkable({m.at.x, 0, m.at.y}) && g->IsWalkable({m.before.x, 0, m.before.y})) {
-            if (g->IsWalkable({m.at.x, 0, m.before.y})) m.at = {m.at.x, m.before.y};
-            else if (g->IsWalkable({m.before.x, 0, m.at.y})) m.at = {m.before.x, m.at.y};
-            else m.at = m.before;
+        if (const NavigationGeometry* g = m.geometry) {
+            if (agent._geometry != g) {
+                agent._geometry = g;
+                agent._region = -1;
+            }
+            const int before = g->RegionAt({m.before.x, 0, m.before.y}, agent._region);
+            int after = g->RegionAt({m.at.x, 0, m.at.y}, before);
+            if (after < 0 && before >= 0) {
+                if ((after = g->RegionAt({m.at.x, 0, m.before.y}, before)) >= 0) m.at = {m.at.x, m.before.y};
+                else if ((after = g->RegionAt({m.before.x, 0, m.at.y}, before)) >= 0) m.at = {m.before.x, m.at.y};
+                else {
+                    m.at = m.before;
+                    after = before;
+                }
+            }
+            agent._region = after;
             if (m.at == m.before) continue;
         }
-        Transform& t = m.agent->GetTransform();
         const Vec3 p = t.Position();
         t.SetPosition({m.at.x, p.y, m.at.y});
     }
@@ -166,7 +183,7 @@ void NavigationWorld::Separate() {
     // Cells at least as wide as the largest pair reach, so neighbours lie in the 3 × 3 block.
     float cell = 2 * maxRadius;
     int gw, gh;
-    const long long maxCells = std::max<long long>(1024, 4LL * n);
+    const long long maxCells = std::max<long long>(4096, 16LL * n);
     for (;;) {
         gw = static_cast<int>((hi.x - lo.x) / cell) + 1;
         gh = static_cast<int>((hi.y - lo.y) / cell) + 1;
