@@ -19,9 +19,10 @@
 //     clearance, never closer; open ground gives a straight line.
 //   - A goal inside an obstacle or off the ground, or cut off from the start, gives a path to the
 //     nearest point that can be reached instead, with `found` false.
-//   - Agents walk their latest path in the frame phase `Frame`, after the components' per-frame steps,
-//     all of them at once in the order they became active; neighbours that overlap are pushed apart
-//     in that order, and no push carries an agent onto ground it may not walk.
+//   - Agents walk their latest path once a frame (when: see InstallNavigation), all of them at once
+//     in the order they became active; neighbours that overlap are pushed apart in that order, and no
+//     step or push carries an agent onto ground it may not walk. An agent that walks into one already
+//     standing at the same end stops too, so a crowd sent to one point gathers round it.
 // Only + - * / and sqrt reach positions, in a fixed order: runs are identical natively and on the web.
 
 #include <cstdint>

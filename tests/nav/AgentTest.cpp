@@ -170,6 +170,18 @@ TEST_F(NavScene, CanMoveFalseStandsAndKeepsThePath) {
     EXPECT_EQ(Flat(At(w)), (Vec2{10, 0}));
 }
 
+TEST_F(NavScene, AgentsStandWhileTimeStandsStill) {
+    Walker w;
+    Load([&](engine::Scene& s) { w = AddWalker(s, {0, 0, 0}); });
+    w.planner->StartPath(At(w), {10, 0, 0});
+    rt.Clock().timeScale = 0;
+    Frames(30);
+    EXPECT_EQ(At(w), (Vec3{0, 0, 0}));
+    rt.Clock().timeScale = 1;
+    Frames(30);
+    EXPECT_GT(At(w).x, 0.0f);
+}
+
 TEST_F(NavScene, ANewRequestReplacesThePathBeingFollowed) {
     Walker w;
     Load([&](engine::Scene& s) { w = AddWalker(s, {0, 0, 0}); });
@@ -177,7 +189,11 @@ TEST_F(NavScene, ANewRequestReplacesThePathBeingFollowed) {
     Frames(60);
     const float x = At(w).x;
     ASSERT_GT(x, 1.0f);
+    const float speed = w.agent->Speed();
+    ASSERT_GT(speed, 0.0f);
     w.planner->StartPath(At(w), {0, 0, 12});
+    EXPECT_EQ(w.agent->Speed(), speed) << "a new path keeps the speed it walks with";
+    EXPECT_FALSE(w.agent->ReachedEnd());
     Frames(60 * 10);
     EXPECT_TRUE(w.agent->ReachedEnd());
     EXPECT_EQ(Flat(At(w)), (Vec2{0, 12}));
