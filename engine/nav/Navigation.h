@@ -139,7 +139,8 @@ private:
         Vec2 apex, left, right;    // the funnel of the way so far
         float gApex = 0;           // length up to the apex
         int parentLink = -1;       // the portal crossed before this one
-        std::uint32_t stamp = 0;
+        std::uint32_t stamp = 0;   // the search that wrote it
+        bool closed = false;       // passed on: final
     };
     mutable std::vector<Node> _nodes;
     mutable std::vector<std::pair<float, int>> _open;

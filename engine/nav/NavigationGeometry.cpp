@@ -494,8 +494,10 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
         const float floor = cur.gApex + Len2(to - cur.apex);
         for (int i = first; i < end; ++i) {
             {
+                // A portal already passed on is final: its way in, and so the ways on from it, stay.
+                // (Changing it could make a way lead back into itself.)
                 const Node& n = _nodes[static_cast<std::size_t>(last ? goalNode : i)];
-                if (n.stamp == _stamp && n.f <= floor) continue;
+                if (n.stamp == _stamp && (n.closed || n.f <= floor)) continue;
             }
             Vec2 pl = to, pr = to, pa = to, pb = to;
             if (!last) {
@@ -544,7 +546,7 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
             const float nf = ng + Len2(to - q);
             if (n.stamp == _stamp && nf >= n.f) continue;
             if (goalSeen.stamp == _stamp && nf >= goalSeen.f) continue;  // cannot beat a way already found
-            n = {ng, nf, q, apex, left, right, gApex, fromLink, _stamp};
+            n = {ng, nf, q, apex, left, right, gApex, fromLink, _stamp, false};
             _open.push_back({n.f, id});
             std::push_heap(_open.begin(), _open.end(), greater);
         }
@@ -561,8 +563,10 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
         std::pop_heap(_open.begin(), _open.end(), greater);
         const auto [f, id] = _open.back();
         _open.pop_back();
-        const Node cur = _nodes[static_cast<std::size_t>(id)];
-        if (f > cur.f) continue;  // superseded by a better way in
+        Node& node = _nodes[static_cast<std::size_t>(id)];
+        if (f > node.f || node.closed) continue;  // superseded by a better way in
+        node.closed = true;
+        const Node cur = node;
         ++pops;
         if (id == goalNode) {
             reached = true;
