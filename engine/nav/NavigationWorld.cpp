@@ -9,13 +9,6 @@ namespace engine {
 
 namespace {
 
-// Worlds by scene, until scenes hold services of their own. A world leaves with the last
-// navigation component of its scene.
-std::map<const Scene*, std::unique_ptr<NavigationWorld>>& Worlds() {
-    static std::map<const Scene*, std::unique_ptr<NavigationWorld>> worlds;
-    return worlds;
-}
-
 // The object's own x axis on the x–z plane.
 [[nodiscard]] Vec2 AxisOf(const Transform& t) {
     const Vec3 r = t.Right();
@@ -45,27 +38,8 @@ bool NavigationWorld::Arriving(const Mover& walker, const Mover& stander) {
     return ex * ex + ez * ez <= walker.radius * walker.radius;
 }
 
-NavigationWorld& NavigationWorld::Of(Scene& scene) {
-    auto& slot = Worlds()[&scene];
-    if (!slot) slot = std::make_unique<NavigationWorld>(scene);
-    return *slot;
-}
-
-NavigationWorld* NavigationWorld::Find(const Scene& scene) {
-    const auto it = Worlds().find(&scene);
-    return it == Worlds().end() ? nullptr : it->second.get();
-}
-
-void NavigationWorld::ForgetOthers(const Scene& active) {
-    std::erase_if(Worlds(), [&](const auto& entry) {
-        return entry.first != &active && entry.second->_members <= 0 && entry.second->_agents.empty();
-    });
-}
-
-void NavigationWorld::Leave() noexcept {
-    --_members;
-    if (_members <= 0 && _agents.empty()) Worlds().erase(_scene);  // ends this world
-}
+NavigationWorld& NavigationWorld::Of(Scene& scene) { return scene.Service<NavigationWorld>(); }
+NavigationWorld* NavigationWorld::Find(const Scene& scene) { return scene.FindService<NavigationWorld>(); }
 
 void NavigationWorld::Invalidate() noexcept { _dirty = true; }
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Component.h"
 #include "engine/nav/Navigation.h"
 #include "engine/core/ClassDesc.h"
 #include "tests/nav/NavTestSupport.h"
@@ -31,7 +32,9 @@ constexpr float kStep = 1.0f / 60.0f;
 
 class NavScene : public ::testing::Test {
 public:
-    NavScene() { engine::InstallNavigation(rt); }
+    NavScene() {
+        engine::InstallNavigation(rt.Phases(), rt.Registry());
+    }
 
     // A scene with walkable ground 40 × 40 around the origin, filled further by `build`.
     void Load(std::function<void(engine::Scene&)> build = {}) {
@@ -88,6 +91,35 @@ TEST_F(NavScene, StartPathHandsThePathToTheAgentAndCallsBackAtOnce) {
     EXPECT_GE(seen.corners.size(), 3u) << Describe(seen);
     EXPECT_TRUE(w.agent->HasPath());
     EXPECT_FALSE(w.agent->ReachedEnd());
+}
+
+// Asks for a path in its per-frame step, and notes where its object stood then.
+class Asker : public engine::Component {
+public:
+    bool asked = false;
+    std::vector<Vec3> seen;
+    void OnFrame() override {
+        seen.push_back(GetTransform().Position());
+        if (!asked) {
+            asked = true;
+            GetComponent<PathPlanner>()->StartPath(GetTransform().Position(), {10, 0, 0});
+        }
+    }
+};
+
+TEST_F(NavScene, APathAskedForInAPerFrameStepIsWalkedThatFrame) {
+    Walker w;
+    Ref<Asker> asker;
+    Load([&](engine::Scene& s) {
+        w = AddWalker(s, {0, 0, 0});
+        asker = w.object->AddComponent<Asker>();
+    });
+    Frames(1);
+    EXPECT_GT(At(w).x, 0.0f) << "the agent walks after the per-frame steps";
+    Frames(1);
+    ASSERT_EQ(asker->seen.size(), 2u);
+    EXPECT_EQ(asker->seen[0], (Vec3{0, 0, 0}));
+    EXPECT_GT(asker->seen[1].x, 0.0f);
 }
 
 TEST_F(NavScene, AgentKeepsToItsSpeedAndAccelerationAndStopsAtTheEnd) {
