@@ -21,9 +21,11 @@
 //     nearest point that can be reached instead, with `found` false.
 //   - Agents walk their latest path in the frame phase Frame, after the components' per-frame steps
 //     (a path asked for there is walked the same frame), all of them at once in the order they
-//     became active; neighbours that overlap are pushed apart in that order, and no
-//     step or push carries an agent onto ground it may not walk. An agent that walks into one already
-//     standing at the same end stops too, so a crowd sent to one point gathers round it.
+//     became active; neighbours that overlap are pushed apart in that order, and no step or push
+//     carries an agent onto ground it may not walk. An agent that walks into one already standing at
+//     the same end stops too, so a crowd sent to one point gathers round it.
+//   - The geometry is built at the first plan or agent step of a scene, and again after a surface
+//     or an obstacle is switched on or off; obstacles that move are not followed.
 // Only + - * / and sqrt reach positions, in a fixed order: runs are identical natively and on the web.
 
 #include <cstdint>
@@ -33,11 +35,11 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/ClassDesc.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneService.h"
-#include "engine/core/ClassDesc.h"
 
 namespace engine {
 
@@ -220,7 +222,7 @@ public:
     [[nodiscard]] const std::vector<Vec3>& Corners() const noexcept { return _corners; }
     [[nodiscard]] int NextCorner() const noexcept { return _next; }  // the index it walks toward
     void SetPath(const NavPath& path);  // replaces the path; keeps the current speed
-    void ResetPath();                   // no path: brakes to a stand
+    void ResetPath();                   // no path: stands where it is
 
     void OnActivation() override;
     void OnDeactivation() override;
