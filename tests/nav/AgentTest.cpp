@@ -326,6 +326,54 @@ TEST_F(NavScene, WithoutASurfacePathsAreStraightAndItSaysSo) {
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "has no active NavigationSurface"));
 }
 
+TEST_F(NavScene, ASceneFilePlacesGroundObstaclesAndAgentsWithTheirFields) {
+    rt.SetBuildList({{"street", std::string(CROWD_SOURCE_DIR) + "/tests/nav/fixtures/street.json", {}}});
+    rt.LoadSceneNow(0);
+    auto agent = Scene().Find<NavigationAgent>();
+    ASSERT_TRUE(agent);
+    EXPECT_EQ(agent->MaxSpeed, 6);
+    EXPECT_EQ(agent->MaxAcceleration, 20);
+    EXPECT_EQ(agent->Radius, 0.75f);
+    EXPECT_FALSE(agent->UpdateRotation);
+    const engine::NavigationGeometry* geometry = engine::NavigationWorld::Of(Scene()).Geometry(0.75f);
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->CellSize(), 0.5f);
+    // The block, turned a quarter about y, lies along z: 2 wide in x, 12 long in z.
+    EXPECT_FALSE(geometry->IsWalkable({0, 0, 5.5f}));
+    EXPECT_TRUE(geometry->IsWalkable({2, 0, 0}));
+    NavPath path;
+    Scene().Find<PathPlanner>()->StartPath(agent->GetTransform().Position(), {6, 0, 0},
+                                           [&](const NavPath& p) { path = p; });
+    ASSERT_TRUE(path.found);
+    const std::vector<engine::ObstacleFootprint> block{engine::ObstacleFootprint::Box({0, 0}, {1, 6})};
+    ExpectClearOf(path, block, 0.75f);
+    Frames(60 * 4);
+    EXPECT_TRUE(agent->ReachedEnd());
+    EXPECT_EQ(Flat(agent->GetTransform().Position()), (Vec2{6, 0}));
+}
+
+TEST_F(NavScene, SurfacesAddUpAndTurnWithTheirObjects) {
+    rt.SetBuildList({{"two", "", [](engine::Scene& s) {
+                          // A square turned 45° (a diamond reaching x = ±7.07), and a strip east of it.
+                          auto& a = s.CreateObject("Diamond");
+                          a.GetTransform().SetRotation(engine::Quat::Euler(0, 45, 0));
+                          a.AddComponent<NavigationSurface>()->Size = {10, 0, 10};
+                          auto& b = s.CreateObject("Strip");
+                          b.GetTransform().SetPosition({12, 0, 0});
+                          b.AddComponent<NavigationSurface>()->Size = {12, 0, 2};
+                      }}});
+    rt.LoadSceneNow(0);
+    const engine::NavigationGeometry* g = engine::NavigationWorld::Of(Scene()).Geometry(0.5f);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->IsWalkable({0, 0, 5.5f}));   // inside the diamond, outside the unturned square
+    EXPECT_FALSE(g->IsWalkable({4.5f, 0, 4.5f}));  // inside the unturned square, outside the diamond
+    EXPECT_TRUE(g->IsWalkable({15, 0, 0}));
+    NavPath path;
+    g->FindPath({-5, 0, 0}, {16, 0, 0}, path);
+    EXPECT_TRUE(path.found) << Describe(path);
+    EXPECT_EQ(path.corners.size(), 2u) << Describe(path);
+}
+
 TEST_F(NavScene, ComponentsAreRegisteredWithTheirFields) {
     struct Expect {
         const char* cls;
