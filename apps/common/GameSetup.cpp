@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
@@ -13,6 +14,7 @@ namespace app {
 // Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
 // framework and the game register their classes, so that every app runs the same phases.
 void InstallGame(engine::Runtime& runtime) {
+    engine::InstallPhysics(runtime.Phases(), runtime.Registry());
     engine::InstallNavigation(runtime.Phases(), runtime.Registry());
     RegisterAllComponents(runtime.Registry());
 }
