@@ -46,6 +46,7 @@ namespace engine {
 class ComponentRegistry;
 class FramePhases;
 class Scene;
+struct ColliderVolume;
 
 // ---------------------------------------------------------------------------------------------
 // 1. Paths and geometry
@@ -171,8 +172,9 @@ public:
     void OnDeactivation() override;
 };
 
-// Marks its object's colliders as obstacles. Its own box (Size x and z above 0) is an obstacle too:
-// Center is its offset and Size its full size in the object's space, scaled and turned with it.
+// Marks its object's solid colliders as obstacles (not its triggers, which only sense). Its own box
+// (Size x and z above 0) is an obstacle too: Center is its offset and Size its full size in the
+// object's space, scaled and turned with it.
 class NavigationObstacle : public Component {
 public:
     static const ClassDesc& Desc();
@@ -296,10 +298,12 @@ private:
 };
 
 // What the world is built from: the walkable rectangles of the active, enabled NavigationSurfaces,
-// and the footprints of the active, enabled NavigationObstacles: their own boxes (their objects'
-// colliders join when the physics module is in).
+// and the footprints of the active, enabled NavigationObstacles: the enabled solid colliders of
+// their objects (whatever their height) and their own boxes.
 [[nodiscard]] std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell = nullptr);
 [[nodiscard]] std::vector<ObstacleFootprint> CollectFootprints(Scene& scene);
+// The outline seen from above of a collider where it stands, added to `out`.
+void AppendFootprint(const ColliderVolume& volume, std::vector<ObstacleFootprint>& out);
 
 // ---------------------------------------------------------------------------------------------
 // 4. Installation

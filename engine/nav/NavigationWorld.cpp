@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
@@ -234,11 +235,49 @@ std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell) 
     return areas;
 }
 
+void AppendFootprint(const ColliderVolume& v, std::vector<ObstacleFootprint>& out) {
+    switch (v.shape) {
+        case ColliderShape::Sphere:
+            out.push_back(ObstacleFootprint::Circle({v.center.x, v.center.z}, v.radius));
+            return;
+        case ColliderShape::Capsule: {
+            // Seen from above: a disc, or a box round the part that lies along the ground.
+            const float dx = v.segmentB.x - v.segmentA.x, dz = v.segmentB.z - v.segmentA.z;
+            const float length = std::sqrt(dx * dx + dz * dz);
+            const Vec2 mid{(v.segmentA.x + v.segmentB.x) * 0.5f, (v.segmentA.z + v.segmentB.z) * 0.5f};
+            if (length < 1e-4f) out.push_back(ObstacleFootprint::Circle(mid, v.radius));
+            else out.push_back(ObstacleFootprint::Box(mid, {length * 0.5f + v.radius, v.radius}, {dx / length, dz / length}));
+            return;
+        }
+        case ColliderShape::Box: {
+            // Standing on one of its faces: that face's rectangle; tipped over: the box's bounds.
+            int up = 0;
+            for (int k = 1; k < 3; ++k)
+                if (std::fabs(v.axes[k].y) > std::fabs(v.axes[up].y)) up = k;
+            if (std::fabs(v.axes[up].y) > 0.9999f) {
+                const int u = up == 0 ? 1 : 0, w = up == 2 ? 1 : 2;
+                const Vec3 a = v.axes[u];
+                const float len = std::sqrt(a.x * a.x + a.z * a.z);
+                auto along = [](Vec3 e, int k) { return k == 0 ? e.x : (k == 1 ? e.y : e.z); };
+                const float hu = along(v.halfExtents, u), hw = along(v.halfExtents, w);
+                out.push_back(ObstacleFootprint::Box({v.center.x, v.center.z}, {hu, hw}, {a.x / len, a.z / len}));
+            } else {
+                const Bounds b = v.WorldBounds();
+                out.push_back(ObstacleFootprint::Box({b.center.x, b.center.z}, {b.size.x * 0.5f, b.size.z * 0.5f}));
+            }
+            return;
+        }
+    }
+}
+
 std::vector<ObstacleFootprint> CollectFootprints(Scene& scene) {
     std::vector<ObstacleFootprint> footprints;
     for (const auto& ref : scene.FindAll<NavigationObstacle>()) {
         const NavigationObstacle& o = *ref;
         if (!o.Enabled()) continue;
+        // The solid colliders of its object; trigger volumes sense, they do not stand in the way.
+        for (const auto& c : o.Owner().GetComponents<Collider>())
+            if (c->Enabled() && !c->IsTrigger) AppendFootprint(c->Volume(), footprints);
         const Transform& t = o.GetTransform();
         if (o.Size.x > 0 && o.Size.z > 0) {
             const Vec3 c = t.TransformPoint(o.Center), scale = t.LossyScale();

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Component.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
 #include "engine/core/ClassDesc.h"
 #include "tests/nav/NavTestSupport.h"
 
@@ -33,6 +34,7 @@ constexpr float kStep = 1.0f / 60.0f;
 class NavScene : public ::testing::Test {
 public:
     NavScene() {
+        engine::InstallPhysics(rt.Phases(), rt.Registry());
         engine::InstallNavigation(rt.Phases(), rt.Registry());
     }
 
@@ -309,6 +311,110 @@ TEST_F(NavScene, RemovingAnObstacleRebuildsTheGround) {
     w.planner->StartPath(At(w), {6, 0, 0}, [&](const NavPath& p) { after = p; });
     EXPECT_GE(before.corners.size(), 3u) << Describe(before);
     EXPECT_EQ(after.corners.size(), 2u) << Describe(after);
+}
+
+// Marked objects' solid colliders are obstacles, seen from above; triggers and unmarked colliders
+// are not.
+struct ColliderCase {
+    const char* name;
+    std::function<void(SceneObject&)> add;
+    bool marked;
+    bool blocks;
+};
+
+class ColliderObstacles : public NavScene, public ::testing::WithParamInterface<ColliderCase> {};
+
+TEST_P(ColliderObstacles, ShapeTheGround) {
+    Walker w;
+    Ref<SceneObject> thing;
+    Load([&](engine::Scene& s) {
+        auto& o = s.CreateObject("Thing");
+        GetParam().add(o);
+        if (GetParam().marked) o.AddComponent<NavigationObstacle>();
+        thing = o.Self();
+        w = AddWalker(s, {-8, 0, 0});
+    });
+    NavPath path;
+    w.planner->StartPath(At(w), {8, 0, 0}, [&](const NavPath& p) { path = p; });
+    ASSERT_TRUE(path.found);
+    if (!GetParam().blocks) {
+        EXPECT_EQ(path.corners.size(), 2u) << Describe(path);
+        return;
+    }
+    EXPECT_GE(path.corners.size(), 3u) << Describe(path);
+    std::vector<engine::ObstacleFootprint> outline;
+    for (const auto& c : thing->GetComponents<engine::Collider>()) engine::AppendFootprint(c->Volume(), outline);
+    ExpectClearOf(path, outline, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColliderObstacles,
+    ::testing::Values(
+        ColliderCase{"turnedBox",
+                     [](SceneObject& o) {
+                         o.GetTransform().SetRotation(engine::Quat::Euler(0, 30, 0));
+                         o.AddComponent<engine::BoxCollider>()->Size = {6, 2, 1};
+                     },
+                     true, true},
+        ColliderCase{"scaledSphere",
+                     [](SceneObject& o) {
+                         o.GetTransform().SetLocalScale({2, 2, 2});
+                         o.AddComponent<engine::SphereCollider>()->Radius = 1;
+                     },
+                     true, true},
+        ColliderCase{"lyingCapsule",
+                     [](SceneObject& o) {
+                         auto c = o.AddComponent<engine::CapsuleCollider>();
+                         c->Direction = 2;
+                         c->Height = 6;
+                         c->Radius = 0.6f;
+                     },
+                     true, true},
+        ColliderCase{"standingCapsule", [](SceneObject& o) { o.AddComponent<engine::CapsuleCollider>()->Radius = 1.5f; },
+                     true, true},
+        ColliderCase{"trigger",
+                     [](SceneObject& o) {
+                         auto b = o.AddComponent<engine::BoxCollider>();
+                         b->Size = {4, 2, 4};
+                         b->IsTrigger = true;
+                     },
+                     true, false},
+        ColliderCase{"unmarked", [](SceneObject& o) { o.AddComponent<engine::BoxCollider>()->Size = {4, 2, 4}; }, false,
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Footprints, CollidersSeenFromAbove) {
+    engine::ColliderVolume box;
+    box.shape = engine::ColliderShape::Box;
+    box.center = {1, 2, 3};
+    const float d = 0.70710678f;
+    box.axes[0] = {d, 0, -d};
+    box.axes[1] = {0, 1, 0};
+    box.axes[2] = {d, 0, d};
+    box.halfExtents = {2, 5, 1};
+    engine::ColliderVolume lying = box;  // on its side: its own z axis points up
+    lying.axes[0] = {1, 0, 0};
+    lying.axes[1] = {0, 0, -1};
+    lying.axes[2] = {0, 1, 0};
+    engine::ColliderVolume capsule;
+    capsule.shape = engine::ColliderShape::Capsule;
+    capsule.radius = 0.5f;
+    capsule.segmentA = {0, 1, 0};
+    capsule.segmentB = {4, 1, 0};
+
+    std::vector<engine::ObstacleFootprint> out;
+    engine::AppendFootprint(box, out);
+    engine::AppendFootprint(lying, out);
+    engine::AppendFootprint(capsule, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].center, (Vec2{1, 3}));
+    EXPECT_EQ(out[0].halfSize, (Vec2{2, 1}));
+    EXPECT_NEAR(out[0].axis.x, d, 1e-6f);
+    EXPECT_NEAR(out[0].axis.y, -d, 1e-6f);
+    EXPECT_EQ(out[1].halfSize, (Vec2{2, 5}));  // x stays along x, its y now lies along z
+    EXPECT_EQ(out[2].center, (Vec2{2, 0}));
+    EXPECT_EQ(out[2].halfSize, (Vec2{2.5f, 0.5f}));
+    EXPECT_EQ(out[2].axis, (Vec2{1, 0}));
 }
 
 TEST_F(NavScene, WithoutASurfacePathsAreStraightAndItSaysSo) {
