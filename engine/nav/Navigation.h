@@ -272,7 +272,7 @@ public:
 
 private:
     void Separate();
-    [[nodiscard]] bool Rebuild();
+    void Rebuild();
 
     Scene* _scene;
     bool _dirty = true;

@@ -44,18 +44,17 @@ NavigationWorld* NavigationWorld::Find(const Scene& scene) { return scene.FindSe
 
 void NavigationWorld::Invalidate() noexcept { _dirty = true; }
 
-bool NavigationWorld::Rebuild() {
+void NavigationWorld::Rebuild() {
     _dirty = false;
     _cellSize = NavigationGeometry::kDefaultCellSize;
     _areas = CollectWalkableAreas(*_scene, &_cellSize);
     _footprints = CollectFootprints(*_scene);
     _geometries.clear();
     _haveGround = !_areas.empty();
-    return _haveGround;
 }
 
 const NavigationGeometry* NavigationWorld::Geometry(float clearance) {
-    if (_dirty) (void)Rebuild();
+    if (_dirty) Rebuild();
     if (!_haveGround) return nullptr;
     if (clearance < 0) clearance = 0;
     auto& slot = _geometries[clearance];
