@@ -3,8 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/anim/Animation.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
@@ -16,6 +18,8 @@ namespace app {
 void InstallGame(engine::Runtime& runtime) {
     engine::InstallPhysics(runtime.Phases(), runtime.Registry());
     engine::InstallNavigation(runtime.Phases(), runtime.Registry());
+    engine::InstallAnimation(runtime.Phases(), runtime.Registry());
+    engine::InstallRender(runtime.Phases(), runtime.Registry());
     RegisterAllComponents(runtime.Registry());
 }
 
@@ -45,6 +49,11 @@ void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
     if (scenes.size() < 2)
         throw engine::SceneError(contentDir +
                                  "/build.json: the build holds no level scene; list at least one level after the boot scene");
+    try {
+        engine::MaterialLibrary::Shared().LoadFolder(contentDir + "/materials");
+    } catch (const engine::MaterialError& e) {
+        throw engine::SceneError(e.what());
+    }
     runtime.SetBuildList(std::move(scenes));
 }
 
