@@ -84,8 +84,10 @@ void CameraController::AnimateCameraOnFinish(::AnimateCameraOnFinish) {
     Parts().SetTriggerEnabled(Owner(), false);
     if (_setter) _setter->MakeNormal();
     if (_animFinalPos.size() < 2 || !_animFinalPos[1]) {
+        // The won level still ends with its result screen; only the flight is missing.
         engine::Log::Error("CameraController on \"" + Owner().Name() +
                            "\" has no end point for the closing sweep (_animFinalPos needs two entries)");
+        StartRoutine(WaitSomeTime());
         return;
     }
     StartRoutine(AnimateCamera());

@@ -187,19 +187,22 @@ void NeutralAIController::OnRecruitAnother(engine::Vec3 lookDir) {
 engine::Routine NeutralAIController::AnimateRecruitingImage() {
     co_await engine::WaitSeconds{kRingLeadIn1};
     co_await engine::WaitSeconds{kRingLeadIn2};
-    if (!sprite) {
+    engine::Ref<engine::SceneObject> newS;
+    engine::Ref<engine::Component> sr;
+    if (sprite) {
+        sprite->Owner().SetActive(true);
+        const engine::Vec3 p = GetTransform().Position();
+        newS = engine::Instantiate(sprite->Owner());
+        newS->GetTransform().SetPosition({p.x, p.y + kRingHeight * GetTransform().LocalScale().y, p.z});
+        newS->GetTransform().SetRotation(engine::Quat::Identity());
+        auto renderers = Parts().Renderers(*newS, false);
+        if (!renderers.empty()) sr = renderers.front();
+        if (auto camera = engine::Camera::Main()) newS->GetTransform().LookAt(camera->GetTransform().Position());
+        if (sr) Parts().SetOverride(*sr, "_Angle", 0.0f);
+    } else {
+        // Without a template there is nothing to show, but the recruit still counts when its time is up.
         engine::Log::Error("no FillSpriteTag template in the scene: recruits get no fill ring");
-        co_return;
     }
-    sprite->Owner().SetActive(true);
-    const engine::Vec3 p = GetTransform().Position();
-    engine::Ref<engine::SceneObject> newS = engine::Instantiate(sprite->Owner());
-    newS->GetTransform().SetPosition({p.x, p.y + kRingHeight * GetTransform().LocalScale().y, p.z});
-    newS->GetTransform().SetRotation(engine::Quat::Identity());
-    auto renderers = Parts().Renderers(*newS, false);
-    engine::Ref<engine::Component> sr = renderers.empty() ? engine::Ref<engine::Component>() : renderers.front();
-    if (auto camera = engine::Camera::Main()) newS->GetTransform().LookAt(camera->GetTransform().Position());
-    if (sr) Parts().SetOverride(*sr, "_Angle", 0.0f);
     float fillamount = 0;
     int i = 0;
     do {

@@ -149,4 +149,17 @@ TEST_F(Camera, UntaggedObjectsAreIgnoredAndTheSweepRestoresTheRememberedBuilding
     EXPECT_EQ(Material(1), "building");  // restored though it never left
 }
 
+TEST_F(Camera, AWonLevelWithoutASweepEndPointIsReportedAndStillEndsInOnWin) {
+    Arrange();
+    Ticks(1);
+    rig->_animFinalPos.resize(1);
+    engine::LogCapture log;
+    Fire(AnimateCameraOnFinish{});
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no end point for the closing sweep"));
+    Ticks(9);
+    EXPECT_TRUE(Signals("OnWin").empty());
+    Ticks(1);
+    EXPECT_EQ(Signals("OnWin").size(), 1u);
+}
+
 }  // namespace

@@ -120,9 +120,11 @@ protected:
             slot.GetTransform().SetLocalPosition({static_cast<float>(i), 0, 0});
             crowd->_targetTransforms.push_back(slot.Self());
         }
-        auto& ring = s.CreateObject("FillRing");
-        ring.AddComponent<FillSpriteTag>();
-        ring.AddComponent<TestRenderer>();
+        if (withRingTemplate) {
+            auto& ring = s.CreateObject("FillRing");
+            ring.AddComponent<FillSpriteTag>();
+            ring.AddComponent<TestRenderer>();
+        }
     }
 
     engine::SceneObject& Leader(engine::Scene& s, engine::Vec3 at) {
@@ -183,6 +185,7 @@ protected:
 
     testing_support::SceneFixture sf;
     RecordingParts* parts = nullptr;
+    bool withRingTemplate = true;
     std::vector<FiredSignal> fired;
 
     std::shared_ptr<CameraConfig> camera = std::make_shared<CameraConfig>();

@@ -331,4 +331,44 @@ TEST_F(Neutrals, AnAttackOutOfReachGivesUpAfterTwoSeconds) {
     EXPECT_TRUE(officer->ActiveSelf());
 }
 
+// What a scene authored short of its parts still does.
+TEST_F(Neutrals, WithoutARingTemplateTheRecruitStillCountsWhenItsTimeIsUp) {
+    withRingTemplate = false;
+    Street(4);
+    engine::LogCapture log;
+    Touch(a, Lead());
+    Ticks(30);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "no FillSpriteTag template"));
+    ASSERT_EQ(Signals("OnSliderRefresh").size(), 1u);
+    EXPECT_TRUE(a.ai->_isRecruited);
+}
+
+TEST_F(Neutrals, ABystanderWithoutWaypointsIsReportedStandsAndCanStillBeRecruited) {
+    engine::LogCapture log;
+    Build([&](engine::Scene& s) {
+        Systems(s, 4);
+        Leader(s, {0, 0, 0});
+        a = Place(s, "A", {1, 0, 0});
+        a.ai->_waypointToMove.clear();
+    });
+    Load();
+    Ticks(3);
+    EXPECT_EQ(log.Texts(engine::LogLevel::Error),
+              std::vector<std::string>{"NeutralAIController on \"A\" has no waypoints: it will not patrol"});
+    EXPECT_TRUE(parts->Agent(*a.object).pathTargets.empty());
+    Touch(a, Lead());
+    EXPECT_EQ(a.object->Tag(), "SeekingCharacter");
+}
+
+TEST_F(Neutrals, AnObjectWithARecruitersTagButNoRecruiterRecruitsNobody) {
+    Street(4);
+    for (const char* tag : {"MainCharacter", "SeekingCharacter"}) {
+        auto& impostor = Scene().CreateObject(std::string("Impostor") + tag);
+        impostor.SetTag(tag);
+        Touch(b, impostor);
+        EXPECT_EQ(b.object->Tag(), "StayingCharacter") << tag;
+    }
+    EXPECT_EQ(crowd->CrowdNumber(), 0);
+}
+
 }  // namespace

@@ -204,4 +204,16 @@ TEST_F(Police, DestructionRequestedTwiceHidesCarAndOfficerOnceTwoSecondsAfterThe
     EXPECT_EQ(parts->EffectCount("catched"), 2);
 }
 
+TEST_F(Police, AShortEffectListIsReportedAndTheArrestGoesOn) {
+    Arrange(1);
+    effects->_emoji.resize(1);
+    engine::LogCapture log;
+    cops[0]->OnTriggerEntry(A());
+    Ticks(8);
+    EXPECT_FALSE(A().ActiveSelf());
+    EXPECT_EQ(Signals("OnSliderRefresh").size(), 1u);
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no emoji entry 4"));
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no emoji entry 2"));
+}
+
 }  // namespace
