@@ -201,4 +201,24 @@ TEST_F(Player, AWonFinishRunsTheLeaderToThePointAboveTheMarkerAndALostOneChanges
     EXPECT_NEAR(engine::Distance(Position(), arrived), 0.0f, 1e-4f);
 }
 
+TEST_F(Player, HoldingStillAfterThePressLeavesTheDirectionZeroAndTheLeaderStanding) {
+    LevelWithLeader();
+    Fire(OnCameraIsOnStart{});
+    Body().GetTransform().SetRotation(engine::Quat::LookRotation({1, 0, 0}));
+    Drag({100, 100}, {100, 100}, 3);
+    EXPECT_EQ(leader->DirectionToMove(), Vec3::Zero());
+    ExpectNear(Facing(), {1, 0, 0});
+    ExpectNear(Position(), {0, 0, 0});
+}
+
+TEST_F(Player, APressAndAReleaseInOneFrameMoveTheAnchorAndEndTheFrameWithoutRun) {
+    LevelWithLeader();
+    Fire(OnCameraIsOnStart{});
+    Pointer().PointerDown({300, 200});
+    Pointer().PointerUp({300, 200});
+    Ticks(1);
+    EXPECT_EQ(leader->_lastPosition, (Vec3{300, 200, 0}));
+    EXPECT_FALSE(parts->Bool(Body(), "Run"));
+}
+
 }  // namespace

@@ -216,4 +216,16 @@ TEST_F(Police, AShortEffectListIsReportedAndTheArrestGoesOn) {
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "has no emoji entry 2"));
 }
 
+TEST_F(Police, AHaltedOfficerStillArrestsAFollowerWithinReachAndMovesAgainOnTheWayHome) {
+    Arrange(1);
+    auto& cop = *cops[0];
+    Fire(OnFinishLevel{true});
+    cop.OnTriggerEntry(A());
+    Ticks(8);  // alert, chase, catch, struggle
+    EXPECT_FALSE(A().ActiveSelf());
+    EXPECT_EQ(Phase(cop), "return");
+    Ticks(1);
+    EXPECT_EQ(parts->Agent(cop.Owner()).canMove, true);
+}
+
 }  // namespace
