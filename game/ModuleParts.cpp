@@ -55,7 +55,7 @@ public:
         return out;
     }
     void SetMaterial(engine::Component& renderer, const std::string& material) override {
-        if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) r->SetSharedMaterial(engine::FindMaterial(material));
+        if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) r->SetSharedMaterial(engine::MaterialLibrary::Shared().Get(material));
     }
     void SetOverride(engine::Component& renderer, std::string_view name, float value) override {
         if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) {
@@ -75,7 +75,7 @@ public:
         if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) r->OwnMaterial().MainTexture = texture;
     }
     void SetMainColor(const std::string& material, engine::Color color) override {
-        if (auto m = engine::FindMaterial(material)) m->MainColor = color;
+        if (auto m = engine::MaterialLibrary::Shared().Get(material)) m->MainColor = color;
     }
 
 private:
