@@ -1,5 +1,6 @@
 #include "apps/desktop/DesktopOptions.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 #include <tuple>
@@ -34,8 +35,10 @@ std::string DesktopUsage() {
     return "usage: crowd_desktop [options]\n"
            "  --frames N         quit after N frames (default: run until the window is closed)\n"
            "  --screenshot FILE  write the last frame to FILE as PNG\n"
-           "  --size WxH         window size (default 540x960)\n"
-           "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame\n"
+           "  --size WxH         window size (default 540x960, or smaller of the same shape where the screen's\n"
+           "                     work area is smaller)\n"
+           "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame;\n"
+           "                     the window keeps the size asked for (or 540x960)\n"
            "  --content DIR      the content folder (default: found next to the program or in the source tree)\n"
            "exit status: 0 after a run, 1 when the window or the screenshot fails, 2 for bad options or a scene that\n"
            "does not load\n";
@@ -60,9 +63,11 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             if (o.screenshot.empty()) throw DesktopUsageError("--screenshot needs a file name");
         } else if (a == "--size") {
             std::tie(o.width, o.height) = NumberPair(a, value(), 'x', 1, "WxH of positive whole numbers");
+            o.fitToScreen = false;
         } else if (a == "--hold") {
             const auto [x, y] = NumberPair(a, value(), ',', 0, "X,Y of whole numbers of 0 or more");
             o.hold = WindowPoint{static_cast<double>(x), static_cast<double>(y)};
+            o.fitToScreen = false;  // the point is in the coordinates of the size asked for
         } else if (a == "--content") {
             o.contentDir = value();
         } else {
@@ -73,6 +78,13 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
         throw DesktopUsageError("--hold must lie inside the window (" + std::to_string(o.width) + "x" +
                                 std::to_string(o.height) + ")");
     return o;
+}
+
+WindowSize FitToArea(WindowSize size, WindowSize area) noexcept {
+    const double room = 0.9;
+    const double scale = std::min({1.0, room * area.width / size.width, room * area.height / size.height});
+    if (scale >= 1.0) return size;
+    return {std::max(1, static_cast<int>(size.width * scale)), std::max(1, static_cast<int>(size.height * scale))};
 }
 
 }  // namespace app

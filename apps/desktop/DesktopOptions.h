@@ -4,6 +4,7 @@
 //   DesktopOptions        what a run asks for
 //   ParseDesktopOptions   arguments → options; throws DesktopUsageError naming the bad argument
 //   DesktopUsage          the usage text
+//   FitToArea             the largest size of a window's shape that fits a screen's work area
 
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,7 @@ struct DesktopOptions {
     std::optional<std::int64_t> frames;  // quit after this many frames; empty: run until closed
     std::string screenshot;              // write the last frame here as PNG; empty: none
     int width = 540, height = 960;       // the window's size in screen units
+    bool fitToScreen = true;             // no --size or --hold: made smaller where the screen is smaller
     std::optional<WindowPoint> hold;     // hold the pointer here from the first frame (tests)
     std::string contentDir;              // empty: found from the program's place
     bool help = false;
@@ -33,5 +35,14 @@ struct DesktopOptions {
 
 [[nodiscard]] DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args);
 [[nodiscard]] std::string DesktopUsage();
+
+struct WindowSize {
+    int width = 0, height = 0;
+    friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// `size` itself when it fits in nine tenths of the area (the rest is left to the window's frame and
+// title bar); otherwise the largest size of the same shape that does, at least 1x1.
+[[nodiscard]] WindowSize FitToArea(WindowSize size, WindowSize area) noexcept;
 
 }  // namespace app

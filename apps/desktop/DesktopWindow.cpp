@@ -2,6 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include "apps/desktop/DesktopOptions.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -18,9 +20,19 @@ void RememberError(int /*code*/, const char* description) { g_lastError = descri
 
 }  // namespace
 
-DesktopWindow::DesktopWindow(int width, int height, const char* title) {
+DesktopWindow::DesktopWindow(int width, int height, const char* title, bool fitToScreen) {
     glfwSetErrorCallback(RememberError);
     if (glfwInit() != GLFW_TRUE) Fail("cannot start GLFW (is there a display?)");
+    if (GLFWmonitor* monitor = fitToScreen ? glfwGetPrimaryMonitor() : nullptr) {
+        WindowSize area;
+        int x = 0, y = 0;
+        glfwGetMonitorWorkarea(monitor, &x, &y, &area.width, &area.height);
+        if (area.width > 0 && area.height > 0) {
+            const WindowSize fitted = FitToArea({width, height}, area);
+            width = fitted.width;
+            height = fitted.height;
+        }
+    }
     glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
     glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);

@@ -2,7 +2,9 @@
 // The desktop window: GLFW with an OpenGL ES 3.0 context made through EGL, current on this thread
 // while the window lives.
 //
-//   DesktopWindow     opens it (throws std::runtime_error with GLFW's reason when it cannot)
+//   DesktopWindow     opens it (throws std::runtime_error with GLFW's reason when it cannot); with
+//                     fitToScreen, a size larger than the primary monitor's work area is made
+//                     smaller, of the same shape (FitToArea)
 //   Handle            the GLFW window, for the input backend
 //   FramebufferSize   its size in pixels
 //   ShouldClose       the user asked to close it
@@ -17,7 +19,7 @@ namespace app {
 
 class DesktopWindow {
 public:
-    DesktopWindow(int width, int height, const char* title);
+    DesktopWindow(int width, int height, const char* title, bool fitToScreen = false);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;
     DesktopWindow& operator=(const DesktopWindow&) = delete;

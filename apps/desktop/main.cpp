@@ -38,7 +38,7 @@ void Pace(app::DesktopWindow& window, Clock::time_point frameStart) {
 }
 
 int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
-    app::DesktopWindow window(options.width, options.height, "Crowd");
+    app::DesktopWindow window(options.width, options.height, "Crowd", options.fitToScreen);
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(engine::DefaultPrefsPath());
     engine::Runtime runtime(std::move(runtimeOptions));

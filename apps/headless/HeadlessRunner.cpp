@@ -13,6 +13,8 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/AnalyticsSdk.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Prefs.h"
 #include "engine/scene_io/SceneLoader.h"
 
 namespace app {
@@ -42,19 +44,23 @@ T ParseNumber(const std::string& option, const std::string& text) {
 
 std::string HeadlessUsage() {
     return "usage: crowd_headless [options]\n"
-           "  --seconds N     run N seconds of game time (default 10)\n"
-           "  --frames N      run N frames (instead of --seconds)\n"
+           "  --seconds N     run N seconds of game time (default 10; at most 86400)\n"
+           "  --frames N      run N frames (instead of --seconds; at most 5184000, a day at 60 a second)\n"
            "  --dt S          fixed time step in seconds (default 1/60)\n"
            "  --scene INDEX   start from this build index (default 0, the boot scene)\n"
            "  --seed N        seed of the random source (default 1)\n"
            "  --prefs FILE    keep the preferences store in FILE (default: in memory)\n"
            "  --trace FILE    write the run trace to FILE as JSON lines ('-' for stdout)\n"
-           "  --script FILE   pointer and key input by frame (JSON)\n"
+           "  --script FILE   pointer and key input by frame (JSON); pointer down, move and tap need \"x\" and \"y\"\n"
+           "                  inside --size (refused otherwise); an up without them keeps the last position\n"
            "  --analytics FILE  append analytics events to FILE as JSON lines\n"
            "  --content DIR   the content folder (default: found next to the program or in the source tree)\n"
            "  --size WxH      screen size in pixels (default 1080x1920)\n"
            "  --wasm          run the same in the web build under Node\n"
-           "  --quiet         no log lines on stderr\n";
+           "  --quiet         no log lines on stderr\n"
+           "A run lasts at most 5184000 frames and 86400 seconds of game time (frames x dt).\n"
+           "exit status: 0 after a run, 2 for a bad option, a file that cannot be read or written, or a refused\n"
+           "scene\n";
 }
 
 HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
@@ -67,10 +73,12 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
         };
         if (a == "--seconds") {
             o.seconds = ParseNumber<double>(a, value());
-            if (*o.seconds < 0) throw HeadlessUsageError("--seconds must not be negative");
+            if (*o.seconds < 0 || *o.seconds > kLongestRunSeconds)
+                throw HeadlessUsageError("--seconds must be from 0 to " + std::to_string(kLongestRunSeconds));
         } else if (a == "--frames") {
             o.frames = ParseNumber<std::int64_t>(a, value());
-            if (*o.frames < 0) throw HeadlessUsageError("--frames must not be negative");
+            if (*o.frames < 0 || *o.frames > kMostRunFrames)
+                throw HeadlessUsageError("--frames must be from 0 to " + std::to_string(kMostRunFrames));
         } else if (a == "--dt") {
             o.dt = ParseNumber<float>(a, value());
             if (!(o.dt > 0.0f) || o.dt > 1.0f) throw HeadlessUsageError("--dt must be above 0 and at most 1 second");
@@ -104,13 +112,34 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.seconds && o.frames) throw HeadlessUsageError("give --seconds or --frames, not both");
+    // Checked once both are known, whatever their order on the command line.
+    const std::int64_t frames = o.FramesToRun();
+    if (frames > kMostRunFrames)
+        throw HeadlessUsageError("--seconds over --dt makes more than " + std::to_string(kMostRunFrames) +
+                                 " frames, the longest run");
+    // A step's worth of slack: 1/60 is not exact in single precision, and a day of 60ths is a day.
+    if (static_cast<double>(frames - 1) * static_cast<double>(o.dt) > static_cast<double>(kLongestRunSeconds))
+        throw HeadlessUsageError("--frames times --dt makes more than " + std::to_string(kLongestRunSeconds) +
+                                 " seconds of game time, the longest run");
     return o;
 }
 
-std::vector<ScriptEvent> ReadInputScript(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot open the input script");
-    const auto j = nlohmann::json::parse(in, nullptr, false);
+std::int64_t HeadlessOptions::FramesToRun() const {
+    if (frames) return *frames;
+    // Past the longest run the count only needs to say so (a tiny --dt must not overflow it).
+    const double count = seconds.value_or(10.0) / static_cast<double>(dt);
+    return count > static_cast<double>(kMostRunFrames) + 1 ? kMostRunFrames + 1 : std::llround(count);
+}
+
+std::vector<ScriptEvent> ReadInputScript(const std::string& path, int width, int height) {
+    std::string text;
+    try {
+        const std::vector<std::uint8_t> bytes = engine::ReadWholeFile(path);
+        text.assign(bytes.begin(), bytes.end());
+    } catch (const engine::FileError& e) {
+        throw std::runtime_error(path + ": cannot read the input script (" + e.Reason() + ")");
+    }
+    const auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) throw std::runtime_error(path + ": the input script is not valid JSON");
     const auto events = j.is_object() ? j.find("events") : j.end();
     if (!j.is_object() || events == j.end() || !events->is_array())
@@ -124,15 +153,23 @@ std::vector<ScriptEvent> ReadInputScript(const std::string& path) {
         if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<std::int64_t>() < 1)
             fail("needs a \"frame\" of 1 or more");
         const std::int64_t frame = e["frame"].get<std::int64_t>();
-        auto pos = [&]() -> engine::Vec2 {
-            if (!e.contains("x") && !e.contains("y")) return {-1, -1};  // keep the last position
+        // A pointer that is pressed or moves is somewhere on the screen; only a release may be
+        // "wherever it was".
+        auto pos = [&](bool mayKeepLast) -> engine::Vec2 {
+            if (mayKeepLast && !e.contains("x") && !e.contains("y")) return {-1, -1};
             if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
                 fail("needs numeric \"x\" and \"y\"");
-            return {e["x"].get<float>(), e["y"].get<float>()};
+            const double x = e["x"].get<double>(), y = e["y"].get<double>();
+            if (!(x >= 0 && x < width && y >= 0 && y < height))
+                fail("x " + e["x"].dump() + ", y " + e["y"].dump() + " lies outside the " + std::to_string(width) + "x" +
+                     std::to_string(height) + " screen (x from 0 to under " + std::to_string(width) +
+                     ", y from 0 to under " + std::to_string(height) + ")");
+            return {static_cast<float>(x), static_cast<float>(y)};
         };
         if (e.contains("pointer") && e["pointer"].is_string()) {
             const std::string p = e["pointer"].get<std::string>();
-            const engine::Vec2 at = pos();
+            if (p != "down" && p != "move" && p != "up" && p != "tap") fail("\"pointer\" must be down, move, up or tap");
+            const engine::Vec2 at = pos(p == "up");
             using K = ScriptEvent::Kind;
             if (p == "down") out.push_back({frame, K::PointerDown, at});
             else if (p == "move") out.push_back({frame, K::PointerMove, at});
@@ -195,9 +232,20 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     std::vector<ScriptEvent> script;
     if (!options.scriptFile.empty()) {
         try {
-            script = ReadInputScript(options.scriptFile);
+            script = ReadInputScript(options.scriptFile, options.width, options.height);
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
+
+    // A preferences file that cannot be written would fail the first routine that stores a value,
+    // deep in the run; the run is refused before it starts instead.
+    if (!options.prefsFile.empty()) {
+        try {
+            engine::FilePrefsStorage::CheckWritable(options.prefsFile);
+        } catch (const engine::FileError& e) {
+            std::cerr << "--prefs " << options.prefsFile << ": the preferences cannot be kept there (" << e.what() << ")\n";
             return 2;
         }
     }
@@ -209,9 +257,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     runtime.GetInput().SetScreenSize(options.width, options.height);
     RegisterAllComponents(runtime.Registry());
 
-    const std::int64_t frames = options.frames ? *options.frames
-                                               : static_cast<std::int64_t>(std::llround(options.seconds.value_or(10.0) /
-                                                                                        static_cast<double>(options.dt)));
+    const std::int64_t frames = options.FramesToRun();
     std::int64_t ran = 0;
     try {
         const std::string content = options.contentDir.empty() ? FindContentDir(argv0) : options.contentDir;
@@ -246,12 +292,14 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         std::cerr << e.what() << "\n" << HeadlessUsage();
         return 2;
     } catch (const engine::SceneError& e) {
+        // The frame that failed was begun: it counts, so that "frames" and "frame" agree.
         engine::Log::Error(e.what());
-        engine::Trace::Emit("end", {{"frames", ran}, {"scene", -1}, {"error", e.what()}});
+        engine::Trace::Emit("end", {{"frames", runtime.Clock().frameCount}, {"scene", -1}, {"error", e.what()}});
         return 2;
     } catch (const std::exception& e) {
-        engine::Log::Error(std::string("the run stopped: ") + e.what());
-        engine::Trace::Emit("end", {{"frames", ran}, {"scene", -1}, {"error", e.what()}});
+        const std::string text = engine::ErrorText(e);
+        engine::Log::Error("the run stopped: " + text);
+        engine::Trace::Emit("end", {{"frames", runtime.Clock().frameCount}, {"scene", -1}, {"error", text}});
         return 2;
     }
     return 0;

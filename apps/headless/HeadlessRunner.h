@@ -5,7 +5,7 @@
 //   ParseHeadlessOptions   command line → options, or a usage error (HeadlessUsageError)
 //   ReadInputScript        the --script timeline: pointer presses, moves, releases and keys by frame
 //   RunHeadless            runs the build list from the chosen scene; returns the exit status
-//                          (0: ran, 2: a scene was refused or a file could not be read)
+//                          (0: ran, 2: a scene was refused or a file could not be read or written)
 
 #include <cstdint>
 #include <optional>
@@ -18,6 +18,11 @@
 #include "engine/input/Input.h"
 
 namespace app {
+
+// The longest run: a day of game time, and a day's frames at 60 a second. Past it, single-precision
+// trace times no longer tell one frame from the next, and a mistyped number would run for ever.
+inline constexpr std::int64_t kMostRunFrames = 5'184'000;
+inline constexpr int kLongestRunSeconds = 86'400;
 
 class HeadlessUsageError : public std::runtime_error {
 public:
@@ -38,6 +43,8 @@ struct HeadlessOptions {
     int width = 1080, height = 1920;
     bool wasm = false;          // run the same options in the web build under Node
     bool quiet = false;         // no log lines on stderr
+
+    [[nodiscard]] std::int64_t FramesToRun() const;  // --frames, or --seconds (default 10) over dt
 };
 
 [[nodiscard]] std::string HeadlessUsage();
@@ -54,8 +61,10 @@ struct ScriptEvent {
 // {"events": [{"frame": 10, "pointer": "down", "x": 540, "y": 300}, {"frame": 11, "pointer": "move", ...},
 //             {"frame": 20, "pointer": "up"}, {"frame": 30, "pointer": "tap", "x": 1, "y": 2},
 //             {"frame": 40, "key": "Space", "action": "down" | "up" | "tap"}]}
-// Throws std::runtime_error naming the file and the event when it is malformed.
-[[nodiscard]] std::vector<ScriptEvent> ReadInputScript(const std::string& path);
+// Pointer down, move and tap need "x" and "y" inside the screen (0 <= x < width, 0 <= y < height);
+// an up may leave both out and is then where the pointer last was (position -1, -1 here).
+// Throws std::runtime_error naming the file and the event when it cannot be read or is malformed.
+[[nodiscard]] std::vector<ScriptEvent> ReadInputScript(const std::string& path, int width, int height);
 
 int RunHeadless(const HeadlessOptions& options, const std::string& argv0);
 

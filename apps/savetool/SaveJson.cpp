@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <type_traits>
 
 #include <nlohmann/json.hpp>
@@ -174,11 +175,35 @@ DataSource FromJson(std::string_view text) {
             ids[i] = ToInteger<std::uint16_t>(entry[0], where, "the id");
             values[i] = ToValue<T>(entry[1], where);
         }
+        std::map<std::uint16_t, std::size_t> firstAt;
+        for (std::size_t i = 0; i < count; ++i)
+            if (const auto [at, fresh] = firstAt.emplace(ids[i], i); !fresh)
+                throw SaveJsonError(Place(section.Name, i) + ": id " + std::to_string(ids[i]) + " is already in \"" +
+                                    std::string(section.Name) + "\" at [" + std::to_string(at->second) +
+                                    "]; an id stands once in a section");
         record.*section.Count = count;
         record.*section.Ids = ids;
         record.*section.Values = values;
     });
     return record;
+}
+
+std::optional<std::string> DescribeRepeatedId(const DataSource& record) {
+    std::optional<std::string> found;
+    ForEachSection([&](const auto& section) {
+        if (found) return;
+        const auto& ids = record.*section.Ids;
+        std::map<std::uint16_t, std::size_t> firstAt;
+        for (std::size_t i = 0; i < record.*section.Count; ++i) {
+            const auto [at, fresh] = firstAt.emplace(ids[i], i);
+            if (fresh) continue;
+            found = "id " + std::to_string(ids[i]) + " stands twice in section \"" + std::string(section.Name) + "\" (" +
+                    std::string(section.Title) + "), at entries " + std::to_string(at->second) + " and " +
+                    std::to_string(i) + "; a store reading it answers one value and deletes the other";
+            return;
+        }
+    });
+    return found;
 }
 
 std::string DescribeCut(const CutShort& cut, const DataSource& record, std::size_t fileSize) {

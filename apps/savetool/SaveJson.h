@@ -9,8 +9,12 @@
 //   ToJson        the record as one line of JSON
 //   FromJson      a record from such JSON; SaveJsonError names the offending place and why
 //   DescribeCut   where and how a file is cut short, as a sentence
+//   DescribeRepeatedId  the first id that stands twice in one section, as a sentence; nothing when
+//                 every id is unique (a store reading such a file answers one value and deletes the
+//                 other, so FromJson refuses to make one)
 
 #include <cstddef>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -27,6 +31,7 @@ public:
 
 [[nodiscard]] std::string ToJson(const Template::Scripts::Savable::DataSource& record);
 [[nodiscard]] Template::Scripts::Savable::DataSource FromJson(std::string_view text);
+[[nodiscard]] std::optional<std::string> DescribeRepeatedId(const Template::Scripts::Savable::DataSource& record);
 [[nodiscard]] std::string DescribeCut(const Template::Scripts::Savable::CutShort& cut,
                                       const Template::Scripts::Savable::DataSource& record, std::size_t fileSize);
 

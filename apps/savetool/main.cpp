@@ -2,7 +2,8 @@
 //
 //   savetool dump FILE        the record as JSON on standard output
 //   savetool build JSON OUT   the save file for a JSON record ("-" reads standard input)
-//   savetool check FILE       exit 0 when the file is complete, 1 when it is cut short (and where)
+//   savetool check FILE       exit 0 when the file is complete, 1 when it is cut short or holds an id
+//                             twice in one section (and where)
 //
 // Bad input (a missing or unreadable file, JSON that does not describe a record, wrong arguments)
 // gets a message on standard error and exit status 2.
@@ -27,12 +28,14 @@ using namespace Template::Scripts::Savable;
 
 constexpr int Complete = 0;
 constexpr int CutShortFile = 1;
+constexpr int NotSound = 1;  // an id twice in a section: no store writes that
 constexpr int BadInput = 2;
 
 constexpr std::string_view Usage =
     "usage: savetool dump FILE        print the save file's record as JSON\n"
     "       savetool build JSON OUT   write the save file for a JSON record (JSON may be -)\n"
-    "       savetool check FILE       exit 0 if the file is complete, 1 if it is cut short\n";
+    "       savetool check FILE       exit 0 if the file is complete, 1 if it is cut short or holds\n"
+    "                                 an id twice in one section\n";
 
 std::size_t EntryCount(const DataSource& record) {
     std::size_t entries = 0;
@@ -48,6 +51,8 @@ int Dump(const std::string& file) {
     if (result.Cut)
         std::cerr << "savetool: warning: " << file << " is " << savetool::DescribeCut(*result.Cut, record, bytes.size())
                   << "; what is missing is shown as defaults\n";
+    if (const auto repeated = savetool::DescribeRepeatedId(record))
+        std::cerr << "savetool: warning: " << file << ": " << *repeated << '\n';
     return Complete;
 }
 
@@ -70,6 +75,10 @@ int Check(const std::string& file) {
     if (result.Cut) {
         std::cout << file << ": " << savetool::DescribeCut(*result.Cut, record, bytes.size()) << '\n';
         return CutShortFile;
+    }
+    if (const auto repeated = savetool::DescribeRepeatedId(record)) {
+        std::cout << file << ": " << *repeated << '\n';
+        return NotSound;
     }
     std::cout << file << ": complete, " << EntryCount(record) << " entries in " << result.ContentLength
               << " bytes; the file has " << bytes.size() << " bytes\n";

@@ -43,7 +43,7 @@ void CallStep(Component& component, void (Component::*step)(), const char* stepN
     try {
         (component.*step)();
     } catch (const std::exception& e) {
-        LogStepFailure(component, stepName, e.what());
+        LogStepFailure(component, stepName, ErrorText(e).c_str());
     } catch (...) {
         LogStepFailure(component, stepName, "an unknown failure");
     }
@@ -53,7 +53,7 @@ void CallStep(Component& component, void (Component::*step)(SceneObject&), Scene
     try {
         (component.*step)(other);
     } catch (const std::exception& e) {
-        LogStepFailure(component, stepName, e.what());
+        LogStepFailure(component, stepName, ErrorText(e).c_str());
     } catch (...) {
         LogStepFailure(component, stepName, "an unknown failure");
     }

@@ -1,7 +1,20 @@
 #include "engine/core/Log.h"
 
+#include <any>
 #include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <ios>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <regex>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <typeinfo>
+#include <variant>
 
 namespace engine {
 namespace {
@@ -28,6 +41,43 @@ std::string_view LogLevelName(LogLevel level) noexcept {
         case LogLevel::Error: return "error";
     }
     return "info";
+}
+
+std::string ErrorText(const std::exception& error) {
+    const std::type_info& type = typeid(error);
+    struct Known {
+        const std::type_info& type;
+        const char* text;
+    };
+    // Exact classes only: a class of ours derived from one of these says what it means itself. The
+    // engine throws out_of_range, invalid_argument, logic_error and runtime_error with texts of its
+    // own, so those keep theirs.
+    static const Known known[] = {
+        {typeid(std::length_error), "a length beyond the limit (std::length_error)"},
+        {typeid(std::domain_error), "a value outside the domain (std::domain_error)"},
+        {typeid(std::range_error), "a result out of range (std::range_error)"},
+        {typeid(std::overflow_error), "an arithmetic overflow (std::overflow_error)"},
+        {typeid(std::underflow_error), "an arithmetic underflow (std::underflow_error)"},
+        {typeid(std::filesystem::filesystem_error), "a file system error (std::filesystem::filesystem_error)"},
+        {typeid(std::ios_base::failure), "a stream error (std::ios_base::failure)"},
+        {typeid(std::future_error), "a future error (std::future_error)"},
+        {typeid(std::regex_error), "a regular expression error (std::regex_error)"},
+        {typeid(std::system_error), "a system error (std::system_error)"},
+        {typeid(std::bad_alloc), "out of memory (std::bad_alloc)"},
+        {typeid(std::bad_array_new_length), "a bad array length (std::bad_array_new_length)"},
+        {typeid(std::bad_cast), "a bad cast (std::bad_cast)"},
+        {typeid(std::bad_typeid), "a bad typeid (std::bad_typeid)"},
+        {typeid(std::bad_function_call), "a call of an empty function (std::bad_function_call)"},
+        {typeid(std::bad_optional_access), "an empty optional read (std::bad_optional_access)"},
+        {typeid(std::bad_variant_access), "a variant read as the wrong type (std::bad_variant_access)"},
+        {typeid(std::bad_any_cast), "an any read as the wrong type (std::bad_any_cast)"},
+        {typeid(std::bad_weak_ptr), "an expired weak pointer (std::bad_weak_ptr)"},
+        {typeid(std::bad_exception), "a bad exception (std::bad_exception)"},
+        {typeid(std::exception), "an exception (std::exception)"},
+    };
+    for (const Known& k : known)
+        if (type == k.type) return k.text;
+    return error.what();
 }
 
 void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }

@@ -4,9 +4,11 @@
 //   Log::Info / Log::Warning / Log::Error   write one plain message
 //   Log::AddSink / Log::RemoveSink          route messages (stderr, trace, test capture)
 //   LogCapture                              RAII capture of every message, for tests
+//   ErrorText                               what a caught exception says, in words every build shares
 //
 // Messages go to every sink in the order the sinks were added. With no sink, they go to stderr.
 
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -18,6 +20,13 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 [[nodiscard]] std::string_view LogLevelName(LogLevel level) noexcept;  // "info", "warning", "error"
+
+// The exception's own text when it is one of ours (a class derived from a standard one, or one the
+// engine throws with its own words: runtime_error, logic_error, out_of_range, invalid_argument);
+// for the standard library's own classes (file system, system, stream and bad_* errors, ...), a
+// description of ours, since the native and the web build's libraries word and number them
+// differently and a trace must read the same in both.
+[[nodiscard]] std::string ErrorText(const std::exception& error);
 
 struct LogLine {
     LogLevel level;

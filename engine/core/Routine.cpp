@@ -44,7 +44,7 @@ void RoutineScheduler::Step(std::size_t index) {
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& e) {
-            Log::Error(std::string("routine of ") + std::string(entry.owner->ClassName()) + " failed: " + e.what());
+            Log::Error(std::string("routine of ") + std::string(entry.owner->ClassName()) + " failed: " + ErrorText(e));
         } catch (...) {
             Log::Error(std::string("routine of ") + std::string(entry.owner->ClassName()) + " failed");
         }

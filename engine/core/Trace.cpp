@@ -1,5 +1,7 @@
 #include "engine/core/Trace.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/core/Runtime.h"
@@ -16,6 +18,18 @@ TraceState& State() {
 }
 }  // namespace
 
+double Trace::ShortestFloat(float value) noexcept {
+    // The first precision whose text reads back to the same float is the shortest; the C library
+    // rounds exactly in every build, so the text (and the double it reads as) is the same everywhere.
+    char text[32];
+    for (int digits = 1; digits < 9; ++digits) {
+        std::snprintf(text, sizeof text, "%.*g", digits, static_cast<double>(value));
+        if (std::strtof(text, nullptr) == value) return std::strtod(text, nullptr);
+    }
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    return std::strtod(text, nullptr);
+}
+
 void Trace::SetSink(Sink sink) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
@@ -29,11 +43,16 @@ void Trace::Emit(std::string_view event, const nlohmann::ordered_json& fields) {
     nlohmann::ordered_json line;
     line["event"] = event;
     for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+    // Before the runtime's first frame (while it opens its stores) the clock stands at zero.
+    std::int64_t frame = 0;
+    double time = 0;
     if (Runtime::HasCurrent()) {
         const FrameClock& clock = Runtime::Current().Clock();
-        line["frame"] = clock.frameCount;
-        line["time"] = clock.unscaledNow;
+        frame = clock.frameCount;
+        time = clock.unscaledNow;
     }
+    line["frame"] = frame;
+    line["time"] = ShortestFloat(static_cast<float>(time));
     std::lock_guard lock(s.mutex);
     if (s.sink) s.sink(line);
 }

@@ -2,6 +2,10 @@
 // The run trace: one JSON object per event (scene loads, signals, log lines, analytics calls), each
 // stamped with the frame number and the unscaled time. Off unless a sink is set (the headless
 // runner sets one for --trace).
+//
+// The time is the clock's sum of single-precision frame steps, printed as the shortest text that
+// reads back to the same single-precision number ("10.000001", not "10.000000521540642"), the same in
+// every build. Lines emitted before the runtime runs (while it opens its stores) say frame 0, time 0.
 
 #include <atomic>
 #include <functional>
@@ -19,6 +23,8 @@ struct Trace {
     static inline std::atomic<bool> enabled{false};
     // Emits {"event": event, ...fields, "frame": n, "time": t}.
     static void Emit(std::string_view event, const nlohmann::ordered_json& fields);
+    // The double whose shortest text is the shortest text of `value` as a float.
+    [[nodiscard]] static double ShortestFloat(float value) noexcept;
 };
 
 }  // namespace engine

@@ -1,13 +1,15 @@
 #include "engine/platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
+#include <charconv>
+#include <climits>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -18,17 +20,47 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 // The browser keeps files only once the in-memory file system is copied to its IndexedDB-backed
-// folder; that copy is asynchronous, and a failure can only be reported to the console.
+// folder; that copy is asynchronous, and a failure can only be reported to the console. Under Node
+// the files are the machine's own and there is nothing to copy.
 EM_JS(void, SyncBrowserStorage, (), {
-    if (typeof FS === 'undefined' || !FS.syncfs) return;
+    if (typeof window === 'undefined' || typeof FS === 'undefined' || !FS.syncfs) return;
     FS.syncfs(false, function(err) {
         if (err) console.warn('saving files to the browser storage failed', err);
     });
 });
 #endif
 
+// The C library's texts differ between the native and the web build (and its numbers too), so
+// the reasons are ours.
+std::string ReasonFor(int error) {
+    switch (error) {
+        case ENOENT: return "no such file or folder";
+        case EACCES:
+        case EPERM: return "permission denied";
+        case EISDIR: return "it is a folder";
+        case ENOTDIR: return "a part of the path is not a folder";
+        case EEXIST: return "it already exists";
+        case ENOTEMPTY: return "it is a folder that is not empty";
+        case ENOSPC: return "no space left on the device";
+        case EDQUOT: return "the disk quota is used up";
+        case EROFS: return "the file system is read-only";
+        case ENAMETOOLONG: return "the name is too long";
+        case ELOOP: return "too many symbolic links";
+        case EXDEV: return "it lies on another file system";
+        case EMFILE:
+        case ENFILE: return "too many open files";
+        case EIO: return "an input or output error";
+        case EBUSY:
+        case ETXTBSY: return "it is in use";
+        case EFBIG: return "the file is too large";
+        case ENOMEM: return "out of memory";
+        case EINVAL: return "the operation is not supported there";
+        default: return "an unexpected system error";
+    }
+}
+
 [[noreturn]] void Fail(int error, const std::string& step, const std::string& path) {
-    throw std::system_error(error, std::generic_category(), step + " '" + path + "'");
+    throw FileError(error, step, path);
 }
 
 // Closes the descriptor on every path out, including exceptions.
@@ -65,15 +97,42 @@ void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& pa
     }
 }
 
-[[maybe_unused]] std::string FolderOf(const std::string& path) {
-    const auto parent = std::filesystem::path(path).parent_path();
-    return parent.empty() ? std::string(".") : parent.string();
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
 }
 
-// A name no other writer in this or another process uses at the same moment.
+[[maybe_unused]] std::string NameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path finally names once symbolic links are followed: replacing the link itself would
+// turn it into a plain file and leave the file it points to with its old content for ever. A name
+// that does not exist (yet) is the answer as it stands; one that cannot be looked at is left for
+// the steps that follow to report.
+std::string FollowLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), target.data(), target.size());
+        if (n < 0) Fail(errno, "cannot follow the link", current);
+        target.resize(static_cast<std::size_t>(n));
+        current = target.starts_with('/') ? target : FolderOf(current) + "/" + target;
+    }
+    Fail(ELOOP, "cannot follow the links of", path);
+}
+
+constexpr std::string_view kTemporaryMark = ".tmp.";
+
+// A name no other writer in this or another process uses at the same moment:
+// <file>.tmp.<process id>.<count>, which RemoveStaleTemporaries recognises.
 std::string TemporaryNameFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
+    return path + std::string(kTemporaryMark) + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
 }
 
 int CreateTemporary(const std::string& path, std::string& tempPath) {
@@ -99,7 +158,24 @@ void FlushFolder(const std::string& path) {
 #endif
 }
 
+// The process id in "<pid>.<count>", or 0 when the rest of a name is not of that shape.
+[[nodiscard, maybe_unused]] long TemporaryOwner(std::string_view rest) {
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == rest.size()) return 0;
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dot, pid);
+    if (ec != std::errc() || end != rest.data() + dot || pid <= 0) return 0;
+    for (const char c : rest.substr(dot + 1))
+        if (c < '0' || c > '9') return 0;
+    return pid;
+}
+
 }  // namespace
+
+FileError::FileError(int error, const std::string& step, const std::string& path)
+    : std::system_error(error, std::generic_category()),
+      _reason(ReasonFor(error)),
+      _text(step + " '" + path + "': " + _reason) {}
 
 bool FileExists(const std::string& path) {
     struct stat info {};
@@ -130,23 +206,78 @@ void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
     if (fd.Close() != 0) Fail(errno, "cannot write", path);
 }
 
+void CreateParentFolders(const std::string& filePath) {
+    const std::string folder = FolderOf(filePath);
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode)) Fail(ENOTDIR, "cannot make the folder", folder);
+        return;
+    }
+    if (folder != FolderOf(folder)) CreateParentFolders(folder);
+    if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) Fail(errno, "cannot make the folder", folder);
+}
+
 void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const std::string target = FollowLinks(path);
     std::string tempPath;
-    Descriptor fd(CreateTemporary(path, tempPath));
+    Descriptor fd(CreateTemporary(target, tempPath));
     try {
         // The replacement keeps the permissions of the file it replaces.
         struct stat old {};
-        if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd.Get(), old.st_mode & 07777) != 0)
+        if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd.Get(), old.st_mode & 07777) != 0)
             Fail(errno, "cannot set the permissions of", tempPath);
         WriteAll(fd.Get(), bytes, tempPath);
         if (::fsync(fd.Get()) != 0) Fail(errno, "cannot flush", tempPath);
         if (fd.Close() != 0) Fail(errno, "cannot write", tempPath);
-        if (::rename(tempPath.c_str(), path.c_str()) != 0) Fail(errno, "cannot replace", path);
+        if (::rename(tempPath.c_str(), target.c_str()) != 0) Fail(errno, "cannot replace", path);
     } catch (...) {
         ::unlink(tempPath.c_str());
         throw;
     }
-    FlushFolder(path);
+    FlushFolder(target);
+}
+
+void CheckReplaceable(const std::string& path) {
+    const std::string target = FollowLinks(path);
+    struct stat info {};
+    if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) Fail(EISDIR, "cannot replace", path);
+    std::string tempPath;
+    Descriptor fd(CreateTemporary(target, tempPath));
+    ::unlink(tempPath.c_str());
+}
+
+int RemoveStaleTemporaries(const std::string& path) {
+#ifdef __EMSCRIPTEN__
+    // One page writes at a time and a write never yields, so no temporary outlives its write; and
+    // the web has no processes to ask about.
+    (void)path;
+    return 0;
+#else
+    const std::string target = FollowLinks(path);
+    const std::string folder = FolderOf(target);
+    const std::string prefix = NameOf(target) + std::string(kTemporaryMark);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;  // no folder: no temporaries (the first write reports what is wrong)
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix)) continue;
+        const long pid = TemporaryOwner(name.substr(prefix.size()));
+        // A writer that still runs (ours included, or one we may not signal) may be about to
+        // rename its temporary: only those of processes that are gone are left-overs.
+        if (pid == 0 || pid == static_cast<long>(::getpid())) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+        stale.emplace_back(name);
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const std::string& name : stale) {
+        const std::string file = folder + "/" + name;
+        struct stat info {};
+        if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(file.c_str()) == 0) ++removed;
+    }
+    return removed;
+#endif
 }
 
 }  // namespace engine

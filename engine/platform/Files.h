@@ -1,25 +1,49 @@
 #pragma once
 // Whole-file access for the platform layer.
 //
+//   FileError              a failed file step; its text names the path, the step and the reason
+//                          in our own words, so that every build (native, web, Node) says the same
 //   FileExists             whether a regular file (or anything) exists at a path
 //   ReadWholeFile          the file's whole content in one call
 //   WriteWholeFile         create or truncate, then write everything in place
+//   CreateParentFolders    make the folders a file path needs, as `mkdir -p` would
 //   ReplaceFileAtomically  write a sibling temporary file, flush it, rename it over the target,
 //                          flush the folder: readers and crashes see the old content or the new,
-//                          never a mix
+//                          never a mix. A symbolic link is followed: the file it points to is replaced
+//                          and the link stays a link
+//   CheckReplaceable       whether ReplaceFileAtomically could replace the path now (not a folder,
+//                          and a temporary file can be made beside it); throws FileError if not
+//   RemoveStaleTemporaries removes the temporaries that writers of this path left when they were
+//                          killed mid-write (`<file>.tmp.<pid>.<n>` of processes that no longer run);
+//                          returns how many it removed
 //
-// Every failure is reported as std::system_error whose message names the path and the step.
+// Every failure is reported as FileError (a std::system_error).
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace engine {
 
+class FileError : public std::system_error {
+public:
+    FileError(int error, const std::string& step, const std::string& path);
+    [[nodiscard]] const char* what() const noexcept override { return _text.c_str(); }
+    [[nodiscard]] const std::string& Reason() const noexcept { return _reason; }  // "it is a folder", ...
+
+private:
+    std::string _reason;
+    std::string _text;
+};
+
 [[nodiscard]] bool FileExists(const std::string& path);
 [[nodiscard]] std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+void CreateParentFolders(const std::string& filePath);
 void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+void CheckReplaceable(const std::string& path);
+int RemoveStaleTemporaries(const std::string& path);
 
 }  // namespace engine

@@ -5,15 +5,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <span>
 #include <stdexcept>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Files.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -85,17 +85,22 @@ PrefMap DecodePrefs(const std::string& text) {
 }
 
 PrefMap FilePrefsStorage::Load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(_path, ec)) return {};
-    std::ifstream in(_path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(_path, ec)) {
-        Log::Error("preferences file " + _path + " exists but cannot be read; starting from defaults");
+    try {
+        (void)RemoveStaleTemporaries(_path);  // what runs killed mid-write left beside the file
+    } catch (const FileError&) {
+        // A link that cannot be followed: reading and writing report it.
+    }
+    if (!FileExists(_path)) return {};
+    std::string text;
+    try {
+        const std::vector<std::uint8_t> bytes = ReadWholeFile(_path);
+        text.assign(bytes.begin(), bytes.end());
+    } catch (const FileError& e) {
+        Log::Error("preferences file " + _path + " exists but cannot be read (" + e.Reason() + "); starting from defaults");
         return {};
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        return DecodePrefs(text.str());
+        return DecodePrefs(text);
     } catch (const std::exception& e) {
         Log::Error("preferences file " + _path + " is unreadable (" + e.what() + "); starting from defaults");
         return {};
@@ -103,19 +108,15 @@ PrefMap FilePrefsStorage::Load() {
 }
 
 void FilePrefsStorage::Store(const PrefMap& values) {
-    namespace fs = std::filesystem;
-    const fs::path path(_path);
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    // Replace the file whole so that a crash leaves the old or the new content.
-    const fs::path tmp = path.string() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot write preferences file " + tmp.string());
-        out << EncodePrefs(values);
-        out.flush();
-        if (!out) throw std::runtime_error("cannot write preferences file " + tmp.string());
-    }
-    fs::rename(tmp, path);
+    const std::string text = EncodePrefs(values);
+    CreateParentFolders(_path);
+    // A crash at any moment leaves the old content or the new, never a mix or an empty file.
+    ReplaceFileAtomically(_path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
+void FilePrefsStorage::CheckWritable(const std::string& path) {
+    CreateParentFolders(path);
+    CheckReplaceable(path);
 }
 
 #ifdef __EMSCRIPTEN__

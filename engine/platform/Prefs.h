@@ -39,11 +39,16 @@ private:
 
 // {"ints": {"CurrentScene": 2}, "floats": {"Coins": 500}}. A missing file is an empty store; a file
 // that cannot be parsed is reported at error level and treated as empty (it is replaced on the next change).
+// Every change replaces the file atomically (ReplaceFileAtomically), making its folder if needed;
+// a failed write throws engine::FileError. Load removes the temporaries of writers that were killed.
 class FilePrefsStorage final : public PrefsStorage {
 public:
     explicit FilePrefsStorage(std::string path) : _path(std::move(path)) {}
     PrefMap Load() override;
     void Store(const PrefMap& values) override;
+    // Makes the folder and throws engine::FileError when the file could not be written there (a
+    // folder in its place, a folder that cannot be made or written), before anything depends on it.
+    static void CheckWritable(const std::string& path);
     [[nodiscard]] const std::string& Path() const noexcept { return _path; }
 
 private:

@@ -15,6 +15,9 @@ public:
     virtual void WriteBytes(const std::string& filePath, std::span<const std::uint8_t> bytes) = 0;
     // The whole content, or no bytes when there is no file.
     [[nodiscard]] virtual std::vector<std::uint8_t> ReadBytes(const std::string& filePath) = 0;
+    // Removes what writers of the file that were stopped mid-write left beside it; the store calls
+    // it when it opens. Nothing to do where a write cannot be cut short.
+    virtual void RemoveLeftovers(const std::string& filePath) { (void)filePath; }
 };
 
 }  // namespace Template::Scripts::Savable

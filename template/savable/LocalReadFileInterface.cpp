@@ -8,6 +8,14 @@ void LocalReadFileInterface::WriteBytes(const std::string& filePath, std::span<c
     engine::ReplaceFileAtomically(filePath, bytes);
 }
 
+void LocalReadFileInterface::RemoveLeftovers(const std::string& filePath) {
+    try {
+        (void)engine::RemoveStaleTemporaries(filePath);
+    } catch (const engine::FileError&) {
+        // A link that cannot be followed: the read that comes next reports it.
+    }
+}
+
 std::vector<std::uint8_t> LocalReadFileInterface::ReadBytes(const std::string& filePath) {
     if (!engine::FileExists(filePath)) return {};
     return engine::ReadWholeFile(filePath);

@@ -54,6 +54,7 @@ SavableThread::SavableThread(SavableContext context, std::shared_ptr<IFileInterf
 SavableThread::~SavableThread() { Dispose(); }
 
 DataSource& SavableThread::ReadFile(DataSource& dataSource) {
+    _file->RemoveLeftovers(_context.SourceFilePath);
     const std::vector<std::uint8_t> bytes = _file->ReadBytes(_context.SourceFilePath);
     const auto result = SaveFileReader::Read(bytes, dataSource);
     // No bytes is no file yet. Anything else that ends early was damaged, which is worth a word:

@@ -3,7 +3,8 @@
 // the whole record when the container's change counter has moved since the last write.
 //
 //   ReadFile(record)   fill `record` from the file (on the calling thread); a damaged file is read
-//                      as far as it goes, with a warning
+//                      as far as it goes, with a warning. What killed writers left beside the
+//                      file is removed first
 //   StartAutoSave      start the loop; a second start while it runs is refused with a warning
 //   Dispose            stop the loop, wait for it, and write once more if changes are pending
 //   Pump / PumpAll     one turn from the frame loop, when the schedule is FrameLoop

@@ -6,7 +6,7 @@
 //   Sub<T>(receiver, &R::Method) / Sub<T>(callback)     append a listener (duplicates allowed)
 //   UnSub<T>(receiver, &R::Method) / UnSub<T>(callback) remove the first matching listener
 //   Fire<T>(data)                                       deliver to T's listeners
-//   Clear() / Dispose()                                 drop every list
+//   Clear() / Dispose()                                 drop every list (a delivery under way stops)
 //   HasList<T>() / ListenerCount<T>()                   what the map holds, for tests and tools
 //
 // A listener that throws is contained: its trace is logged at error level and the next listener
@@ -116,7 +116,14 @@ public:
         return *this;
     }
 
-    void Clear() { _dictionary.clear(); }
+    // From inside a listener too: the delivery under way stops after that listener, and the lists
+    // it walks live on (retired) until no delivery is on them.
+    void Clear() {
+        FreeRetired();
+        for (auto& list : _dictionary)
+            if (list && list->Retire()) _retired.push_back(std::move(list));
+        _dictionary.clear();
+    }
     void Dispose() { Clear(); }
 
     template <class T>
@@ -148,6 +155,10 @@ private:
 
     struct ListBase {
         virtual ~ListBase() = default;
+        // Stops its deliveries after their current listener; true while one is still on the list,
+        // which must then outlive it.
+        virtual bool Retire() noexcept = 0;
+        [[nodiscard]] virtual bool Delivering() const noexcept = 0;
     };
 
     template <class T>
@@ -174,6 +185,12 @@ private:
                 }
         }
         [[nodiscard]] std::size_t Size() const noexcept { return _items.size(); }
+        bool Retire() noexcept override {
+            _retired = true;
+            ++_version;  // seen by every delivery on the list after its current listener
+            return _delivering > 0;
+        }
+        [[nodiscard]] bool Delivering() const noexcept override { return _delivering > 0; }
 
         void Deliver(const T& data) {
             const std::uint64_t version = _version;
@@ -196,6 +213,7 @@ private:
                 }
                 if (_version != version) [[unlikely]] {
                     EndDelivery();
+                    if (_retired) return;  // the bus was cleared: nothing more is delivered
                     detail::ThrowListChanged(detail::RecordName(typeid(T)));
                 }
             }
@@ -223,7 +241,13 @@ private:
         std::vector<std::pair<bool, Listener<T>>> _pending;
         std::uint64_t _version = 0;
         int _delivering = 0;
+        bool _retired = false;  // dropped by Clear while a delivery was on it
     };
+
+    // Lists dropped by Clear during their own delivery, freed once no delivery is on them.
+    void FreeRetired() noexcept {
+        std::erase_if(_retired, [](const std::unique_ptr<ListBase>& list) { return !list->Delivering(); });
+    }
 
     template <class T, class R>
     static Listener<T> MakeListener(R* receiver, void (R::*method)(T), const char* file, int line) {
@@ -256,6 +280,7 @@ private:
     // The first use of a type on this bus, kept out of the delivery path.
     template <class T>
     [[gnu::noinline]] List<T>& MakeList(std::size_t i) {
+        FreeRetired();
         if (i >= _dictionary.size()) _dictionary.resize(i + 1);
         _dictionary[i] = std::make_unique<List<T>>();
         return static_cast<List<T>&>(*_dictionary[i]);
@@ -263,6 +288,7 @@ private:
 
     // Indexed by a per-process number given to each record type on its first use.
     std::vector<std::unique_ptr<ListBase>> _dictionary;
+    std::vector<std::unique_ptr<ListBase>> _retired;
 };
 
 }  // namespace Template::Scripts::Signal

@@ -40,6 +40,14 @@ struct Listener : engine::Object {
         log->push_back(name + ":unsubscribes");
         bus->UnSub<Ping>(this, &Listener::OnPing);
     }
+    void Clears(Ping) {
+        log->push_back(name + ":clears");
+        bus->Clear();
+    }
+    void Disposes(Pong) {
+        log->push_back(name + ":disposes");
+        bus->Dispose();
+    }
     int depth = 0;
     void Refires(Ping p) {
         log->push_back(name + ":depth" + std::to_string(depth));
@@ -154,6 +162,39 @@ TEST_F(SignalBusTest, ClearDropsEveryListAndALaterSubStartsAFreshOne) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:ping2"}));
 }
 
+// The lists being walked used to be destroyed under the delivery (a use after free).
+TEST_F(SignalBusTest, ClearingFromInsideAListenerStopsTheDeliveryAndLaterFiresDeliverNothing) {
+    struct Case {
+        const char* name;
+        bool nested;  // cleared from a listener of a signal fired by a listener
+    };
+    for (const Case& c : {Case{"own delivery", false}, Case{"nested delivery", true}}) {
+        SCOPED_TRACE(c.name);
+        SignalBus local;
+        log.clear();
+        auto a = Make("a"), b = Make("b"), d = Make("d");
+        for (auto* l : {a.get(), b.get(), d.get()}) l->bus = &local;
+        local.Sub<Ping>(a.get(), &Listener::OnPing);
+        if (c.nested) {
+            local.Sub<Ping>(a.get(), &Listener::FiresPong);
+            local.Sub<Pong>(d.get(), &Listener::Disposes).Sub<Pong>(b.get(), &Listener::OnPong);
+        } else {
+            local.Sub<Ping>(d.get(), &Listener::Clears);
+        }
+        for (int i = 0; i < 8; ++i) local.Sub<Ping>(b.get(), &Listener::OnPing);  // enough to move the list
+        EXPECT_NO_THROW(local.Fire(Ping{1}));
+        const std::vector<std::string> expected =
+            c.nested ? std::vector<std::string>{"a:ping1", "a:ping", "d:disposes"} : std::vector<std::string>{"a:ping1", "d:clears"};
+        EXPECT_EQ(log, expected);
+        log.clear();
+        local.Fire(Ping{2}).Fire(Pong{});
+        EXPECT_TRUE(log.empty());
+        local.Sub<Ping>(b.get(), &Listener::OnPing);  // a fresh list works as before
+        local.Fire(Ping{3});
+        EXPECT_EQ(log, std::vector<std::string>{"b:ping3"});
+    }
+}
+
 TEST_F(SignalBusTest, ADestroyedReceiverIsNeverCalled) {
     auto a = Make("a"), b = Make("b");
     bus.Sub<Ping>(a.get(), &Listener::OnPing).Sub<Ping>(b.get(), &Listener::OnPing);
@@ -177,6 +218,7 @@ TEST_F(SignalBusTest, EverySignalIsTracedWithItsFields) {
     bus.Fire(Ping{9}).Fire(Pong{});
     engine::Trace::SetSink({});
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], R"({"event":"signal","type":"Ping","fields":{"Value":9}})");
-    EXPECT_EQ(lines[1], R"({"event":"signal","type":"Pong","fields":{}})");
+    // No runtime runs here: the clock stands at zero, and every line still says so.
+    EXPECT_EQ(lines[0], R"({"event":"signal","type":"Ping","fields":{"Value":9},"frame":0,"time":0.0})");
+    EXPECT_EQ(lines[1], R"({"event":"signal","type":"Pong","fields":{},"frame":0,"time":0.0})");
 }

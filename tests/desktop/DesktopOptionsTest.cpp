@@ -18,6 +18,24 @@ TEST(DesktopOptions, NoArgumentsRunAWindowOfTheDefaultSizeUntilClosed) {
     EXPECT_EQ(o.height, 960);
     EXPECT_TRUE(o.screenshot.empty());
     EXPECT_FALSE(o.hold.has_value());
+    EXPECT_TRUE(o.fitToScreen);
+    EXPECT_FALSE(app::ParseDesktopOptions({"--size", "540x960"}).fitToScreen) << "a size asked for is kept";
+    EXPECT_FALSE(app::ParseDesktopOptions({"--hold", "1,1"}).fitToScreen) << "the point is in the default's coordinates";
+}
+
+TEST(DesktopOptions, AWindowLargerThanTheScreenIsFittedInItsOwnShape) {
+    struct Case {
+        app::WindowSize size, area, fitted;
+    };
+    for (const Case& c : {Case{{540, 960}, {1920, 1080}, {540, 960}},   // fits in nine tenths
+                          Case{{540, 960}, {1280, 720}, {364, 648}},    // a 720-pixel screen
+                          Case{{540, 960}, {1366, 728}, {368, 655}},    // a laptop's work area under a panel
+                          Case{{540, 960}, {400, 2000}, {360, 640}},    // narrower than it is wide
+                          Case{{540, 960}, {1, 1}, {1, 1}}}) {
+        const app::WindowSize got = app::FitToArea(c.size, c.area);
+        EXPECT_EQ(got, c.fitted) << c.area.width << "x" << c.area.height << " gives " << got.width << "x" << got.height;
+        EXPECT_LE(got.height * 10, c.area.height * 9 + 10);
+    }
 }
 
 TEST(DesktopOptions, EveryOptionIsRead) {

@@ -16,6 +16,7 @@
 
 #include "ChildProcess.h"
 #include "VirtualDisplay.h"
+#include "apps/desktop/DesktopOptions.h"
 #include "engine/render/backends/gl/GlRenderer.h"
 
 namespace fs = std::filesystem;
@@ -133,6 +134,30 @@ INSTANTIATE_TEST_SUITE_P(Points, DesktopHold,
                              return std::to_string(c.width) + "x" + std::to_string(c.height) + "At" + std::to_string(c.x) +
                                     "_" + std::to_string(c.y);
                          });
+
+// A 720-pixel screen is shorter than the default window: it is made smaller, of the same shape.
+// A size asked for is kept as it is.
+class SmallScreen : public DesktopWindow {
+protected:
+    static void SetUpTestSuite() { display = std::make_unique<VirtualDisplay>("1280x720"); }
+};
+
+TEST_F(SmallScreen, TheDefaultWindowFitsTheScreenAndKeepsItsShape) {
+    const auto shot = dir / "small.png";
+    const ProgramRun run = Run({"--frames", "5", "--screenshot", shot.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Picture picture = ReadPng(shot);
+    const app::WindowSize expected = app::FitToArea({540, 960}, {1280, 720});
+    EXPECT_EQ(picture.width, expected.width);
+    EXPECT_EQ(picture.height, expected.height);
+    EXPECT_LE(picture.height, 720);
+
+    const ProgramRun asked = Run({"--frames", "5", "--size", "300x700", "--screenshot", shot.string()});
+    ASSERT_EQ(asked.status, 0) << asked.output;
+    const Picture exact = ReadPng(shot);
+    EXPECT_EQ(exact.width, 300);
+    EXPECT_EQ(exact.height, 700);
+}
 
 TEST_F(DesktopWindow, ASceneThatDoesNotLoadEndsTheRunWithStatusTwo) {
     const auto content = dir / "content";

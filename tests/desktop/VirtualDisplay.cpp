@@ -9,7 +9,8 @@
 #include <stdexcept>
 #include <string>
 
-VirtualDisplay::VirtualDisplay() {
+VirtualDisplay::VirtualDisplay(const std::string& screen) {
+    const std::string mode = screen + "x24";
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
     _pid = ::fork();
@@ -17,7 +18,7 @@ VirtualDisplay::VirtualDisplay() {
         ::close(pipeFds[0]);
         // -displayfd: the server takes the first free display and writes its number to the pipe.
         const std::string fd = std::to_string(pipeFds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", mode.c_str(), "-nolisten", "tcp", "-noreset",
                  static_cast<char*>(nullptr));
         std::perror("Xvfb (scripts/setup installs xvfb)");
         ::_exit(127);

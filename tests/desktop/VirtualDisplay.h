@@ -2,7 +2,8 @@
 // An X server of our own (Xvfb) on a display number it picks itself, so that tests running at the
 // same time never race for one. Stopped by its process id when the object goes.
 //
-//   VirtualDisplay   starts Xvfb with a 24-bit screen; throws std::runtime_error when it cannot
+//   VirtualDisplay   starts Xvfb with a 24-bit screen of the given size (default 1600x1200, room for
+//                    the default window); throws std::runtime_error when it cannot
 //   Name             the DISPLAY value for programs that should use it
 
 #include <string>
@@ -11,7 +12,7 @@
 
 class VirtualDisplay {
 public:
-    VirtualDisplay();
+    explicit VirtualDisplay(const std::string& screen = "1600x1200");
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;

@@ -2,12 +2,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <bit>
 #include <climits>
 #include <fstream>
 #include <limits>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
 #include "tests/engine/EngineTest.h"
 
@@ -155,6 +160,49 @@ TEST_F(Preferences, APathThatIsAFolderIsReported) {
     const auto store = Open();
     EXPECT_TRUE(store.Values().empty());
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "cannot be read"));
+}
+
+// The file is replaced through a temporary of its own, never a fixed name that something else may
+// hold, and a failed replacement leaves the old content and no temporary behind.
+TEST_F(Preferences, WritesGoThroughAUniqueTemporaryAndAFailureLeavesNothingBehind) {
+    std::filesystem::create_directories(file + ".tmp");  // in the way of a fixed temporary name
+    {
+        auto store = Open();
+        store.SetInt("CurrentScene", 2);
+    }
+    EXPECT_EQ(Open().GetInt("CurrentScene"), 2);
+    const auto folder = std::filesystem::path(file).parent_path();
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"prefs.json", "prefs.json.tmp"}));
+
+    const std::string blocked = (folder / "blocked.json").string();
+    std::filesystem::create_directories(std::filesystem::path(blocked) / "inside");  // cannot be replaced
+    PreferencesStore store(std::make_unique<FilePrefsStorage>(blocked));
+    try {
+        store.SetInt("CurrentScene", 3);
+        ADD_FAILURE() << "a folder was replaced";
+    } catch (const engine::FileError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot replace '" + blocked + "': it is a folder");
+    }
+    EXPECT_EQ(names(), (std::vector<std::string>{"blocked.json", "prefs.json", "prefs.json.tmp"}));
+    EXPECT_THROW(FilePrefsStorage::CheckWritable(blocked), engine::FileError);
+    EXPECT_NO_THROW(FilePrefsStorage::CheckWritable((folder / "new" / "deeper" / "prefs.json").string()));
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "new" / "deeper"));
+
+    // The temporary of a writer that was killed goes when the store next opens the file.
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string leftover = file + ".tmp." + std::to_string(ended) + ".0";
+    Write("");
+    std::ofstream(leftover) << "{";
+    EXPECT_EQ(Open().GetInt("CurrentScene", 7), 7);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
 }
 
 }  // namespace

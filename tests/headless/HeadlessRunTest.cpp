@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/headless/HeadlessRunner.h"
+#include "engine/core/Trace.h"
 
 namespace fs = std::filesystem;
 
@@ -77,6 +78,33 @@ protected:
 
     fs::path dir;
 };
+
+// The real program, as a user runs it: its exit status and what it printed (stdout and stderr).
+struct ProgramResult {
+    int status = -1;
+    std::string output;
+};
+
+ProgramResult RunProgram(const std::vector<std::string>& args, const fs::path& outputFile) {
+    std::string cmd = CROWD_HEADLESS_BIN;
+    for (const auto& a : args) cmd += " '" + a + "'";
+    cmd += " >'" + outputFile.string() + "' 2>&1";
+    const int status = std::system(cmd.c_str());
+    ProgramResult r;
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(outputFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    r.output = text.str();
+    return r;
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 std::string TapsEvery(int first, int step, int count) {
     std::string events;
@@ -155,6 +183,7 @@ TEST_F(Headless, RefusedScenesAndBuildsEndTheRunWithStatusTwo) {
         const auto& end = r.trace.back();
         EXPECT_EQ(end["event"], "end");
         EXPECT_NE(end.value("error", std::string()).find(c.expected), std::string::npos) << end.dump();
+        EXPECT_EQ(end["frames"], end["frame"]) << "the frame the run stopped in is counted once: " << end.dump();
     }
 }
 
@@ -182,13 +211,169 @@ TEST(HeadlessScript, MalformedScriptsNameTheEvent) {
     for (const char* text : {R"({"events": [{"frame": 0, "pointer": "tap"}]})", R"({"events": [{"frame": 3, "pointer": "hold"}]})",
                              R"({"events": [{"frame": 3, "key": "Q"}]})", R"([1, 2])"}) {
         std::ofstream(file) << text;
-        EXPECT_THROW((void)app::ReadInputScript(file.string()), std::runtime_error) << text;
+        EXPECT_THROW((void)app::ReadInputScript(file.string(), 1080, 1920), std::runtime_error) << text;
     }
     std::ofstream(file) << R"({"events": [{"frame": 4, "key": "Space"}, {"frame": 2, "pointer": "down", "x": 1, "y": 2}]})";
-    const auto events = app::ReadInputScript(file.string());
+    const auto events = app::ReadInputScript(file.string(), 1080, 1920);
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].frame, 2);  // in frame order
     EXPECT_EQ(events[1].kind, app::ScriptEvent::Kind::KeyDown);
     EXPECT_EQ(events[2].kind, app::ScriptEvent::Kind::KeyUp);
+    fs::remove(file);
+}
+
+// A preferences file that cannot be written is refused before the run, naming the path, and leaves
+// nothing behind (it used to fail a routine of the boot scene and end with status 0).
+TEST_F(Headless, PreferencesThatCannotBeWrittenRefuseTheRunAtStart) {
+    std::ofstream(dir / "plain") << "a file, not a folder";
+    fs::create_directories(dir / "folder" / "inside");
+    struct Case {
+        const char* name;
+        fs::path prefs;
+    };
+    for (const Case& c : {Case{"a folder", dir / "folder"}, Case{"under a plain file", dir / "plain" / "prefs.json"}}) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult run = RunProgram({"--quiet", "--frames", "10", "--prefs", c.prefs.string(), "--content",
+                                              std::string(CROWD_SOURCE_DIR) + "/content"},
+                                             dir.parent_path() / (dir.filename().string() + ".out"));
+        EXPECT_EQ(run.status, 2) << run.output;
+        EXPECT_NE(run.output.find("--prefs " + c.prefs.string()), std::string::npos) << run.output;
+        EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"folder", "plain"}));
+        EXPECT_EQ(NamesIn(dir / "folder"), std::vector<std::string>{"inside"});
+        EXPECT_EQ(app::RunHeadless(app::ParseHeadlessOptions({"--quiet", "--frames", "10", "--prefs", c.prefs.string()}),
+                                   "crowd_headless"),
+                  2);
+    }
+    fs::remove(dir.parent_path() / (dir.filename().string() + ".out"));
+}
+
+// Even what is logged while the runtime opens its stores, before the first frame.
+TEST_F(Headless, EveryTraceLineCarriesFrameAndTimeFromTheFirstOne) {
+    std::ofstream(dir / "prefs.json") << "this is not JSON";
+    const RunResult r = RunWith({"--frames", "5"});
+    ASSERT_EQ(r.status, 0);
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.front()["event"], "log") << r.trace.front().dump();
+    for (const auto& e : r.trace) {
+        EXPECT_TRUE(e.contains("frame") && e["frame"].is_number_integer()) << e.dump();
+        EXPECT_TRUE(e.contains("time") && e["time"].is_number()) << e.dump();
+    }
+    EXPECT_EQ(r.trace.front()["frame"], 0);
+}
+
+// Times are the clock's single-precision steps summed, printed at single precision: 600 steps of
+// 1/60 read 10.000001 (not 10.000000521540642) and 3 read 0.050000004 (not 0.05000000260770321).
+TEST_F(Headless, TraceTimesArePrintedAtTheClocksOwnPrecision) {
+    const RunResult r = RunWith({"--seconds", "10"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_NE(r.traceText.find(R"("frame":600,"time":10.000001})"), std::string::npos) << r.traceText.substr(r.traceText.size() - 200);
+    EXPECT_NE(r.traceText.find(R"("frame":3,"time":0.050000004})"), std::string::npos);
+    std::istringstream lines(r.traceText);
+    for (std::string line; std::getline(lines, line);) {
+        const std::string time = line.substr(line.rfind("\"time\":") + 7);
+        std::size_t digits = 0;
+        bool leading = true;  // zeros before the first other digit are not significant
+        for (const char c : time) {
+            if (c < '0' || c > '9') continue;
+            leading = leading && c == '0';
+            digits += leading ? 0 : 1;
+        }
+        EXPECT_LE(digits, 9u) << line;  // a float never needs more than 9 significant digits
+    }
+    struct Case {
+        float value;
+        double printed;
+    };
+    for (const Case& c : {Case{10.000000521540642f, 10.000001}, Case{1.0f / 60.0f, 0.016666668}, Case{0.05f, 0.05}, Case{0, 0},
+                          Case{123456.789f, 123456.79}, Case{3.0e-7f, 3.0e-7}}) {
+        EXPECT_EQ(engine::Trace::ShortestFloat(c.value), c.printed) << c.value;
+        EXPECT_EQ(static_cast<float>(engine::Trace::ShortestFloat(c.value)), c.value);
+    }
+}
+
+TEST(HeadlessOptions, RunLengthIsBoundedOnBothSides) {
+    struct Case {
+        std::vector<std::string> args;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {{"--seconds", "86400"}, true},
+        {{"--frames", "5184000"}, true},
+        {{"--seconds", "0"}, true},
+        {{"--seconds", "1e300"}, false},  // used to run no frame at all and end with status 0
+        {{"--seconds", "86400.5"}, false},
+        {{"--frames", "5184001"}, false},
+        {{"--frames", "9223372036854775807"}, false},
+        {{"--seconds", "86400", "--dt", "0.001"}, false},  // a day, but too many frames
+        {{"--dt", "0.001", "--seconds", "86400"}, false},  // whatever the order
+        {{"--dt", "1e-40", "--seconds", "1"}, false},      // a count beyond any integer
+        {{"--frames", "5184000", "--dt", "1"}, false},     // the frames, but too long a time
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        if (c.accepted) {
+            EXPECT_NO_THROW((void)app::ParseHeadlessOptions(c.args)) << joined;
+            continue;
+        }
+        EXPECT_THROW((void)app::ParseHeadlessOptions(c.args), app::HeadlessUsageError) << joined;
+        const int status = std::system((std::string(CROWD_HEADLESS_BIN) + " " + joined + " >/dev/null 2>&1").c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << joined;
+    }
+}
+
+TEST_F(Headless, AScriptThatIsAFolderIsRefusedByName) {
+    fs::create_directories(dir / "scripts");
+    try {
+        (void)app::ReadInputScript((dir / "scripts").string(), 1080, 1920);
+        ADD_FAILURE() << "a folder was read as a script";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), (dir / "scripts").string() + ": cannot read the input script (it is a folder)");
+    }
+    const ProgramResult run = RunProgram({"--quiet", "--frames", "1", "--script", (dir / "scripts").string()}, dir / "out.txt");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find((dir / "scripts").string() + ": cannot read the input script"), std::string::npos) << run.output;
+}
+
+// A press, a move or a tap is somewhere on the screen; a release may be "where the pointer was".
+TEST(HeadlessScript, PointerEventsNeedCoordinatesOnTheScreen) {
+    const fs::path file = fs::temp_directory_path() / ("crowd-pointer-script-" + std::to_string(::getpid()) + ".json");
+    struct Case {
+        const char* event;
+        const char* refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        {R"({"frame": 1, "pointer": "down"})", "needs numeric \"x\" and \"y\""},
+        {R"({"frame": 1, "pointer": "move"})", "needs numeric \"x\" and \"y\""},
+        {R"({"frame": 1, "pointer": "tap"})", "needs numeric \"x\" and \"y\""},
+        {R"({"frame": 1, "pointer": "down", "x": 5})", "needs numeric \"x\" and \"y\""},
+        {R"({"frame": 1, "pointer": "up", "y": 5})", "needs numeric \"x\" and \"y\""},
+        {R"({"frame": 1, "pointer": "down", "x": 640, "y": 10})", "outside the 640x480 screen"},
+        {R"({"frame": 1, "pointer": "move", "x": 10, "y": 480})", "outside the 640x480 screen"},
+        {R"({"frame": 1, "pointer": "tap", "x": -0.5, "y": 10})", "outside the 640x480 screen"},
+        {R"({"frame": 1, "pointer": "up", "x": 100000, "y": 10})", "outside the 640x480 screen"},
+        {R"({"frame": 1, "pointer": "up"})", ""},
+        {R"({"frame": 1, "pointer": "down", "x": 0, "y": 0})", ""},
+        {R"({"frame": 1, "pointer": "move", "x": 639.5, "y": 479.5})", ""},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(file) << R"({"events": [)" << c.event << "]}";
+        if (!*c.refusal) {
+            EXPECT_NO_THROW((void)app::ReadInputScript(file.string(), 640, 480)) << c.event;
+            continue;
+        }
+        try {
+            (void)app::ReadInputScript(file.string(), 640, 480);
+            ADD_FAILURE() << "accepted " << c.event;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(file.string() + ": event 0: "), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.refusal), std::string::npos) << e.what();
+        }
+    }
+    std::ofstream(file) << R"({"events": [{"frame": 1, "pointer": "down", "x": 3, "y": 4}, {"frame": 2, "pointer": "up"}]})";
+    const auto events = app::ReadInputScript(file.string(), 640, 480);
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].position.x, 3);
+    EXPECT_LT(events[1].position.x, 0) << "an up without coordinates keeps the last position";
     fs::remove(file);
 }

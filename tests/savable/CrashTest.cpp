@@ -12,6 +12,7 @@
 
 #include "SaveTestSupport.h"
 #include "template/savable/LocalReadFileInterface.h"
+#include "template/savable/SavableAPI.h"
 #include "template/savable/SaveFileReader.h"
 #include "template/savable/SaveFileWriter.h"
 
@@ -78,6 +79,13 @@ TEST(CrashWhileSaving, EveryKillLeavesAWholeRecordThatWasWritten) {
         ASSERT_GT(n, last) << "round " << round << ": the file holds no whole record, or one older than the child's first";
         last = n;
     }
+    // What the killed writers left beside the file goes when a store opens it.
+    {
+        SavableAPI store(SavableContext{file}, std::make_shared<LocalReadFileInterface>(),
+                         AutoSaveSchedule{AutoSaveSchedule::Runner::FrameLoop});
+        EXPECT_EQ(store.GetLong(1, -1), last);
+    }
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"save.bin"});
 }
 
 }  // namespace

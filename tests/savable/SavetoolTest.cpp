@@ -21,6 +21,11 @@ std::string ReadText(const std::filesystem::path& path) {
     return std::string(bytes.begin(), bytes.end());
 }
 
+struct BadCaseRepeat {
+    std::string json;
+    std::string says;
+};
+
 class Savetool : public ::testing::Test {
 protected:
     ToolRun Tool(const std::string& arguments) {
@@ -129,6 +134,41 @@ TEST_F(Savetool, CheckNamesTheIdOrCountThatIsMissing) {
     EXPECT_NE(noCount.out.find("section \"uints\" (32-bit unsigned integers): its count is missing, at byte offset 8"),
               std::string::npos)
         << noCount.out;
+}
+
+// A store reading a file with an id twice in one section answers one value and deletes the other,
+// so build refuses to write one and check does not call one complete.
+TEST_F(Savetool, AnIdTwiceInOneSectionIsRefusedByBuildAndReportedByCheck) {
+    const std::string out = Quote(folder.File("twice.bin"));
+    const BadCaseRepeat cases[] = {
+        {R"({"ints":[[5,1],[6,2],[5,3]]})", "\"ints\"[2]: id 5 is already in \"ints\" at [0]"},
+        {R"({"ints":[[5,1]],"strings":[[9,"a"],[9,"b"]]})", "\"strings\"[1]: id 9 is already in \"strings\" at [0]"},
+    };
+    for (const auto& c : cases) {
+        const auto run = Tool("build " + Json("twice.json", c.json) + " " + out);
+        EXPECT_EQ(run.status, 2) << c.json;
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(folder.File("twice.bin")));
+    }
+    // The same id in two sections is two entries.
+    ASSERT_EQ(Tool("build " + Json("apart.json", R"({"ints":[[5,1],[6,2]],"uints":[[5,1]]})") + " " + out).status, 0);
+    EXPECT_EQ(Tool("check " + out).status, 0);
+    // A file made elsewhere: the second int id (bytes 12 and 13, after the count and two values)
+    // made the same as the first.
+    auto bytes = savetest::ReadBinary(folder.File("twice.bin"));
+    ASSERT_EQ(bytes[10], 5);
+    bytes[12] = 5;
+    bytes[13] = 0;
+    savetest::WriteBinary(folder.File("twice.bin"), bytes);
+    const auto check = Tool("check " + out);
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.out.find("id 5 stands twice in section \"ints\" (32-bit signed integers), at entries 0 and 1"),
+              std::string::npos)
+        << check.out;
+    const auto dump = Tool("dump " + out);
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_NE(dump.err.find("warning"), std::string::npos) << dump.err;
+    EXPECT_NE(dump.err.find("id 5 stands twice"), std::string::npos) << dump.err;
 }
 
 struct BadCase {

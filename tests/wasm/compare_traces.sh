@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # compare_traces.sh NATIVE_RUNNER WASM_RUNNER_JS SOURCE_DIR
 # Runs the same headless runs natively and in the web build under Node and compares the traces
-# byte for byte.
+# byte for byte, on error paths too (a refused scene, an unreadable preferences file, options
+# refused at the start, whose messages must read the same).
 set -u
-native=$1 wasm=$2 src=$3
+native=$(realpath "$1") wasm=$(realpath -m "$2") src=$(realpath "$3")
 if [ ! -f "$wasm" ]; then
   echo "skipped: no web build at $wasm"
   exit 77
@@ -21,30 +22,63 @@ cat > "$work/taps.json" <<'JSON'
 ]}
 JSON
 printf '{"ints": {"CurrentScene": 2}, "floats": {}}' > "$work/prefs-start.json"
+mkdir -p "$work/native" "$work/wasm"
 
 status=0
-run_case() {
-  local name=$1; shift
-  cp "$work/prefs-start.json" "$work/prefs-native.json"
-  cp "$work/prefs-start.json" "$work/prefs-wasm.json"
-  "$native" --quiet --content "$src/content" --trace "$work/$name.native" --prefs "$work/prefs-native.json" "$@"
-  local n=$?
-  node --no-experimental-fetch "$wasm" --quiet --content "$src/content" --trace "$work/$name.wasm" \
-    --prefs "$work/prefs-wasm.json" "$@"
-  local w=$?
-  if [ "$n" != "$w" ]; then
-    echo "FAIL $name: exit status native $n, wasm $w"; status=1; return
-  fi
-  if ! cmp -s "$work/$name.native" "$work/$name.wasm"; then
-    echo "FAIL $name: traces differ"; diff "$work/$name.native" "$work/$name.wasm" | head -20; status=1; return
-  fi
-  if ! cmp -s "$work/prefs-native.json" "$work/prefs-wasm.json"; then
-    echo "FAIL $name: stored preferences differ"; status=1; return
-  fi
-  echo "ok $name ($(wc -l < "$work/$name.native") trace lines)"
+# Each form runs in a folder of its own with the same relative file names, so that messages naming
+# a file read the same.
+run_both() {
+  (cd "$work/native" && "$native" "$@" >stdout 2>stderr; echo $? >status)
+  (cd "$work/wasm" && node --no-experimental-fetch "$wasm" "$@" >stdout 2>stderr; echo $? >status)
 }
 
-run_case boot-to-level --frames 30
-run_case replays --frames 260 --seed 9 --script "$work/taps.json"
-run_case other-seed-and-step --seconds 5 --dt 0.02 --seed 123456789 --script "$work/taps.json"
+same() {  # same NAME FILE...: the two forms wrote the same files
+  local name=$1; shift
+  for f in "$@"; do
+    if ! cmp -s "$work/native/$f" "$work/wasm/$f"; then
+      echo "FAIL $name: $f differs"; diff "$work/native/$f" "$work/wasm/$f" | head -20; status=1; return 1
+    fi
+  done
+}
+
+# run_case NAME PREFS_START EXPECTED_STATUS OPTIONS...
+run_case() {
+  local name=$1 start=$2 expected=$3; shift 3
+  printf '%s' "$start" > "$work/native/prefs.json"
+  printf '%s' "$start" > "$work/wasm/prefs.json"
+  run_both --quiet --content "$src/content" --trace trace.jsonl --prefs prefs.json "$@"
+  if [ "$(cat "$work/native/status")" != "$expected" ] || [ "$(cat "$work/wasm/status")" != "$expected" ]; then
+    echo "FAIL $name: exit status native $(cat "$work/native/status"), wasm $(cat "$work/wasm/status"), expected $expected"
+    status=1; return
+  fi
+  same "$name" trace.jsonl prefs.json || return
+  echo "ok $name ($(wc -l < "$work/native/trace.jsonl") trace lines)"
+}
+
+# refused NAME OPTIONS...: both refuse at the start with status 2 and the same message.
+refused() {
+  local name=$1; shift
+  run_both "$@"
+  if [ "$(cat "$work/native/status")" != 2 ] || [ "$(cat "$work/wasm/status")" != 2 ]; then
+    echo "FAIL $name: exit status native $(cat "$work/native/status"), wasm $(cat "$work/wasm/status"), expected 2"
+    status=1; return
+  fi
+  same "$name" stderr || return
+  echo "ok $name ($(head -n 1 "$work/native/stderr"))"
+}
+
+start=$(cat "$work/prefs-start.json")
+run_case boot-to-level "$start" 0 --frames 30
+run_case replays "$start" 0 --frames 260 --seed 9 --script "$work/taps.json"
+run_case other-seed-and-step "$start" 0 --seconds 5 --dt 0.02 --seed 123456789 --script "$work/taps.json"
+run_case unreadable-prefs "this is not JSON" 0 --frames 10
+run_case refused-scene "$start" 2 --frames 20 --content "$src/tests/headless/fixtures/broken"
+
+mkdir -p "$work/native/folder" "$work/wasm/folder"
+touch "$work/native/plain" "$work/wasm/plain"
+refused prefs-is-a-folder --quiet --frames 5 --prefs folder
+refused prefs-under-a-file --quiet --frames 5 --prefs plain/prefs.json
+refused script-is-a-folder --quiet --frames 5 --script folder
+refused script-without-coordinates --quiet --frames 5 --script "$src/tests/headless/fixtures/tap-without-coordinates.json"
+refused too-long --quiet --seconds 1e300
 exit $status
