@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace engine {
 

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <mutex>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Runtime.h"
 
 namespace engine {

@@ -11,7 +11,7 @@
 #include <functional>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>  // callers that build events include json.hpp
 
 namespace engine {
 

@@ -4,7 +4,8 @@
 #include <stdexcept>
 
 #include "engine/core/Scene.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
+#include "engine/scene_io/FieldCodec.h"
 
 namespace engine {
 namespace {
@@ -50,8 +51,11 @@ struct Copier {
             auto it = copies.find(original);
             return it == copies.end() ? nullptr : it->second;
         };
-        for (auto [from, to] : componentPairs)
-            for (const FieldDesc* f : from->GetDesc().AllFields()) f->copy(*from, *to, remap);
+        for (auto [from, to] : componentPairs) {
+            auto* source = const_cast<Component*>(from);  // read only: the address serves both sides
+            for (const FieldDesc* f : from->GetDesc().AllFields())
+                CopyField(*f->type, f->Address(source), f->Address(to), remap);
+        }
     }
 };
 

@@ -1,51 +1,71 @@
 #pragma once
-// Scene files and the build list.
+// Scene files, prefab files and the build list.
 //
 // A scene file:
 //   {"objects": [
 //     {"id": 1, "name": "Root", "tag": "Untagged", "layer": 0, "active": true, "parent": null,
 //      "position": [0, 0, 0], "rotation": [0, 0, 0, 1], "euler": [0, 90, 0], "scale": [1, 1, 1],
-//      "components": [{"id": 2, "type": "MonoDI", "fields": {"Speed": 2.5, "Target": 7}}]}
+//      "components": [{"id": 2, "type": "MonoDI", "fields": {"Speed": 2.5, "Target": 7, "Config": "configs/a.json"}}]}
 //   ]}
 // Every object and component carries an id unique in the file; references name those ids.
 // Only "id" and "name" are required. Objects may be listed in any order; siblings keep file order.
+// AssetRef fields name asset files by their path under the content folder (see AssetLibrary.h).
+//
+// A prefab file holds one object with its children and components, in the same format; exactly one
+// of its objects has no parent. Its ids are its own: they never meet the ids of the scene that
+// places it. A scene (or another prefab) places it with an entry of its object list:
+//   {"id": 40, "prefab": "prefabs/bystander.json", "name": "Bystander 1", "parent": 3,
+//    "position": [...], "rotation": [...] or "euler": [...], "scale": [...], "tag": ..., "layer": ..., "active": ...,
+//    "overrides": {"NeutralAI": {"fields": {"Speed": 4}},
+//                  "Model/AnimationController": {"enabled": false, "fields": {"Waypoints": [12, 13]}}}}
+// The entry's id names the placed object in the placing file; the keys it gives replace the
+// prefab object's own. An override names a component by its type, on the placed object or on a
+// descendant reached by child names ("Model/Arm/Type"), the first of that type when there are
+// several; its field values are read as the placing file's, so references name the placing file's
+// ids. Overrides of an outer file apply after those of the prefabs it places. A prefab may place
+// other prefabs, never itself.
+//
+// The content folder, which asset and prefab paths start from: the one set on the loader, else the
+// nearest folder above the scene file that holds a build list (build.json), else the scene file's
+// own folder.
 //
 // The build list, content/build.json: {"scenes": ["boot.json", "level1.json", ...]}, boot scene first,
 // paths relative to the build list's folder.
 //
-// A bad file is refused with one SceneError naming the file, the object, the component and the field.
+// A bad file is refused with one SceneError naming the file (and the prefab file), the object, the
+// component and the field. Rules of a component class (ClassDesc::Check) run once its fields are read.
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.h"
+#include "engine/scene_io/AssetLibrary.h"
 #include "engine/scene_io/ComponentRegistry.h"
+#include "engine/scene_io/JsonFile.h"
 
 namespace engine {
 
-class SceneError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 class SceneLoader {
 public:
-    explicit SceneLoader(const ComponentRegistry& registry) : _registry(registry) {}
+    explicit SceneLoader(const ComponentRegistry& registry, AssetLibrary& assets = AssetLibrary::Shared())
+        : _registry(registry), _assets(assets) {}
+
+    void SetContentRoot(std::string folder) { _contentRoot = std::move(folder); }
 
     void LoadInto(Scene& scene, const std::string& path) const;
     void LoadJson(Scene& scene, const nlohmann::json& file, const std::string& label) const;
 
 private:
+    [[nodiscard]] std::string ContentRootFor(const std::string& scenePath) const;
+
     const ComponentRegistry& _registry;
+    AssetLibrary& _assets;
+    std::string _contentRoot;
 };
 
 // Reads content/build.json into scene sources; throws SceneError when it is missing or malformed.
 [[nodiscard]] std::vector<SceneSource> ReadBuildList(const std::string& path);
-
-// Reads a whole JSON file; a parse failure becomes a SceneError with line and column.
-[[nodiscard]] nlohmann::json ReadJsonFile(const std::string& path);
 
 }  // namespace engine

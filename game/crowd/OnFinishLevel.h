@@ -1,9 +1,15 @@
 #pragma once
 // Signal: the level has ended; Done is true when the crowd reached the required size.
 
-#include <nlohmann/json.hpp>
+#include "engine/core/ClassDesc.h"
 
 struct OnFinishLevel {
     bool Done = false;
-    [[nodiscard]] nlohmann::ordered_json Fields() const { return {{"Done", Done}}; }
+
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc =
+            engine::ClassDesc::Record<OnFinishLevel>("OnFinishLevel")
+                .Field("Done", &OnFinishLevel::Done);
+        return desc;
+    }
 };

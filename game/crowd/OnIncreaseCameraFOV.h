@@ -1,9 +1,15 @@
 #pragma once
 // Signal: a bystander has begun to join the crowd; CrowdNumber counts it already.
 
-#include <nlohmann/json.hpp>
+#include "engine/core/ClassDesc.h"
 
 struct OnIncreaseCameraFOV {
     int CrowdNumber = 0;
-    [[nodiscard]] nlohmann::ordered_json Fields() const { return {{"CrowdNumber", CrowdNumber}}; }
+
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc =
+            engine::ClassDesc::Record<OnIncreaseCameraFOV>("OnIncreaseCameraFOV")
+                .Field("CrowdNumber", &OnIncreaseCameraFOV::CrowdNumber);
+        return desc;
+    }
 };

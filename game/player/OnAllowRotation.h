@@ -1,9 +1,15 @@
 #pragma once
 // Signal: whether the leader's model may turn toward its movement.
 
-#include <nlohmann/json.hpp>
+#include "engine/core/ClassDesc.h"
 
 struct OnAllowRotation {
     bool CanRotate = false;
-    [[nodiscard]] nlohmann::ordered_json Fields() const { return {{"CanRotate", CanRotate}}; }
+
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc =
+            engine::ClassDesc::Record<OnAllowRotation>("OnAllowRotation")
+                .Field("CanRotate", &OnAllowRotation::CanRotate);
+        return desc;
+    }
 };

@@ -1,9 +1,15 @@
 #pragma once
 // Signal: coins won, to be added to the player's total.
 
-#include <nlohmann/json.hpp>
+#include "engine/core/ClassDesc.h"
 
 struct OnRefreshCoins {
     float CoinsToAdd = 0;
-    [[nodiscard]] nlohmann::ordered_json Fields() const { return {{"CoinsToAdd", CoinsToAdd}}; }
+
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc =
+            engine::ClassDesc::Record<OnRefreshCoins>("OnRefreshCoins")
+                .Field("CoinsToAdd", &OnRefreshCoins::CoinsToAdd);
+        return desc;
+    }
 };

@@ -1,5 +1,7 @@
 #include "template/analytics/AnalyticsHandler.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Trace.h"
 #include "template/analytics/ExternalAnalyticsProvider.h"
 

@@ -1,6 +1,6 @@
 #include "template/di/GeneralInstaller.h"
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 namespace Template::Scripts::DI {
@@ -12,13 +12,13 @@ void GeneralInstaller::Inject(InjectedMono& to, const std::vector<Offered>& inje
                 if (entry.type != slot->type) continue;
                 auto object = entry.object.lock();
                 if (!object) continue;  // destroyed since the list was built: an empty entry
-                slot->store(to, object);
+                slot->Store(to, object);
                 break;
             }
         } else if (slot->markers & engine::SlotGet) {
-            slot->get(to);
+            slot->Get(to);
         } else if (slot->markers & engine::SlotGetChild) {
-            slot->getChild(to);
+            slot->GetChild(to);
         }
     }
 }

@@ -2,8 +2,12 @@
 
 #include <atomic>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ClassDesc.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/scene_io/FieldCodec.h"
 
 namespace Template::Scripts::Signal::detail {
 
@@ -18,8 +22,11 @@ std::string RecordName(const std::type_info& type) {
     return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
-void TraceSignal(const std::string& type, const nlohmann::ordered_json& fields) {
-    engine::Trace::Emit("signal", {{"type", type}, {"fields", fields}});
+void TraceSignal(const std::type_info& type, const engine::ClassDesc* desc, const void* record) {
+    // The trace only reads the record; the description's addresses serve reading and writing alike.
+    nlohmann::ordered_json fields =
+        desc ? engine::WriteFields(*desc, const_cast<void*>(record)) : nlohmann::ordered_json::object();
+    engine::Trace::Emit("signal", {{"type", RecordName(type)}, {"fields", std::move(fields)}});
 }
 
 void LogListenerFailure(const std::string& recordName, const std::string& where) {

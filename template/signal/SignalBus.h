@@ -14,7 +14,8 @@
 // unsubscribing type T from inside a delivery of T stops that delivery and raises SignalBusError
 // to the firer (the change itself takes effect once the delivery is over).
 //
-// A record may describe its fields for the run trace with `nlohmann::ordered_json Fields() const`.
+// Every signal is traced with its record's name and, when the record describes its fields with a
+// static `const engine::ClassDesc& Desc()` (ClassDesc::Record, engine/core/ClassDesc.h), their values.
 
 #include <array>
 #include <concepts>
@@ -29,10 +30,12 @@
 #include <typeinfo>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/Ref.h"
 #include "engine/core/Trace.h"
+
+namespace engine {
+class ClassDesc;
+}
 
 namespace Template::Scripts::Signal {
 
@@ -42,8 +45,8 @@ public:
 };
 
 template <class T>
-concept TracedRecord = requires(const T& t) {
-    { t.Fields() } -> std::convertible_to<nlohmann::ordered_json>;
+concept DescribedRecord = requires {
+    { T::Desc() } -> std::same_as<const engine::ClassDesc&>;
 };
 
 namespace detail {
@@ -55,7 +58,8 @@ std::size_t SignalTypeIndex() noexcept {
 }
 // Plain name of a record type, without namespaces: the name the trace shows.
 std::string RecordName(const std::type_info& type);
-void TraceSignal(const std::string& type, const nlohmann::ordered_json& fields);
+// Traces a record: its fields through `desc` (none when null).
+void TraceSignal(const std::type_info& type, const engine::ClassDesc* desc, const void* record);
 void LogListenerFailure(const std::string& recordName, const std::string& where);
 [[noreturn]] void ThrowListChanged(const std::string& recordName);
 }  // namespace detail
@@ -108,9 +112,9 @@ public:
     SignalBus& Fire(T data) {
         List<T>& list = GetList<T>();
         if (engine::Trace::Enabled()) [[unlikely]] {
-            nlohmann::ordered_json fields = nlohmann::ordered_json::object();
-            if constexpr (TracedRecord<T>) fields = data.Fields();
-            detail::TraceSignal(detail::RecordName(typeid(T)), fields);
+            const engine::ClassDesc* desc = nullptr;
+            if constexpr (DescribedRecord<T>) desc = &T::Desc();
+            detail::TraceSignal(typeid(T), desc, &data);
         }
         list.Deliver(data);
         return *this;

@@ -91,6 +91,39 @@ public:
     engine::Ref<BuiltinThing> builtin;
 };
 
+// An interface that components implement beside their component base, as an ads provider does.
+class IGreeter {
+public:
+    virtual ~IGreeter() = default;
+    [[nodiscard]] virtual std::string Greeting() const = 0;
+};
+
+class Greeter : public engine::Component, public IGreeter {
+public:
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc d = engine::ClassDesc::Of<Greeter, engine::Component>("TestGreeter");
+        return d;
+    }
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+    [[nodiscard]] std::string Greeting() const override { return "hello from " + Owner().Name(); }
+};
+
+class GreeterUser : public DI::InjectedMono {
+public:
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc d = engine::ClassDesc::Of<GreeterUser, DI::InjectedMono>("TestGreeterUser")
+                                               .Slot("own", &GreeterUser::own, DI::Get)
+                                               .Slot("below", &GreeterUser::below, DI::GetChild)
+                                               .Slot("offered", &GreeterUser::offered, DI::In);
+        return d;
+    }
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+
+    engine::Ref<IGreeter> own;
+    engine::Ref<IGreeter> below;
+    engine::Ref<IGreeter> offered;
+};
+
 class DependencyInjection : public ::testing::Test {
 protected:
     void SetUp() override { Calls().clear(); }
@@ -151,6 +184,39 @@ TEST_F(DependencyInjection, MarkersOtherThanInLookOnTheObjectAndItsDescendants) 
     EXPECT_EQ(probe->own, ownService);
     EXPECT_EQ(probe->child, ownService);  // the object itself comes first
     EXPECT_FALSE(probe->inThenGet);       // In matched nothing; Get is not tried
+}
+
+TEST_F(DependencyInjection, GetAndGetChildSlotsTypedWithAnInterfaceFindTheComponentThatImplementsIt) {
+    engine::Ref<GreeterUser> user, parent, lonely;
+    engine::Ref<Greeter> ownGreeter, hiddenGreeter;
+    f.Build({CodeScene("s", [&](engine::Scene& s) {
+        auto& systems = s.CreateObject("Systems");
+        systems.AddComponent<DI::MonoDI>();
+        systems.AddComponent<Greeter>();  // offered, but In wants the exact class IGreeter: never matches
+        auto& obj = s.CreateObject("User");
+        obj.AddComponent<Service>();  // passed over: not an IGreeter
+        user = obj.AddComponent<GreeterUser>();
+        ownGreeter = obj.AddComponent<Greeter>();  // attached after the user: still on its object
+        auto& top = s.CreateObject("Parent");
+        parent = top.AddComponent<GreeterUser>();
+        auto& hidden = s.CreateObject("Hidden", &top);
+        hidden.SetActive(false);
+        hiddenGreeter = hidden.AddComponent<Greeter>();
+        lonely = s.CreateObject("Lonely").AddComponent<GreeterUser>();
+    })});
+    f.Load(0);
+    ASSERT_TRUE(user->own);
+    EXPECT_EQ(user->own->Greeting(), "hello from User");
+    EXPECT_EQ(user->own.Get(), static_cast<IGreeter*>(ownGreeter.Get()));
+    EXPECT_EQ(user->below.Get(), static_cast<IGreeter*>(ownGreeter.Get())) << "the object itself comes first";
+    EXPECT_FALSE(user->offered);
+
+    EXPECT_FALSE(parent->own);
+    ASSERT_TRUE(parent->below) << "inactive descendants are looked at";
+    EXPECT_EQ(parent->below->Greeting(), "hello from Hidden");
+
+    EXPECT_FALSE(lonely->own);
+    EXPECT_FALSE(lonely->below);
 }
 
 TEST_F(DependencyInjection, UnmatchedInKeepsItsValueAndUnmatchedGetBecomesEmpty) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ClassDesc.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "support/SceneFixture.h"
@@ -17,7 +20,10 @@ namespace {
 
 struct Ping {
     int Value = 0;
-    nlohmann::ordered_json Fields() const { return {{"Value", Value}}; }
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc = engine::ClassDesc::Record<Ping>("Ping").Field("Value", &Ping::Value);
+        return desc;
+    }
 };
 struct Pong {};
 

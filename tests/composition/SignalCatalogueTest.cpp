@@ -1,6 +1,8 @@
 // Every signal record of the program, as the bus delivers and traces it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Runtime.h"
 #include "engine/core/Trace.h"
 #include "game/camera/OnCameraIsOnStart.h"

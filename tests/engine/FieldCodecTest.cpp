@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "engine/core/Scene.h"
 #include "engine/scene_io/FieldCodec.h"
 
 using nlohmann::json;
@@ -110,6 +111,67 @@ TEST(FieldCodecs, ALongValueIsShortenedBetweenCharacters) {
         EXPECT_LT(described.size(), 60u);
         EXPECT_NO_THROW((void)json(described).dump()) << "still valid UTF-8";
     }
+}
+
+enum class Gear : std::uint8_t { Low = 1, High = 7 };
+
+struct Sample {
+    bool Flag = true;
+    int Count = -3;
+    std::uint8_t Small = 200;
+    float Ratio = 0.1f;
+    double Precise = 0.1;
+    std::string Text = "hi";
+    engine::Vec3 Where{1, 2.5f, -3};
+    engine::Color Tint{};
+    Gear Shift = Gear::High;
+    std::vector<int> Numbers{1, 2};
+    engine::Ref<engine::SceneObject> Car;
+    engine::Ref<engine::SceneObject> Nobody;
+
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc = engine::ClassDesc::Record<Sample>("Sample")
+                                                  .Field("Flag", &Sample::Flag)
+                                                  .Field("Count", &Sample::Count)
+                                                  .Field("Small", &Sample::Small)
+                                                  .Field("Ratio", &Sample::Ratio)
+                                                  .Field("Precise", &Sample::Precise)
+                                                  .Field("Text", &Sample::Text)
+                                                  .Field("Where", &Sample::Where)
+                                                  .Field("Tint", &Sample::Tint)
+                                                  .Field("Shift", &Sample::Shift)
+                                                  .Field("Numbers", &Sample::Numbers)
+                                                  .Field("Car", &Sample::Car)
+                                                  .Field("Nobody", &Sample::Nobody);
+        return desc;
+    }
+};
+
+TEST(FieldCodecs, ARecordIsWrittenFieldByFieldInItsDescriptionsOrder) {
+    engine::Scene scene("s", 0);
+    Sample sample;
+    sample.Car = scene.CreateObject("Car").Self();
+    // A float goes out as the double it widens to, as the trace has always shown it.
+    EXPECT_EQ(engine::WriteFields(Sample::Desc(), &sample).dump(),
+              R"({"Flag":true,"Count":-3,"Small":200,"Ratio":0.10000000149011612,"Precise":0.1,"Text":"hi",)"
+              R"("Where":[1.0,2.5,-3.0],"Tint":[1.0,1.0,1.0,1.0],"Shift":7,"Numbers":[1,2],"Car":"Car","Nobody":null})");
+
+    // What is written reads back to the same values.
+    Sample back;
+    back.Flag = false;
+    back.Numbers = {9, 9, 9};
+    NoReferences refs;
+    const json written = json::parse(engine::WriteFields(Sample::Desc(), &sample).dump());
+    for (const engine::FieldDesc* f : Sample::Desc().AllFields())
+        if (f->name != "Car") engine::ReadField(*f->type, written.at(f->name), f->Address(&back), refs);
+    EXPECT_TRUE(back.Flag);
+    EXPECT_EQ(back.Count, -3);
+    EXPECT_EQ(back.Small, 200);
+    EXPECT_EQ(back.Ratio, 0.1f);
+    EXPECT_EQ(back.Text, sample.Text);
+    EXPECT_EQ(back.Where, sample.Where);
+    EXPECT_EQ(back.Shift, Gear::High);
+    EXPECT_EQ(back.Numbers, (std::vector<int>{1, 2}));
 }
 
 }  // namespace

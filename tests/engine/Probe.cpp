@@ -1,6 +1,7 @@
 #include "tests/engine/Probe.h"
 
 #include "tests/engine/Holder.h"
+#include "tests/engine/Tuning.h"
 
 namespace engine_test {
 
@@ -92,6 +93,7 @@ void RegisterTestComponents(engine::ComponentRegistry& registry) {
     registry.Add(Probe::Desc());
     registry.Add(DerivedProbe::Desc());
     registry.Add(Holder::Desc());
+    registry.Add(Tuned::Desc());
 }
 
 }  // namespace engine_test

@@ -4,7 +4,7 @@
 //   Calls()        the shared record of lifecycle calls, one "<label>.<Moment>" entry each
 //   Probe          records every lifecycle moment it receives; a hook may act at any moment
 //   DerivedProbe   a Probe subclass with a field of its own, for look-ups and inherited fields
-//   RegisterTestComponents   adds Probe, DerivedProbe and Holder to a registry
+//   RegisterTestComponents   adds Probe, DerivedProbe, Holder and Tuned to a registry
 
 #include <functional>
 #include <string>

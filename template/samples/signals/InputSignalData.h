@@ -1,7 +1,7 @@
 #pragma once
 // Signal of the signal sample: which of the four direction keys are held.
 
-#include <nlohmann/json.hpp>
+#include "engine/core/ClassDesc.h"
 
 namespace Template::Samples::Signals {
 
@@ -11,8 +11,13 @@ struct InputSignalData {
     bool IsRight = false;
     bool IsLeft = false;
 
-    [[nodiscard]] nlohmann::ordered_json Fields() const {
-        return {{"IsUp", IsUp}, {"IsDown", IsDown}, {"IsRight", IsRight}, {"IsLeft", IsLeft}};
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc = engine::ClassDesc::Record<InputSignalData>("InputSignalData")
+                                                  .Field("IsUp", &InputSignalData::IsUp)
+                                                  .Field("IsDown", &InputSignalData::IsDown)
+                                                  .Field("IsRight", &InputSignalData::IsRight)
+                                                  .Field("IsLeft", &InputSignalData::IsLeft);
+        return desc;
     }
 };
 

@@ -1,6 +1,13 @@
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace engine {
+
+void RuleCheck::Require(bool ok, std::string_view field, std::string_view what) {
+    if (ok || _failed) return;
+    _failed = true;
+    _field = field;
+    _what = what;
+}
 
 const FieldDesc* ClassDesc::FindField(std::string_view name) const {
     for (const ClassDesc* d = this; d; d = d->_base)
@@ -23,6 +30,20 @@ const std::vector<const SlotDesc*>& ClassDesc::Slots() const {
         _slotListBuilt = true;
     }
     return _slotList;
+}
+
+bool ClassDesc::HasChecks() const noexcept {
+    for (const ClassDesc* d = this; d; d = d->_base)
+        if (!d->_checks.empty()) return true;
+    return false;
+}
+
+void ClassDesc::RunChecks(void* self, RuleCheck& check) const {
+    if (_base) _base->RunChecks(self, check);
+    for (const auto& rule : _checks) {
+        if (check.Failed()) return;
+        rule.run(rule.rule, self, check);
+    }
 }
 
 }  // namespace engine

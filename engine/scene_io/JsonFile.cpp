@@ -1,0 +1,53 @@
+#include "engine/scene_io/JsonFile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+using json = nlohmann::json;
+
+json ReadJsonFile(const std::string& path) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) throw SceneError(path + ": is a folder, not a file");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw SceneError(path + ": cannot open the file");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    const std::string text = buffer.str();
+    try {
+        return json::parse(text);
+    } catch (const json::parse_error& e) {
+        // Turn the byte offset into a line and column a person can find.
+        const std::size_t at = e.byte == 0 ? 0 : std::min<std::size_t>(e.byte - 1, text.size());
+        std::size_t line = 1, column = 1;
+        for (std::size_t i = 0; i < at; ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+        throw SceneError(path + ": broken JSON at line " + std::to_string(line) + ", column " + std::to_string(column));
+    } catch (const json::exception& e) {
+        // A number too large for a double is reported as out of range, with no place in the text.
+        std::string what = e.what();
+        if (const auto end = what.find("] "); what.starts_with("[json.exception.") && end != std::string::npos)
+            what.erase(0, end + 2);
+        throw SceneError(path + ": broken JSON: " + what);
+    }
+}
+
+std::string ContentPath(const std::string& contentRoot, const std::string& relativePath) {
+    const std::filesystem::path rel(relativePath);
+    const std::filesystem::path normal = rel.lexically_normal();
+    if (relativePath.empty() || rel.is_absolute() || rel.has_root_name() || normal.empty() ||
+        *normal.begin() == "..")
+        throw SceneError("\"" + relativePath + "\" is not a path inside the content folder (" +
+                         (contentRoot.empty() ? std::string(".") : contentRoot) + ")");
+    return (std::filesystem::path(contentRoot) / normal).string();
+}
+
+}  // namespace engine
