@@ -9,6 +9,10 @@
 
 namespace app {
 
+// Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
+// framework and the game register their classes, so that every app runs the same phases.
+void InstallGame(engine::Runtime& runtime) { RegisterAllComponents(runtime.Registry()); }
+
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);
     RegisterGameComponents(registry);

@@ -10,11 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
 #include "apps/desktop/DesktopOptions.h"
 #include "apps/desktop/DesktopWindow.h"
 #include "apps/desktop/Screenshot.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/backends/glfw/GlfwInput.h"
 #include "engine/platform/Prefs.h"
@@ -22,10 +23,6 @@
 #include "engine/scene_io/SceneLoader.h"
 
 namespace {
-
-// A frame longer than this (a stall: the window dragged, a debugger stop) counts as this long, so
-// that the game does not leap ahead.
-constexpr double kLongestFrame = 0.25;
 
 using Clock = std::chrono::steady_clock;
 
@@ -42,10 +39,11 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(engine::DefaultPrefsPath());
     engine::Runtime runtime(std::move(runtimeOptions));
-    app::RegisterAllComponents(runtime.Registry());
+    app::InstallGame(runtime);
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
+    input.UpdateScreenSize(runtime.GetScreen());
     engine::GlRenderer renderer;
-    runtime.SetRenderStep([&](engine::Scene&) {
+    runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene&) {
         const engine::PixelSize size = window.FramebufferSize();
         renderer.Render(runtime.GetInput(), size.width, size.height);
     });
@@ -64,21 +62,17 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         return 2;
     }
 
-    std::int64_t frames = 0;
-    auto last = Clock::now();
+    app::FrameDriver driver(runtime);
     for (;;) {
         const auto start = Clock::now();
-        const double dt = std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
-        last = start;
-        input.UpdateScreenSize();
+        input.UpdateScreenSize(runtime.GetScreen());
         try {
-            runtime.RunFrame(static_cast<float>(dt));
+            driver.RealFrame(std::chrono::duration<double>(start.time_since_epoch()).count());
         } catch (const engine::SceneError& e) {
             std::cerr << e.what() << "\n";
             return 2;
         }
-        ++frames;
-        const bool lastFrame = (options.frames && frames >= *options.frames) || runtime.QuitRequested() || window.ShouldClose();
+        const bool lastFrame = (options.frames && driver.Frames() >= *options.frames) || !driver.Running() || window.ShouldClose();
         if (lastFrame && !options.screenshot.empty()) {
             const engine::PixelSize size = window.FramebufferSize();
             app::WriteScreenshot(options.screenshot, size.width, size.height);
@@ -87,7 +81,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         if (lastFrame) break;
         Pace(window, start);
     }
-    runtime.Quit();
+    driver.Finish();
     return 0;
 }
 

@@ -1,4 +1,4 @@
-#include "engine/scene_io/EngineComponents.h"
+#include "engine/runtime/EngineComponents.h"
 
 #include "engine/render/Camera.h"
 
