@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/physics/Physics.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
@@ -11,7 +12,10 @@ namespace app {
 
 // Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
 // framework and the game register their classes, so that every app runs the same phases.
-void InstallGame(engine::Runtime& runtime) { RegisterAllComponents(runtime.Registry()); }
+void InstallGame(engine::Runtime& runtime) {
+    engine::InstallPhysics(runtime.Phases(), runtime.Registry());
+    RegisterAllComponents(runtime.Registry());
+}
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);

@@ -1,5 +1,5 @@
 #pragma once
-// Registers the engine's built-in component classes (cameras, ...) with a registry.
+// Registers the engine's built-in component classes (cameras, colliders, ...) with a registry.
 
 #include "engine/scene_io/ComponentRegistry.h"
 
