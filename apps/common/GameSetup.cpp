@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/anim/Animation.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
@@ -14,6 +16,8 @@ namespace app {
 // framework and the game register their classes, so that every app runs the same phases.
 void InstallGame(engine::Runtime& runtime) {
     engine::InstallPhysics(runtime.Phases(), runtime.Registry());
+    engine::InstallAnimation(runtime.Phases(), runtime.Registry());
+    engine::InstallRender(runtime.Phases(), runtime.Registry());
     RegisterAllComponents(runtime.Registry());
 }
 
@@ -43,6 +47,11 @@ void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
     if (scenes.size() < 2)
         throw engine::SceneError(contentDir +
                                  "/build.json: the build holds no level scene; list at least one level after the boot scene");
+    try {
+        engine::MaterialLibrary::Shared().LoadFolder(contentDir + "/materials");
+    } catch (const engine::MaterialError& e) {
+        throw engine::SceneError(e.what());
+    }
     runtime.SetBuildList(std::move(scenes));
 }
 

@@ -6,7 +6,8 @@
 //   RegisterAllComponents   every component class of the engine, the framework and the game (no phases)
 //   FindContentDir          the content/ folder: $CROWD_CONTENT_DIR, next to the program, or in the source tree
 //   LoadBuild               reads content/build.json into the runtime's build list; refuses (engine::SceneError)
-//                           a missing or malformed list and a build without a level scene
+//                           a missing or malformed list and a build without a level scene; reads the
+//                           content's materials (content/materials, a bad one is a SceneError too)
 
 #include <string>
 

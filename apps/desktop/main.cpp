@@ -43,9 +43,9 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
     input.UpdateScreenSize(runtime.GetScreen());
     engine::GlRenderer renderer;
-    runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene&) {
+    runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
-        renderer.Render(runtime.GetInput(), size.width, size.height);
+        renderer.Render(&scene, runtime.GetInput(), size.width, size.height);
     });
     if (options.hold) {
         // The real cursor goes there too, so the window's own cursor events agree with the script.

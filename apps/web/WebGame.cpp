@@ -23,7 +23,9 @@ engine::RuntimeOptions BrowserOptions() {
 WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
     : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()), _driver(_runtime) {
     InstallGame(_runtime);
-    _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene&) { _renderer.Render(_runtime.GetInput(), _stats.width, _stats.height); });
+    _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene& scene) {
+        _renderer.Render(&scene, _runtime.GetInput(), _stats.width, _stats.height);
+    });
     FitCanvas();
     LoadBuild(_runtime, contentDir);
     _runtime.LoadSceneNow(0);
@@ -56,6 +58,8 @@ bool WebGame::Frame(double nowMilliseconds) {
     _stats.pointerY = input.PointerPosition().y;
     _stats.presses += input.PointerPressed() ? 1 : 0;
     _stats.releases += input.PointerReleased() ? 1 : 0;
+    _stats.drawCalls = _renderer.DrawCalls();
+    _stats.instances = _renderer.LastDrawList().LastStats().instances;
 
     if (_driver.Running()) return true;
     _driver.Finish();
