@@ -9,6 +9,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderData.h"
 #include "engine/runtime/Runtime.h"
+#include "game/camera/CameraController.h"
 #include "game/camera/OnCameraIsOnStart.h"
 #include "game/config/ConfigsHandler.h"
 #include "game/crowd/CrowdTargetController.h"
@@ -20,6 +21,8 @@
 #include "game/player/CharacterMovement.h"
 #include "game/player/InputSystem.h"
 #include "game/player/MovementController.h"
+#include "game/visuals/BuildingMaterialSetter.h"
+#include "game/visuals/MaterialsSetter.h"
 #include "template/di/MonoDI.h"
 #include "template/signal/SignalBus.h"
 
@@ -58,6 +61,9 @@ protected:
             configs->_neutralsConfig =
                 engine::AssetRef<NeutralsConfig>(std::make_shared<NeutralsConfig>(NeutralsConfig{2, 9, 2.5f, 1, 1}), "n");
             root.AddComponent<InputSystem>();
+            auto materials = root.AddComponent<MaterialsSetter>();
+            materials->_simpleShader = "building";
+            materials->_transparentShader = "building_see_through";
             crowd = root.AddComponent<CrowdTargetController>();
             auto fx = root.AddComponent<ParticleSystemController>();
             for (const char* name : {"emoji0", "emoji1", "emoji2", "emoji3", "emoji4", "catched", "recruited"}) {
@@ -112,6 +118,22 @@ protected:
             wp.GetTransform().SetPosition({-20, 0, 6});
             bystander->_waypointToMove.push_back(wp.Self());
             by.AddComponent<AITriggerController>();
+
+            auto& cam = s.CreateObject("Camera");
+            cam.GetTransform().SetPosition({0, 10, -10});
+            auto volume = cam.AddComponent<engine::BoxCollider>();
+            volume->IsTrigger = true;
+            volume->Size = {2, 2, 2};
+            rig = cam.AddComponent<CameraController>();
+            rig->_difference = {0, 10, -10};
+            rig->_mainCharacter = lead.Self();
+
+            auto& block = s.CreateObject("Block");
+            block.SetTag("DisableObject");
+            block.GetTransform().SetPosition({0, 10, -30});
+            block.AddComponent<engine::BoxCollider>()->Size = {4, 4, 4};
+            buildingRenderer = block.AddComponent<engine::MeshRenderer>();
+            building = block.AddComponent<BuildingMaterialSetter>();
         }}});
         runtime.LoadSceneNow(0);
         Frames(1);
@@ -136,6 +158,9 @@ protected:
     engine::Ref<CrowdTargetController> crowd;
     engine::Ref<Prober> probe;
     engine::Ref<engine::ParticleEffect> recruitedEffect;
+    engine::Ref<CameraController> rig;
+    engine::Ref<BuildingMaterialSetter> building;
+    engine::Ref<engine::MeshRenderer> buildingRenderer;
 };
 
 TEST_F(Modules, TheLeaderWalksIntoABystandersTriggerWhichRecruitsItAndTheFollowerWalksToItsSlot) {
@@ -168,6 +193,22 @@ TEST_F(Modules, AWallOnTheBoundaryLayerStopsTheLeaderWithinOneUnitOfIt) {
     runtime.GetInput().PointerMove({500, 800});  // straight up: no wall along z
     Frames(10);
     EXPECT_EQ(leader->AllowMovingForward(), 1);
+}
+
+TEST_F(Modules, ABuildingInsideTheCamerasVolumeIsSeeThroughUntilItLeaves) {
+    Street();
+    auto material = [&] { return buildingRenderer->SharedMaterial() ? buildingRenderer->SharedMaterial()->Name : std::string(); };
+    Frames(2);
+    EXPECT_EQ(material(), "building");
+    building->Owner().GetTransform().SetPosition({0, 10, -10});  // into the camera's volume
+    Frames(2);
+    EXPECT_EQ(material(), "building_see_through");
+    engine::MaterialPropertyBlock block;
+    buildingRenderer->GetPropertyBlock(block);
+    EXPECT_EQ(block.GetColor("_Color"), (engine::Color{1, 1, 1, 0}));
+    building->Owner().GetTransform().SetPosition({0, 10, -30});
+    Frames(2);
+    EXPECT_EQ(material(), "building");
 }
 
 }  // namespace
