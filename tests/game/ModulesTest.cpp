@@ -2,9 +2,14 @@
 // boundary layer, planned paths and agents, animation controllers, renderers and particle effects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
 #include "apps/common/GameSetup.h"
 #include "engine/anim/AnimationController.h"
 #include "engine/core/Log.h"
+#include "engine/core/Trace.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderData.h"
@@ -14,6 +19,7 @@
 #include "game/config/ConfigsHandler.h"
 #include "game/crowd/CrowdTargetController.h"
 #include "game/crowd/TargetTransformsController.h"
+#include "game/finish/FinishTriggerController.h"
 #include "game/neutrals/AITriggerController.h"
 #include "game/neutrals/FillSpriteTag.h"
 #include "game/neutrals/NeutralAIController.h"
@@ -134,6 +140,13 @@ protected:
             block.AddComponent<engine::BoxCollider>()->Size = {4, 4, 4};
             buildingRenderer = block.AddComponent<engine::MeshRenderer>();
             building = block.AddComponent<BuildingMaterialSetter>();
+
+            auto& line = s.CreateObject("FinishLine");
+            line.GetTransform().SetPosition({0, 1, 20});
+            auto lineVolume = line.AddComponent<engine::BoxCollider>();
+            lineVolume->IsTrigger = true;
+            lineVolume->Size = {20, 2, 1};
+            line.AddComponent<FinishTriggerController>();
         }}});
         runtime.LoadSceneNow(0);
         Frames(1);
@@ -209,6 +222,25 @@ TEST_F(Modules, ABuildingInsideTheCamerasVolumeIsSeeThroughUntilItLeaves) {
     building->Owner().GetTransform().SetPosition({0, 10, -30});
     Frames(2);
     EXPECT_EQ(material(), "building");
+}
+
+TEST_F(Modules, TheLeaderCrossingTheFinishLineHasTheCrowdCountedOnce) {
+    std::vector<std::string> signals;
+    engine::Trace::SetSink([&](const nlohmann::ordered_json& j) {
+        if (j.value("event", "") == "signal")
+            signals.push_back(j.value("type", "") + j.value("fields", nlohmann::ordered_json::object()).dump());
+    });
+    auto count = [&](const std::string& s) { return std::count(signals.begin(), signals.end(), s); };
+    Street();
+    Drag({500, 500}, {500, 800}, 60);  // 1 s at 8 units a second: the bystander at 6 is recruited on the way
+    EXPECT_EQ(count("OnIncreaseCameraFOV{\"CrowdNumber\":1}"), 1);
+    EXPECT_EQ(count("OnFinishCheckCrowdNumber{}"), 0);  // the line at 20 is not reached yet
+    Frames(150);
+    engine::Trace::SetSink({});
+    ASSERT_GT(LeaderAt().z, 22.0f);
+    EXPECT_EQ(count("OnFinishCheckCrowdNumber{}"), 1);
+    EXPECT_EQ(count("OnFinishLevel{\"Done\":false}"), 1);
+    EXPECT_EQ(count("AnimateCameraOnFinish{}"), 0);
 }
 
 }  // namespace
