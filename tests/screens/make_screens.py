@@ -3,7 +3,9 @@
 # a level scene file, as scene objects with ids from 1000 up: the objects it wrote before are
 # replaced, every other object is kept. Usage: tests/screens/make_screens.py content/level1.json
 import json, sys, os
-WITH_SLIDER=os.environ.get("WITH_SLIDER", "1")=="1"
+# The crowd slider's controller reads the level's goal from a ConfigsHandler: it is written only into
+# levels that have one (or when WITH_SLIDER=1 says so).
+WITH_SLIDER=os.environ.get("WITH_SLIDER")=="1"
 # Builds the UI screens of a level as scene objects (ids from 1000 up).
 WHITE=[1,1,1,1]; DARK=[0.13,0.15,0.24,1]; GOLD=[1.0,0.78,0.16,1]; ORANGE=[1.0,0.55,0.12,1]
 GREEN=[0.22,0.76,0.33,1]; BLUE=[0.22,0.52,0.96,1]; GREY=[0.55,0.58,0.66,1]; SHADE=[0.06,0.08,0.14,0.55]
@@ -97,6 +99,7 @@ def dump(objs):
 if __name__=="__main__":
     path=sys.argv[1]
     scene=json.load(open(path))
+    WITH_SLIDER = WITH_SLIDER or any(c.get("type")=="ConfigsHandler" for o in scene["objects"] for c in o.get("components",[]))
     scene["objects"]=[o for o in scene["objects"] if o["id"]<1000 and not any(c.get("type")=="TapToContinue" for c in o.get("components",[]))]
     b=B(); objs=level(b)
     head=",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in scene["objects"])
