@@ -1,0 +1,40 @@
+#include "game/crowd/CrowdTargetController.h"
+
+#include "game/crowd/AnimateCameraOnFinish.h"
+#include "game/crowd/OnFinishLevel.h"
+#include "game/crowd/OnIncreaseCameraFOV.h"
+#include "game/finish/OnFinishCheckCrowdNumber.h"
+#include "template/signal/SignalBus.h"
+
+const engine::ClassDesc& CrowdTargetController::Desc() {
+    static const engine::ClassDesc desc =
+        engine::ClassDesc::Of<CrowdTargetController, Template::Scripts::DI::InjectedMono>("CrowdTargetController")
+            .Field("_targetTransforms", &CrowdTargetController::_targetTransforms)
+            .Field("_targets", &CrowdTargetController::_targets);
+    return desc;
+}
+
+void CrowdTargetController::OnFirstFrame() {
+    _crowdNumber = 0;
+    _signalBus->Sub<OnFinishCheckCrowdNumber>(this, &CrowdTargetController::CheckTheCrowdNumber);
+    for (const auto& point : _targetTransforms) _targets.push_back(std::make_shared<Targets>(Targets{point, false}));
+}
+
+std::shared_ptr<Targets> CrowdTargetController::GetFreeTarget() {
+    for (const auto& slot : _targets) {
+        if (!slot || slot->IsTarget) continue;
+        _crowdNumber += 1;
+        _signalBus->Fire(OnIncreaseCameraFOV{_crowdNumber});
+        return slot;
+    }
+    return nullptr;
+}
+
+void CrowdTargetController::CheckTheCrowdNumber(OnFinishCheckCrowdNumber) {
+    if (_crowdNumber < kWinningCrowd) {
+        _signalBus->Fire(OnFinishLevel{false});
+        return;
+    }
+    _signalBus->Fire(OnFinishLevel{true});
+    _signalBus->Fire(AnimateCameraOnFinish{});
+}

@@ -1,0 +1,14 @@
+#pragma once
+// A marker without behaviour.
+
+#include "engine/core/Component.h"
+#include "engine/scene_io/ClassDesc.h"
+
+class ImageTag : public engine::Component {
+public:
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc = engine::ClassDesc::Of<ImageTag, engine::Component>("ImageTag");
+        return desc;
+    }
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+};

@@ -1,0 +1,13 @@
+#pragma once
+// A character that only stands, holding its sign.
+
+#include "engine/scene_io/ClassDesc.h"
+#include "template/di/InjectedMono.h"
+
+class NeutralAI : public Template::Scripts::DI::InjectedMono {
+public:
+    static const engine::ClassDesc& Desc();
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+
+    void OnFirstFrame() override;
+};

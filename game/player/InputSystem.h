@@ -1,0 +1,20 @@
+#pragma once
+// The game's pointer reader, offered for injection from the composition root's hierarchy.
+//
+//   GetMouseStatus()     DOWN if pressed this frame, else PRESS if held, else UP if released, else NULL_
+//   GetMousePosition()   the main camera's world point under the pointer (depth 0) while it is down or
+//                        held; the zero vector otherwise
+
+#include "engine/core/Math.h"
+#include "engine/scene_io/ClassDesc.h"
+#include "game/player/MouseStatus.h"
+#include "template/di/InjectedMono.h"
+
+class InputSystem : public Template::Scripts::DI::InjectedMono {
+public:
+    static const engine::ClassDesc& Desc();
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+
+    [[nodiscard]] MouseStatus GetMouseStatus() const;
+    [[nodiscard]] engine::Vec3 GetMousePosition() const;
+};

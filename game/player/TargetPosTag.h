@@ -1,0 +1,14 @@
+#pragma once
+// Marks the leader's finish point.
+
+#include "engine/core/Component.h"
+#include "engine/scene_io/ClassDesc.h"
+
+class TargetPosTag : public engine::Component {
+public:
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc = engine::ClassDesc::Of<TargetPosTag, engine::Component>("TargetPosTag");
+        return desc;
+    }
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+};

@@ -1,0 +1,214 @@
+#pragma once
+// A level built in code for scene tests of the game's components: the composition root with the
+// level's services, and helpers that place a leader, bystanders, officers and a camera. Frames are
+// 0.2 s long unless a test says otherwise, so every character's decision routine ticks once a frame.
+//
+//   GameFixture f;  f.Build([&](Scene& s) { auto& a = f.Bystander(s, "A", {0, 0, 0}); ... });  f.Load();
+//   f.Ticks(n)                    n frames of 0.2 s
+//   f.Signals("OnSliderRefresh")  the fields of every such signal fired so far, with its frame
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "game/GameComponents.h"
+#include "game/camera/CameraController.h"
+#include "game/config/ConfigsHandler.h"
+#include "game/crowd/CrowdTargetController.h"
+#include "game/crowd/TargetTransformsController.h"
+#include "game/finish/FinishTriggerController.h"
+#include "game/neutrals/AITriggerController.h"
+#include "game/neutrals/FillSpriteTag.h"
+#include "game/neutrals/NeutralAIController.h"
+#include "game/neutrals/ParticleSystemController.h"
+#include "game/player/CharacterMovement.h"
+#include "game/player/InputSystem.h"
+#include "game/player/MovementController.h"
+#include "game/player/TargetPosTag.h"
+#include "game/police/PoliceManController.h"
+#include "game/visuals/BuildingMaterialSetter.h"
+#include "game/visuals/MaterialsSetter.h"
+#include "support/SceneFixture.h"
+#include "template/di/MonoDI.h"
+#include "template/signal/SignalBus.h"
+#include "RecordingParts.h"
+
+namespace game_tests {
+
+inline constexpr float kTickFrame = 0.2f;
+
+// Hands the scene's bus to the test, which fires what no component of the level sends.
+class BusProbe : public Template::Scripts::DI::InjectedMono {
+public:
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc d =
+            engine::ClassDesc::Of<BusProbe, Template::Scripts::DI::InjectedMono>("TestBusProbe");
+        return d;
+    }
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+    [[nodiscard]] Template::Scripts::Signal::SignalBus& Bus() const { return *_signalBus; }
+};
+
+struct FiredSignal {
+    std::int64_t frame;
+    std::string type;
+    nlohmann::ordered_json fields;
+};
+
+class GameFixture : public ::testing::Test {
+protected:
+    GameFixture() {
+        RegisterGameComponents(sf.Runtime().Registry());
+        sf.Runtime().Registry().Add(TestRenderer::Desc());
+        auto owned = std::make_unique<RecordingParts>();
+        parts = owned.get();
+        previousParts = SetParts(std::move(owned));
+        engine::Trace::SetSink([this](const nlohmann::ordered_json& j) {
+            if (j.value("event", "") == "signal")
+                fired.push_back({j.value("frame", std::int64_t{0}), j.value("type", ""), j.value("fields", nlohmann::ordered_json::object())});
+        });
+        camera->MinValue = 1;
+        camera->MaxValue = 1000;
+        camera->DivisionCoefficient = 10;
+        camera->StartingSpeed = 10;
+        camera->AnimationSpeed = 5;
+        level->NumberOfCharactersToRecruit = 10;
+        character->SpeedDivisionCoefficient = 2;
+        character->MinLenght = 20;
+        character->MaxLenght = 16;
+        neutrals->CharacterNeutralSpeed = 3;
+        neutrals->CharacterIsRecruitedSpeed = 9;
+        neutrals->RecruitTime = 2.5f;
+        neutrals->CatchingTime = 1;
+        neutrals->DestroyingTime = 0.4f;
+    }
+    ~GameFixture() override {
+        engine::Trace::SetSink({});
+        SetParts(std::move(previousParts));
+    }
+
+    // The level's composition root with its services and `slotCount` crowd slots 1 unit apart on x.
+    void Systems(engine::Scene& s, int slotCount) {
+        auto& root = s.CreateObject("Systems");
+        root.AddComponent<Template::Scripts::DI::MonoDI>();
+        configs = root.AddComponent<ConfigsHandler>();
+        configs->_cameraConfig = camera;
+        configs->_levelConfig = level;
+        configs->_characterConfig = character;
+        configs->_policeManConfig = police;
+        configs->_neutralsConfig = neutrals;
+        input = root.AddComponent<InputSystem>();
+        probe = s.CreateObject("BusProbe").AddComponent<BusProbe>();
+        crowd = root.AddComponent<CrowdTargetController>();
+        auto& fx = s.CreateObject("Effects", &root);
+        effects = fx.AddComponent<ParticleSystemController>();
+        for (int i = 0; i < 5; ++i) effects->_emoji.push_back(s.CreateObject("emoji" + std::to_string(i), &fx).Self());
+        effects->_catched = s.CreateObject("catched", &fx).Self();
+        effects->_recruited = s.CreateObject("recruited", &fx).Self();
+        materials = root.AddComponent<MaterialsSetter>();
+        materials->_simpleShader = "building";
+        materials->_transparentShader = "building_see_through";
+        auto& formation = s.CreateObject("Formation");
+        formation.GetTransform().SetPosition({0, 0, -50});
+        for (int i = 0; i < slotCount; ++i) {
+            auto& slot = s.CreateObject("slot" + std::to_string(i), &formation);
+            slot.GetTransform().SetLocalPosition({static_cast<float>(i), 0, 0});
+            crowd->_targetTransforms.push_back(slot.Self());
+        }
+        if (withRingTemplate) {
+            auto& ring = s.CreateObject("FillRing");
+            ring.AddComponent<FillSpriteTag>();
+            ring.AddComponent<TestRenderer>();
+        }
+    }
+
+    engine::SceneObject& Leader(engine::Scene& s, engine::Vec3 at) {
+        auto& o = s.CreateObject("Leader");
+        o.SetTag("MainCharacter");
+        o.GetTransform().SetPosition(at);
+        leader = o.AddComponent<MovementController>();
+        o.AddComponent<CharacterMovement>();
+        return o;
+    }
+
+    // A bystander whose one waypoint lies far away, so its patrol only issues requests near home.
+    engine::SceneObject& Bystander(engine::Scene& s, const std::string& name, engine::Vec3 at) {
+        auto& o = s.CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        auto& wp = s.CreateObject(name + "_wp");
+        wp.GetTransform().SetPosition(at + engine::Vec3{0, 0, 40});
+        auto ai = o.AddComponent<NeutralAIController>();
+        ai->_waypointToMove.push_back(wp.Self());
+        ai->_billboard = s.CreateObject(name + "_sign", &o).Self();
+        o.AddComponent<AITriggerController>();
+        return o;
+    }
+
+    engine::SceneObject& Officer(engine::Scene& s, const std::string& name, engine::Vec3 at) {
+        auto& o = s.CreateObject(name);
+        o.GetTransform().SetPosition(at);
+        auto& wp = s.CreateObject(name + "_wp");
+        wp.GetTransform().SetPosition(at + engine::Vec3{0, 0, 40});
+        auto& car = s.CreateObject(name + "_car");
+        car.GetTransform().SetPosition(at + engine::Vec3{5, 0, 0});
+        auto cop = o.AddComponent<PoliceManController>();
+        cop->_waypointToMove.push_back(wp.Self());
+        cop->_carPos = car.Self();
+        return o;
+    }
+
+    void Build(std::function<void(engine::Scene&)> build) {
+        sf.Build({testing_support::CodeScene("level", std::move(build))});
+    }
+    void Load() { sf.Load(0); }
+    void Ticks(int n) { sf.Frames(n, kTickFrame); }
+    void Frames(int n, float dt) { sf.Frames(n, dt); }
+    [[nodiscard]] engine::Scene& Scene() { return sf.Scene(); }
+    [[nodiscard]] engine::InputState& Pointer() { return sf.Runtime().GetInput(); }
+
+    [[nodiscard]] std::vector<FiredSignal> Signals(std::string_view type) const {
+        std::vector<FiredSignal> out;
+        for (const auto& s : fired)
+            if (s.type == type) out.push_back(s);
+        return out;
+    }
+    [[nodiscard]] std::vector<std::string> SignalTypes() const {
+        std::vector<std::string> out;
+        for (const auto& s : fired) out.push_back(s.type);
+        return out;
+    }
+
+    testing_support::SceneFixture sf;
+    RecordingParts* parts = nullptr;
+    bool withRingTemplate = true;
+    std::vector<FiredSignal> fired;
+
+    std::shared_ptr<CameraConfig> camera = std::make_shared<CameraConfig>();
+    std::shared_ptr<LevelConfig> level = std::make_shared<LevelConfig>();
+    std::shared_ptr<MainCharacterConfig> character = std::make_shared<MainCharacterConfig>();
+    std::shared_ptr<PoliceManConfig> police = std::make_shared<PoliceManConfig>();
+    std::shared_ptr<NeutralsConfig> neutrals = std::make_shared<NeutralsConfig>();
+
+    engine::Ref<ConfigsHandler> configs;
+    engine::Ref<InputSystem> input;
+    engine::Ref<CrowdTargetController> crowd;
+    engine::Ref<ParticleSystemController> effects;
+    engine::Ref<MaterialsSetter> materials;
+    engine::Ref<MovementController> leader;
+    engine::Ref<BusProbe> probe;
+
+    template <class T>
+    void Fire(T signal) {
+        probe->Bus().Fire(std::move(signal));
+    }
+
+private:
+    std::unique_ptr<EngineParts> previousParts;
+};
+
+}  // namespace game_tests
