@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/physics/Physics.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
@@ -13,6 +14,8 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);
     RegisterGameComponents(registry);
 }
+
+void InstallEngineModules(engine::Runtime& runtime) { engine::InstallPhysics(runtime); }
 
 std::string FindContentDir(const std::string& argv0) {
     namespace fs = std::filesystem;

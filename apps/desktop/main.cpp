@@ -43,6 +43,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(engine::DefaultPrefsPath());
     engine::Runtime runtime(std::move(runtimeOptions));
     app::RegisterAllComponents(runtime.Registry());
+    app::InstallEngineModules(runtime);
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
     engine::GlRenderer renderer;
     runtime.SetRenderStep([&](engine::Scene&) {

@@ -256,6 +256,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     engine::Runtime runtime(std::move(ro));
     runtime.GetInput().SetScreenSize(options.width, options.height);
     RegisterAllComponents(runtime.Registry());
+    InstallEngineModules(runtime);
 
     const std::int64_t frames = options.FramesToRun();
     std::int64_t ran = 0;

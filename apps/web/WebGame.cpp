@@ -30,6 +30,7 @@ engine::RuntimeOptions BrowserOptions() {
 WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
     : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()) {
     RegisterAllComponents(_runtime.Registry());
+    InstallEngineModules(_runtime);
     _runtime.SetRenderStep([this](engine::Scene&) { _renderer.Render(_runtime.GetInput(), _stats.width, _stats.height); });
     // The page has no threads: save stores take their autosave turns from the frame loop.
     _runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); });

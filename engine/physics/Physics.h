@@ -1,0 +1,245 @@
+#pragma once
+// Physics: colliders, trigger volumes and ray casts over the objects of a scene.
+//
+//   1. Colliders         Collider (base), BoxCollider, SphereCollider, CapsuleCollider     built-in components
+//   2. World volumes     ColliderVolume, Overlap, IntersectRay                            a collider's shape where it stands
+//   3. Ray casts         RaycastHit, TriggerQuery, Raycast(scene, ...)                     first hit along a ray
+//   4. The world         PhysicsWorld                                                       one per scene: Step, Raycast, Colliders
+//   5. Installation      RegisterPhysicsComponents, InstallPhysics                          components and the frame step
+//
+// How the world behaves (what game code can rely on):
+// - There are no rigid bodies. Objects move only when code writes their positions; the physics phase
+//   reads every collider where its object stands at that moment.
+// - A collider's layer is its object's layer (0..31). Layers filter ray casts; every layer meets every
+//   other one in trigger volumes.
+// - A pair of colliders meets when at least one of them is a trigger and their shapes overlap; touching
+//   counts. Two solid colliders never report anything. The colliders of one object, and of an object and
+//   its own descendants, form one body and never meet each other. Two colliders of one object inside
+//   another's volume give two entries, one per pair.
+// - Once per frame, in the physics phase, the world compares this step's overlaps with the last step's
+//   and reports the differences: first every exit, then every entry, each in the order of the pair's
+//   colliders' registration (a collider registers when its component is created). For each pair, every
+//   active, enabled component of the earlier-registered collider's object is called first, in attachment
+//   order, then those of the other object; each receives the other object (tag, name, components).
+//   A change that undoes itself between two steps (moved in and out, disabled and re-enabled) reports
+//   nothing.
+// - A volume is on while its component is enabled and its object active. Disabling the component,
+//   deactivating its object or destroying either ends the pair's overlap: the exits follow at the next
+//   physics step, delivered only to components that are active and enabled then; nothing is ever called
+//   on a destroyed or inactive component. A deactivated object is handed over as itself. In place of a
+//   destroyed object the other side receives a detached, inactive record of it: its name, tag, layer and
+//   last placement, no components, no parent (references to the destroyed object itself read as empty).
+// - An entry whose either side has been switched off by an earlier handler of the same step is not
+//   delivered (and no exit follows it).
+// - Ray casts see the colliders where the last physics step found them (colliders created since are
+//   seen where they stand now), filtered by their state at the moment of the cast. A ray that starts
+//   inside a collider does not hit that collider. Triggers are hit unless the cast ignores them.
+//
+// Shapes: boxes rotate with their object (oriented boxes); sizes scale with the object's world scale
+// (a sphere by the largest axis scale, a capsule's radius by the larger of its two cross axes). Negative
+// sizes count as zero.
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Geometry.h"
+#include "engine/core/Math.h"
+#include "engine/scene_io/ClassDesc.h"
+#include "engine/scene_io/ComponentRegistry.h"
+
+namespace engine {
+
+class CellGrid;
+class PhysicsWorld;
+class Runtime;
+class Scene;
+
+inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+// ---- 2. World volumes (declared first: colliders produce them) -------------------------------------
+
+enum class ColliderShape : std::uint8_t { Box, Sphere, Capsule };
+
+// A collider's shape placed in the world. Spheres and capsules are "round": every point within
+// `radius` of the segment from segmentA to segmentB (a sphere's segment is one point).
+struct ColliderVolume {
+    ColliderShape shape = ColliderShape::Sphere;
+    Vec3 center;                                              // world centre
+    Vec3 axes[3] = {Vec3::Right(), Vec3::Up(), Vec3::Forward()};  // box: its own x, y, z axes in the world (unit)
+    Vec3 halfExtents;                                         // box: half its size along its axes
+    float radius = 0;                                         // sphere, capsule
+    Vec3 segmentA, segmentB;                                  // sphere, capsule: ends of the core segment
+
+    [[nodiscard]] Bounds WorldBounds() const;                 // the axis-aligned box around it
+    friend bool operator==(const ColliderVolume&, const ColliderVolume&) = default;
+};
+
+[[nodiscard]] bool Overlap(const ColliderVolume& a, const ColliderVolume& b);  // touching counts
+// Distance along a unit-length ray to where it enters the volume, if within maxDistance; false for a
+// ray that starts inside. `normal` is the surface's outward direction there.
+[[nodiscard]] bool IntersectRay(const ColliderVolume& volume, const Ray& ray, float maxDistance, float& distance,
+                                Vec3& normal);
+
+// ---- 1. Colliders ----------------------------------------------------------------------------------
+
+class Collider : public Component {
+public:
+    static const ClassDesc& Desc();
+    const ClassDesc& GetDesc() const override { return Desc(); }
+    bool IsScripted() const override { return false; }
+
+    bool IsTrigger = false;  // a volume that reports entries and exits; solid otherwise
+    Vec3 Center{};           // offset from the object's origin, in its local space
+
+    [[nodiscard]] virtual ColliderShape Shape() const noexcept = 0;
+    [[nodiscard]] ColliderVolume Volume() const;             // where its object stands now
+    [[nodiscard]] int Layer() const noexcept;                // its object's layer
+    [[nodiscard]] PhysicsWorld* World() const noexcept { return _world; }  // while registered
+
+    // Registration with the scene's world; not overridable, so that no collider is ever left out.
+    void OnCreation() final;
+    void OnDestruction() final;
+
+protected:
+    // The volume for an object at world position p, rotation q (unit) and world scale s.
+    [[nodiscard]] virtual ColliderVolume Place(Vec3 p, Quat q, Vec3 s) const = 0;
+
+private:
+    friend class PhysicsWorld;
+    PhysicsWorld* _world = nullptr;
+    std::uint32_t _slot = 0;
+};
+
+class BoxCollider : public Collider {
+public:
+    static const ClassDesc& Desc();
+    const ClassDesc& GetDesc() const override { return Desc(); }
+    Vec3 Size{1, 1, 1};  // full size along the object's own axes, before its scale
+    [[nodiscard]] ColliderShape Shape() const noexcept override { return ColliderShape::Box; }
+
+protected:
+    [[nodiscard]] ColliderVolume Place(Vec3 p, Quat q, Vec3 s) const override;
+};
+
+class SphereCollider : public Collider {
+public:
+    static const ClassDesc& Desc();
+    const ClassDesc& GetDesc() const override { return Desc(); }
+    float Radius = 0.5f;
+    [[nodiscard]] ColliderShape Shape() const noexcept override { return ColliderShape::Sphere; }
+
+protected:
+    [[nodiscard]] ColliderVolume Place(Vec3 p, Quat q, Vec3 s) const override;
+};
+
+class CapsuleCollider : public Collider {
+public:
+    static const ClassDesc& Desc();
+    const ClassDesc& GetDesc() const override { return Desc(); }
+    float Radius = 0.5f;
+    float Height = 2;   // end to end, caps included; at least twice the radius in effect
+    int Direction = 1;  // the local axis it lies along: 0 x, 1 y, 2 z (any other value: y)
+    [[nodiscard]] ColliderShape Shape() const noexcept override { return ColliderShape::Capsule; }
+
+protected:
+    [[nodiscard]] ColliderVolume Place(Vec3 p, Quat q, Vec3 s) const override;
+};
+
+// ---- 3. Ray casts ----------------------------------------------------------------------------------
+
+struct RaycastHit {
+    Vec3 point;                 // where the ray enters the collider
+    float distance = 0;         // from the ray's origin to the point
+    Vec3 normal;                // the collider's outward surface direction at the point
+    Ref<SceneObject> object;    // the collider's object
+    Ref<Collider> collider;
+};
+
+enum class TriggerQuery : std::uint8_t { Include, Ignore };  // whether ray casts hit trigger volumes
+
+// First hit of an active, enabled collider whose object's layer is in `layerMask` (bit n: layer n),
+// within maxDistance of the origin (no limit by default). The direction need not be unit length; a zero
+// (or non-finite) direction hits nothing. On a miss `hit` is cleared. A scene without colliders hits nothing.
+[[nodiscard]] bool Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+                           std::uint32_t layerMask = ~0u, TriggerQuery triggers = TriggerQuery::Include);
+
+// ---- 4. The world ----------------------------------------------------------------------------------
+
+// The colliders of one scene, the overlaps of its trigger volumes and a uniform grid over the x-z plane
+// that keeps both the step and ray casts near-linear in the number of colliders. It refers to colliders
+// only while they are registered, and to objects only through them and weak references. Not copyable;
+// owned per scene.
+class PhysicsWorld {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld();
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    [[nodiscard]] static PhysicsWorld& Of(Scene& scene);         // the scene's world, made on first use
+    [[nodiscard]] static PhysicsWorld* Find(const Scene& scene);  // the scene's world, or nullptr
+
+    void Step();  // the physics phase: overlaps updated, exits then entries delivered
+    [[nodiscard]] bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = kInfinity,
+                               std::uint32_t layerMask = ~0u, TriggerQuery triggers = TriggerQuery::Include);
+
+    [[nodiscard]] std::vector<Ref<Collider>> Colliders() const;  // registered ones, active or not, in registration order
+    [[nodiscard]] std::size_t ColliderCount() const noexcept { return _registered; }
+    [[nodiscard]] std::size_t ContactCount() const noexcept { return _contacts.size(); }  // overlapping pairs as of the last step
+
+private:
+    friend class Collider;
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    [[nodiscard]] SceneObject* ObjectOf(std::uint32_t slot) const;  // for exits: the object, or its departed record
+
+    struct Body;
+    struct Near;
+    struct Contact {
+        std::uint64_t key;      // registration serials of the pair, earlier one in the high half
+        std::uint32_t a, b;     // body slots: a registered before b
+        bool reported;          // its entry has been delivered
+    };
+    struct Exit {
+        SceneObject* a;
+        SceneObject* b;
+    };
+
+    static void Prefetch(const Body& body);
+    void RefreshBodies();
+    void FindContacts();
+    void CompareContacts();
+    void Deliver();
+    void TestCandidate(std::uint32_t self, std::uint32_t other);
+    [[nodiscard]] bool Related(const SceneObject& a, const SceneObject& b) const;
+    [[nodiscard]] bool TryHit(std::uint32_t slot, const ColliderVolume& volume, const Ray& ray, float maxDistance,
+                              std::uint32_t layerMask, TriggerQuery triggers, float& best, Vec3& normal) const;
+
+    Scene* _scene;
+    std::vector<Body> _bodies;             // by slot; slots of destroyed colliders are reused after a step
+    std::vector<Near> _near;               // by slot: bounds and state, for the pair search
+    std::vector<std::uint32_t> _freeSlots;
+    std::vector<std::uint32_t> _pending;   // registered since the grid was built
+    std::vector<std::uint32_t> _dying;     // unregistered, freed at the end of the step
+    std::vector<std::uint32_t> _changed;   // live and changed in this step: their pairs are searched again
+    std::vector<std::uint32_t> _unsettled; // not in the grid's resting table
+    std::vector<Contact> _contacts, _kept, _found, _next;
+    std::vector<Exit> _exits;
+    std::vector<std::uint32_t> _entries;   // indices into _contacts
+    std::unique_ptr<CellGrid> _grid;
+    std::uint32_t _nextSerial = 1;
+    std::size_t _registered = 0;
+    std::size_t _restingCount = 0;         // colliders in the grid's resting table at its last rebuild
+    std::size_t _restingStale = 0;         // ... that have moved, changed or gone since
+    bool _stepping = false;
+};
+
+// ---- 5. Installation -------------------------------------------------------------------------------
+
+void RegisterPhysicsComponents(ComponentRegistry& registry);  // BoxCollider, SphereCollider, CapsuleCollider
+void InstallPhysics(Runtime& runtime);  // registers them and steps the active scene's world in the physics phase
+
+}  // namespace engine
