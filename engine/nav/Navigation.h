@@ -1,0 +1,325 @@
+#pragma once
+// Navigation: the walkable ground of a scene, planned paths over it, and the agents that walk them.
+//
+// Contents
+//   1. Paths and geometry (pure, no scene)   NavPath, WalkableArea, ObstacleFootprint, NavigationGeometry
+//   2. Components                            NavigationSurface, NavigationObstacle, PathPlanner, NavigationAgent
+//   3. The per-scene world                   NavigationWorld, CollectWalkableAreas, CollectFootprints
+//   4. Installation                          InstallNavigation
+//
+// How it works. Everything happens on the x–z plane at the height of the walkable ground.
+//   - The geometry is a fine grid over the walkable rectangles: a cell is walkable when it lies
+//     inside the ground and no obstacle footprint comes nearer to it than the clearance (an agent's
+//     radius). Walkable cells are merged into rectangles (at most 64 cells a side); neighbouring
+//     rectangles meet at portals.
+//     One geometry is built per clearance in use, from the footprints as they stand at the time.
+//   - A path is an A* search over the portals (each crossed where the straight way on toward the
+//     goal would cross it), pulled taut through the portals of the corridor it found, then
+//     straightened wherever a corner has open ground on all sides. Paths hug obstacles at exactly the
+//     clearance, never closer; open ground gives a straight line.
+//   - A goal inside an obstacle or off the ground, or cut off from the start, gives a path to the
+//     nearest point that can be reached instead, with `found` false.
+//   - Agents walk their latest path once a frame (when: see InstallNavigation), all of them at once
+//     in the order they became active; neighbours that overlap are pushed apart in that order, and no
+//     step or push carries an agent onto ground it may not walk. An agent that walks into one already
+//     standing at the same end stops too, so a crowd sent to one point gathers round it.
+// Only + - * / and sqrt reach positions, in a fixed order: runs are identical natively and on the web.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/scene_io/ClassDesc.h"
+
+namespace engine {
+
+class ComponentRegistry;
+class Runtime;
+class Scene;
+
+// ---------------------------------------------------------------------------------------------
+// 1. Paths and geometry
+// ---------------------------------------------------------------------------------------------
+
+// A planned path: its corners from the start to the end, at the height of the ground.
+struct NavPath {
+    std::vector<Vec3> corners;  // the start first, the end last; empty when nothing could be planned
+    bool found = false;         // true: it ends at the goal; false: at the nearest reachable point, or no path
+};
+
+// A walkable rectangle on the x–z plane. Points on the plane are Vec2 {x, z}.
+struct WalkableArea {
+    Vec2 center;            // {x, z}
+    Vec2 halfSize{50, 50};  // half its extent along its own x and z axes
+    Vec2 axis{1, 0};        // its own x axis on the plane, unit length
+    float height = 0;       // y of the ground
+};
+
+// The outline of an obstacle on the x–z plane.
+struct ObstacleFootprint {
+    enum class Shape : std::uint8_t { Box, Circle };
+    Shape shape = Shape::Box;
+    Vec2 center;          // {x, z}
+    Vec2 halfSize;        // Box: half its extent along its own axes
+    Vec2 axis{1, 0};      // Box: its own x axis, unit length
+    float radius = 0;     // Circle
+
+    [[nodiscard]] static ObstacleFootprint Box(Vec2 center, Vec2 halfSize, Vec2 axis = {1, 0});
+    [[nodiscard]] static ObstacleFootprint Circle(Vec2 center, float radius);
+};
+
+// The walkable ground for one clearance, and the planner over it. Queries share scratch space:
+// one thread at a time.
+class NavigationGeometry {
+public:
+    static constexpr float kDefaultCellSize = 0.25f;
+
+    // Builds from the ground and the obstacles; `clearance` is how near an agent's centre may come
+    // to an obstacle or to the edge of the ground. A grid that would pass 16 million cells is made
+    // coarser (and says so in the log).
+    void Build(std::span<const WalkableArea> areas, std::span<const ObstacleFootprint> obstacles, float clearance,
+               float cellSize = kDefaultCellSize);
+
+    [[nodiscard]] bool Empty() const noexcept { return _rects.empty(); }  // no walkable ground at all
+    [[nodiscard]] float Clearance() const noexcept { return _clearance; }
+    [[nodiscard]] float CellSize() const noexcept { return _cell; }
+    [[nodiscard]] float GroundHeight() const noexcept { return _height; }
+    [[nodiscard]] int RegionCount() const noexcept { return static_cast<int>(_rects.size()); }  // merged rectangles
+
+    // Queries on the x–z plane (y is ignored)
+    [[nodiscard]] bool IsWalkable(Vec3 point) const;                  // on walkable ground (its edge included)
+    [[nodiscard]] int RegionAt(Vec3 point, int hint = -1) const;      // its rectangle (-1: none); tries `hint` first
+    [[nodiscard]] bool NearestWalkable(Vec3 point, Vec3& out) const;  // false only when Empty()
+    [[nodiscard]] bool IsClearLine(Vec3 from, Vec3 to) const;         // the whole segment on walkable ground
+    void FindPath(Vec3 from, Vec3 to, NavPath& out) const;            // see "How it works"; reuses out's storage
+
+private:
+    struct Rect {
+        int x0, z0, x1, z1;  // cells [x0, x1) × [z0, z1)
+        int firstLink, linkCount;
+    };
+    struct Link {
+        int from, to;
+        std::uint8_t side;  // the side of the rectangle it leaves by: 0 +x, 1 −x, 2 +z, 3 −z
+        Vec2 a, b;          // the portal, a below b along the side
+    };
+
+    [[nodiscard]] int Locate(Vec2 p) const;
+    [[nodiscard]] bool Nearest(Vec2 p, Vec2& out, int& rect) const;
+    [[nodiscard]] bool ClearLine(Vec2 a, Vec2 b, int startRect) const;
+    [[nodiscard]] Vec2 RectMin(const Rect& r) const noexcept;
+    [[nodiscard]] Vec2 RectMax(const Rect& r) const noexcept;
+    [[nodiscard]] bool CornerTouchesBlocked(Vec2 p) const;
+    void Rasterize(std::span<const WalkableArea> areas, std::span<const ObstacleFootprint> obstacles);
+    void MergeRects();
+    void LinkRects();
+    int Search(int start, int goal, Vec2 from, Vec2 to, Vec2& reachedPoint, bool& reached) const;
+    void PullTaut(int lastLink, Vec2 from, Vec2 to, std::vector<Vec2>& path) const;
+
+    float _clearance = 0;
+    float _cell = kDefaultCellSize;
+    float _height = 0;
+    Vec2 _origin;
+    int _width = 0, _depth = 0;  // cells along x and along z
+    std::vector<std::int32_t> _rectOf;  // per cell: its rectangle, or -1 where blocked
+    std::vector<Rect> _rects;
+    std::vector<Link> _links;
+
+    // Scratch of the queries
+    struct Node {
+        float g = 0, f = 0;
+        Vec2 at;                   // where the portal is crossed
+        Vec2 apex, left, right;    // the funnel of the way so far
+        float gApex = 0;           // length up to the apex
+        int parentLink = -1;       // the portal crossed before this one
+        std::uint32_t stamp = 0;
+    };
+    mutable std::vector<Node> _nodes;
+    mutable std::vector<std::pair<float, int>> _open;
+    mutable std::uint32_t _stamp = 0;
+    mutable std::vector<Vec2> _left, _right, _points;
+    mutable std::vector<int> _corridor, _slot;
+};
+
+// ---------------------------------------------------------------------------------------------
+// 2. Components
+// ---------------------------------------------------------------------------------------------
+
+// The walkable ground: a rectangle on the x–z plane centred on its object, turned with it about y
+// and scaled with it. Several surfaces add up; the ground's height is the first one's.
+class NavigationSurface : public Component {
+public:
+    static const ClassDesc& Desc();
+    const ClassDesc& GetDesc() const override { return Desc(); }
+    bool IsScripted() const override { return false; }
+
+    Vec3 Size{100, 0, 100};                              // full extent along x and z (y unused)
+    float CellSize = NavigationGeometry::kDefaultCellSize;  // grid step; the finest of all surfaces is used
+
+    void OnCreation() override;
+    void OnActivation() override;
+    void OnDeactivation() override;
+    void OnDestruction() override;
+};
+
+// Marks its object's colliders as obstacles. Its own box (Size x and z above 0) is an obstacle too:
+// Center is its offset and Size its full size in the object's space, scaled and turned with it.
+class NavigationObstacle : public Component {
+public:
+    static const ClassDesc& Desc();
+    const ClassDesc& GetDesc() const override { return Desc(); }
+    bool IsScripted() const override { return false; }
+
+    Vec3 Center{};
+    Vec3 Size{0, 0, 0};
+
+    void OnCreation() override;
+    void OnActivation() override;
+    void OnDeactivation() override;
+    void OnDestruction() override;
+};
+
+// Plans paths for the agent on its object, with the agent's radius as clearance (0.5 without one).
+class PathPlanner : public Component {
+public:
+    static const ClassDesc& Desc();
+    const ClassDesc& GetDesc() const override { return Desc(); }
+    bool IsScripted() const override { return false; }
+
+    // Plans at once, hands the path to the NavigationAgent on this object (it replaces the path the
+    // agent follows), then calls onComplete with it, all before returning. The path passed is valid
+    // during the call. A scene without a NavigationSurface plans straight lines (and warns once).
+    void StartPath(Vec3 from, Vec3 to, std::function<void(const NavPath&)> onComplete = {});
+
+    void OnCreation() override;
+    void OnDestruction() override;
+
+private:
+    NavPath _path;   // kept between plans, so that planning reuses its storage
+    int _depth = 0;  // StartPath calls in progress (a callback may plan again)
+};
+
+// Walks the latest path handed to it: speeds up and brakes by at most MaxAcceleration, never faster
+// than MaxSpeed (lowering it takes effect at once), turns at corners at once, brakes to a stop at the
+// end. With CanMove false it stands where it is and keeps its path. Moves x and z of its object.
+class NavigationAgent : public Component {
+public:
+    static const ClassDesc& Desc();
+    const ClassDesc& GetDesc() const override { return Desc(); }
+    bool IsScripted() const override { return false; }
+
+    float MaxSpeed = 3.5f;        // units per second
+    float MaxAcceleration = 8;    // units per second², speeding up and braking
+    bool CanMove = true;          // false: stands, keeps its path
+    float Radius = 0.5f;          // clearance from obstacles, and its size among other agents
+    bool UpdateRotation = true;   // turns its object about y to face the way it walks, each frame it walks
+
+    [[nodiscard]] Vec3 Velocity() const noexcept { return _velocity; }  // along its path this frame (pushes aside)
+    [[nodiscard]] float Speed() const noexcept { return _speed; }
+    [[nodiscard]] bool HasPath() const noexcept { return !_corners.empty(); }
+    [[nodiscard]] bool ReachedEnd() const noexcept { return _reachedEnd; }  // stopped at its path's end
+    [[nodiscard]] const std::vector<Vec3>& Corners() const noexcept { return _corners; }
+    [[nodiscard]] int NextCorner() const noexcept { return _next; }  // the index it walks toward
+    void SetPath(const NavPath& path);  // replaces the path; keeps the current speed
+    void ResetPath();                   // no path: brakes to a stand
+
+    void OnCreation() override;
+    void OnActivation() override;
+    void OnDeactivation() override;
+    void OnDestruction() override;
+
+private:
+    friend class NavigationWorld;
+    // One frame along the path from `at`, on the x–z plane; returns the new point.
+    Vec2 Advance(Vec2 at, float dt);
+    // It walked into an agent headed for the same spot that stands there (or both are within reach of it).
+    void StopInCrowd();
+
+    std::vector<Vec3> _corners;
+    std::vector<float> _remaining;  // path length from each corner to the end
+    const NavigationGeometry* _geometry = nullptr;  // the one it last stood on, and its rectangle there
+    int _region = -1;
+    int _next = 0;
+    float _speed = 0;
+    Vec3 _velocity{};
+    bool _reachedEnd = false;
+};
+
+// ---------------------------------------------------------------------------------------------
+// 3. The per-scene world
+// ---------------------------------------------------------------------------------------------
+
+// The walkable ground of every clearance in use, and the agents of one scene. Built at the first
+// plan or agent step of the scene, and again after a surface or obstacle comes or goes.
+class NavigationWorld {
+public:
+    explicit NavigationWorld(Scene& scene) : _scene(&scene) {}
+    virtual ~NavigationWorld() = default;
+
+    [[nodiscard]] static NavigationWorld& Of(Scene& scene);    // the scene's world, made on first use
+    [[nodiscard]] static NavigationWorld* Find(const Scene& scene);  // the scene's world, if it has one
+    static void ForgetOthers(const Scene& active);                   // drops worlds of ended scenes
+
+    // The geometry for a clearance; nullptr when the scene has no NavigationSurface.
+    [[nodiscard]] const NavigationGeometry* Geometry(float clearance);
+    void Invalidate() noexcept;              // rebuilt at the next use
+    void Plan(Vec3 from, Vec3 to, float clearance, NavPath& out);
+
+    // Agents, in the order they became active
+    void Add(NavigationAgent& agent);
+    void Remove(NavigationAgent& agent);
+    [[nodiscard]] int AgentCount() const noexcept { return static_cast<int>(_agents.size()); }
+    void Step(float deltaTime);              // moves every agent one frame, then pushes neighbours apart
+
+    // Components alive in the scene (the world of a scene without any ends with the scene)
+    void Join() noexcept { ++_members; }
+    void Leave() noexcept;
+
+private:
+    void Separate();
+    [[nodiscard]] bool Rebuild();
+
+    Scene* _scene;
+    bool _dirty = true;
+    bool _haveGround = false;
+    bool _warnedNoGround = false;
+    float _cellSize = NavigationGeometry::kDefaultCellSize;
+    std::vector<WalkableArea> _areas;
+    std::vector<ObstacleFootprint> _footprints;
+    std::map<float, std::unique_ptr<NavigationGeometry>> _geometries;  // by clearance
+    std::vector<Ref<NavigationAgent>> _agents;
+    int _members = 0;
+
+    // Scratch of the step
+    struct Mover {
+        NavigationAgent* agent;
+        const NavigationGeometry* geometry;
+        Vec2 before, at;
+        float radius;
+        bool mobile;
+    };
+    [[nodiscard]] static bool Arriving(const Mover& walker, const Mover& stander);
+    std::vector<Mover> _movers;
+    std::vector<int> _cellStart, _cellFill, _cellAgents, _agentCell;
+};
+
+// What the world is built from: the walkable rectangles of the active, enabled NavigationSurfaces,
+// and the footprints of the active, enabled NavigationObstacles' objects.
+[[nodiscard]] std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell = nullptr);
+[[nodiscard]] std::vector<ObstacleFootprint> CollectFootprints(Scene& scene);
+
+// ---------------------------------------------------------------------------------------------
+// 4. Installation
+// ---------------------------------------------------------------------------------------------
+
+// Registers the four components and moves the agents of the active scene once a frame, after the
+// components' per-frame steps and routines (until the frame phases exist: at the end of the frame).
+void InstallNavigation(Runtime& runtime);
+
+}  // namespace engine

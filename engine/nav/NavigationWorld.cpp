@@ -1,0 +1,278 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/Navigation.h"
+
+namespace engine {
+
+namespace {
+
+// Worlds by scene, until scenes hold services of their own. A world leaves with the last
+// navigation component of its scene.
+std::map<const Scene*, std::unique_ptr<NavigationWorld>>& Worlds() {
+    static std::map<const Scene*, std::unique_ptr<NavigationWorld>> worlds;
+    return worlds;
+}
+
+// The object's own x axis on the x–z plane.
+[[nodiscard]] Vec2 AxisOf(const Transform& t) {
+    const Vec3 r = t.Right();
+    const float len = std::sqrt(r.x * r.x + r.z * r.z);
+    return len > 1e-6f ? Vec2{r.x / len, r.z / len} : Vec2{1, 0};
+}
+
+// Two agents on one point part along a direction of their own, the same in every run.
+[[nodiscard]] Vec2 PartingDirection(int i, int j) {
+    constexpr float d = 0.70710678f;
+    static constexpr Vec2 table[8] = {{1, 0}, {d, d}, {0, 1}, {-d, d}, {-1, 0}, {-d, -d}, {0, -1}, {d, -d}};
+    return table[static_cast<unsigned>(i * 3 + j * 5) % 8u];
+}
+
+}  // namespace
+
+bool NavigationWorld::Arriving(const Mover& walker, const Mover& stander) {
+    const NavigationAgent& w = *walker.agent;
+    const NavigationAgent& s = *stander.agent;
+    if (!walker.mobile || w._reachedEnd || w._corners.empty() || s._corners.empty()) return false;
+    const Vec3 a = w._corners.back(), b = s._corners.back();
+    const float dx = a.x - b.x, dz = a.z - b.z, reach = walker.radius + stander.radius;
+    if (dx * dx + dz * dz >= reach * reach) return false;  // not headed for the same spot
+    if (s._reachedEnd) return true;
+    // Two still pushing for one spot: the one already within its radius of it has arrived.
+    const float ex = a.x - walker.at.x, ez = a.z - walker.at.y;
+    return ex * ex + ez * ez <= walker.radius * walker.radius;
+}
+
+NavigationWorld& NavigationWorld::Of(Scene& scene) {
+    auto& slot = Worlds()[&scene];
+    if (!slot) slot = std::make_unique<NavigationWorld>(scene);
+    return *slot;
+}
+
+NavigationWorld* NavigationWorld::Find(const Scene& scene) {
+    const auto it = Worlds().find(&scene);
+    return it == Worlds().end() ? nullptr : it->second.get();
+}
+
+void NavigationWorld::ForgetOthers(const Scene& active) {
+    std::erase_if(Worlds(), [&](const auto& entry) {
+        return entry.first != &active && entry.second->_members <= 0 && entry.second->_agents.empty();
+    });
+}
+
+void NavigationWorld::Leave() noexcept {
+    --_members;
+    if (_members <= 0 && _agents.empty()) Worlds().erase(_scene);  // ends this world
+}
+
+void NavigationWorld::Invalidate() noexcept { _dirty = true; }
+
+bool NavigationWorld::Rebuild() {
+    _dirty = false;
+    _cellSize = NavigationGeometry::kDefaultCellSize;
+    _areas = CollectWalkableAreas(*_scene, &_cellSize);
+    _footprints = CollectFootprints(*_scene);
+    _geometries.clear();
+    _haveGround = !_areas.empty();
+    return _haveGround;
+}
+
+const NavigationGeometry* NavigationWorld::Geometry(float clearance) {
+    if (_dirty) (void)Rebuild();
+    if (!_haveGround) return nullptr;
+    if (clearance < 0) clearance = 0;
+    auto& slot = _geometries[clearance];
+    if (!slot) {
+        slot = std::make_unique<NavigationGeometry>();
+        slot->Build(_areas, _footprints, clearance, _cellSize);
+    }
+    return slot.get();
+}
+
+void NavigationWorld::Plan(Vec3 from, Vec3 to, float clearance, NavPath& out) {
+    const NavigationGeometry* geometry = Geometry(clearance);
+    if (!geometry) {
+        if (!_warnedNoGround) {
+            Log::Warning("navigation: scene '" + _scene->Name() +
+                         "' has no active NavigationSurface; paths are straight lines");
+            _warnedNoGround = true;
+        }
+        out.corners.clear();
+        out.corners.push_back(from);
+        out.corners.push_back(to);
+        out.found = true;
+        return;
+    }
+    geometry->FindPath(from, to, out);
+}
+
+void NavigationWorld::Add(NavigationAgent& agent) {
+    for (const auto& a : _agents)
+        if (a.Get() == &agent) return;
+    _agents.push_back(agent.Self<NavigationAgent>());
+}
+
+void NavigationWorld::Remove(NavigationAgent& agent) {
+    std::erase_if(_agents, [&](const Ref<NavigationAgent>& a) { return a.Get() == &agent || !a; });
+}
+
+void NavigationWorld::Step(float deltaTime) {
+    if (!(deltaTime > 0)) return;  // time stands still
+    std::erase_if(_agents, [](const Ref<NavigationAgent>& a) { return !a; });
+    _movers.clear();
+    for (const auto& ref : _agents) {
+        NavigationAgent* agent = ref.Get();
+        const Vec3 p = agent->GetTransform().Position();
+        Mover m{agent, Geometry(agent->Radius), {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
+                agent->CanMove};
+        m.at = agent->Advance(m.before, deltaTime);
+        _movers.push_back(m);
+    }
+    Separate();
+    for (Mover& m : _movers) {
+        NavigationAgent& agent = *m.agent;
+        Transform& t = agent.GetTransform();
+        const Vec3 v = agent._velocity;
+        if (agent.UpdateRotation && (v.x != 0 || v.z != 0)) {
+            const float len = std::sqrt(v.x * v.x + v.z * v.z);
+            const Vec2 dir{v.x / len, v.z / len};
+            // A turn about y that takes +z to dir: the half angle from cos = dir.z, sin = dir.x.
+            const float w = std::sqrt((1 + dir.y) * 0.5f);
+            t.SetRotation(w > 1e-4f ? Quat{0, dir.x / (2 * w), 0, w} : Quat{0, 1, 0, 0});
+        }
+        if (m.at == m.before) continue;
+        // No step or push carries an agent off walkable ground; one already off it may walk back.
+        if (const NavigationGeometry* g = m.geometry) {
+            if (agent._geometry != g) {
+                agent._geometry = g;
+                agent._region = -1;
+            }
+            const int before = g->RegionAt({m.before.x, 0, m.before.y}, agent._region);
+            int after = g->RegionAt({m.at.x, 0, m.at.y}, before);
+            if (after < 0 && before >= 0) {
+                if ((after = g->RegionAt({m.at.x, 0, m.before.y}, before)) >= 0) m.at = {m.at.x, m.before.y};
+                else if ((after = g->RegionAt({m.before.x, 0, m.at.y}, before)) >= 0) m.at = {m.before.x, m.at.y};
+                else {
+                    m.at = m.before;
+                    after = before;
+                }
+            }
+            agent._region = after;
+            if (m.at == m.before) continue;
+        }
+        const Vec3 p = t.Position();
+        t.SetPosition({m.at.x, p.y, m.at.y});
+    }
+}
+
+// Overlapping agents are pushed apart, each pair once, in the order the agents became active. An
+// agent that may not move stands firm; the other takes the whole push.
+void NavigationWorld::Separate() {
+    const int n = static_cast<int>(_movers.size());
+    if (n < 2) return;
+    float maxRadius = 0;
+    Vec2 lo = _movers[0].at, hi = _movers[0].at;
+    for (const Mover& m : _movers) {
+        maxRadius = std::max(maxRadius, m.radius);
+        lo = {std::min(lo.x, m.at.x), std::min(lo.y, m.at.y)};
+        hi = {std::max(hi.x, m.at.x), std::max(hi.y, m.at.y)};
+    }
+    if (maxRadius <= 0) return;
+    // Cells at least as wide as the largest pair reach, so neighbours lie in the 3 × 3 block.
+    float cell = 2 * maxRadius;
+    int gw, gh;
+    const long long maxCells = std::max<long long>(4096, 16LL * n);
+    for (;;) {
+        gw = static_cast<int>((hi.x - lo.x) / cell) + 1;
+        gh = static_cast<int>((hi.y - lo.y) / cell) + 1;
+        if (static_cast<long long>(gw) * gh <= maxCells) break;
+        cell *= 2;
+    }
+    _agentCell.resize(static_cast<std::size_t>(n));
+    _cellStart.assign(static_cast<std::size_t>(gw) * gh + 1, 0);
+    _cellAgents.resize(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const Vec2 p = _movers[static_cast<std::size_t>(i)].at;
+        const int cx = std::min(gw - 1, static_cast<int>((p.x - lo.x) / cell));
+        const int cz = std::min(gh - 1, static_cast<int>((p.y - lo.y) / cell));
+        _agentCell[static_cast<std::size_t>(i)] = cz * gw + cx;
+        ++_cellStart[static_cast<std::size_t>(cz * gw + cx) + 1];
+    }
+    for (std::size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
+    {
+        // Counting sort: within a cell, agents keep their order.
+        std::vector<int>& fill = _cellFill;
+        fill.assign(_cellStart.begin(), _cellStart.end() - 1);
+        for (int i = 0; i < n; ++i)
+            _cellAgents[static_cast<std::size_t>(fill[static_cast<std::size_t>(_agentCell[static_cast<std::size_t>(i)])]++)] = i;
+    }
+    for (int i = 0; i < n; ++i) {
+        Mover& a = _movers[static_cast<std::size_t>(i)];
+        const int cx = _agentCell[static_cast<std::size_t>(i)] % gw, cz = _agentCell[static_cast<std::size_t>(i)] / gw;
+        for (int z = std::max(0, cz - 1); z <= std::min(gh - 1, cz + 1); ++z)
+            for (int x = std::max(0, cx - 1); x <= std::min(gw - 1, cx + 1); ++x) {
+                const int c = z * gw + x;
+                for (int k = _cellStart[static_cast<std::size_t>(c)]; k < _cellStart[static_cast<std::size_t>(c) + 1]; ++k) {
+                    const int j = _cellAgents[static_cast<std::size_t>(k)];
+                    if (j <= i) continue;
+                    Mover& b = _movers[static_cast<std::size_t>(j)];
+                    const float wa = a.mobile ? 1.0f : 0.0f, wb = b.mobile ? 1.0f : 0.0f;
+                    if (wa + wb == 0) continue;
+                    const float reach = a.radius + b.radius;
+                    const Vec2 d = b.at - a.at;
+                    const float dist2 = d.x * d.x + d.y * d.y;
+                    if (dist2 >= reach * reach) continue;
+                    // One that walks into an agent standing on its end stops too: the crowd grows
+                    // round the point instead of pushing for it forever.
+                    if (Arriving(a, b) || Arriving(b, a)) {
+                        NavigationAgent& walker = Arriving(a, b) ? *a.agent : *b.agent;
+                        walker.StopInCrowd();
+                    }
+                    const float dist = std::sqrt(dist2);
+                    const Vec2 dir = dist > 1e-6f ? d * (1.0f / dist) : PartingDirection(i, j);
+                    const float share = (reach - dist) / (wa + wb);
+                    a.at = a.at - dir * (share * wa);
+                    b.at = b.at + dir * (share * wb);
+                }
+            }
+    }
+}
+
+std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell) {
+    std::vector<WalkableArea> areas;
+    float finest = 0;
+    for (const auto& ref : scene.FindAll<NavigationSurface>()) {
+        const NavigationSurface& s = *ref;
+        if (!s.Enabled()) continue;
+        const Transform& t = s.GetTransform();
+        const Vec3 p = t.Position(), scale = t.LossyScale();
+        WalkableArea a;
+        a.center = {p.x, p.z};
+        a.halfSize = {std::fabs(s.Size.x * scale.x) * 0.5f, std::fabs(s.Size.z * scale.z) * 0.5f};
+        a.axis = AxisOf(t);
+        a.height = p.y;
+        areas.push_back(a);
+        if (s.CellSize > 0 && (finest == 0 || s.CellSize < finest)) finest = s.CellSize;
+    }
+    if (finestCell && finest > 0) *finestCell = finest;
+    return areas;
+}
+
+std::vector<ObstacleFootprint> CollectFootprints(Scene& scene) {
+    std::vector<ObstacleFootprint> footprints;
+    for (const auto& ref : scene.FindAll<NavigationObstacle>()) {
+        const NavigationObstacle& o = *ref;
+        if (!o.Enabled()) continue;
+        const Transform& t = o.GetTransform();
+        if (o.Size.x > 0 && o.Size.z > 0) {
+            const Vec3 c = t.TransformPoint(o.Center), scale = t.LossyScale();
+            footprints.push_back(ObstacleFootprint::Box(
+                {c.x, c.z}, {std::fabs(o.Size.x * scale.x) * 0.5f, std::fabs(o.Size.z * scale.z) * 0.5f}, AxisOf(t)));
+        }
+    }
+    return footprints;
+}
+
+}  // namespace engine

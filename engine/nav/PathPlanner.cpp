@@ -1,0 +1,34 @@
+#include "engine/core/Scene.h"
+#include "engine/nav/Navigation.h"
+
+namespace engine {
+
+namespace {
+constexpr float kClearanceWithoutAgent = 0.5f;
+}
+
+const ClassDesc& PathPlanner::Desc() {
+    static const ClassDesc desc = ClassDesc::Of<PathPlanner, Component>("PathPlanner").Builtin();
+    return desc;
+}
+
+void PathPlanner::StartPath(Vec3 from, Vec3 to, std::function<void(const NavPath&)> onComplete) {
+    NavigationWorld& world = NavigationWorld::Of(GetScene());
+    NavigationAgent* agent = Owner().GetComponent<NavigationAgent>().Get();
+    // A plan made from inside another plan's callback must not touch the path that callback reads.
+    NavPath nested;
+    NavPath& path = _depth == 0 ? _path : nested;
+    ++_depth;
+    struct Depth {
+        int& depth;
+        ~Depth() { --depth; }
+    } depth{_depth};
+    world.Plan(from, to, agent ? agent->Radius : kClearanceWithoutAgent, path);
+    if (agent) agent->SetPath(path);
+    if (onComplete) onComplete(path);
+}
+
+void PathPlanner::OnCreation() { NavigationWorld::Of(GetScene()).Join(); }
+void PathPlanner::OnDestruction() { NavigationWorld::Of(GetScene()).Leave(); }
+
+}  // namespace engine

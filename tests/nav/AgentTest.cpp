@@ -1,0 +1,315 @@
+// Planners and agents in a running scene: hand-over of paths, speed, acceleration, the may-move
+// switch, separation, and the geometry following its obstacles.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/nav/Navigation.h"
+#include "engine/scene_io/ClassDesc.h"
+#include "tests/nav/NavTestSupport.h"
+
+using engine::NavigationAgent;
+using engine::NavigationObstacle;
+using engine::NavigationSurface;
+using engine::NavPath;
+using engine::PathPlanner;
+using engine::Ref;
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace nav_test {
+namespace {
+
+constexpr float kStep = 1.0f / 60.0f;
+
+class NavScene : public ::testing::Test {
+public:
+    NavScene() { engine::InstallNavigation(rt); }
+
+    // A scene with walkable ground 40 × 40 around the origin, filled further by `build`.
+    void Load(std::function<void(engine::Scene&)> build = {}) {
+        rt.SetBuildList({{"nav", "", [build](engine::Scene& s) {
+                              auto& ground = s.CreateObject("Ground");
+                              ground.AddComponent<NavigationSurface>()->Size = {40, 0, 40};
+                              if (build) build(s);
+                          }}});
+        rt.LoadSceneNow(0);
+    }
+    static SceneObject& AddBlock(engine::Scene& s, Vec3 at, Vec3 size) {
+        auto& o = s.CreateObject("Block");
+        o.GetTransform().SetPosition(at);
+        o.AddComponent<NavigationObstacle>()->Size = size;
+        return o;
+    }
+    struct Walker {
+        Ref<SceneObject> object;
+        Ref<PathPlanner> planner;
+        Ref<NavigationAgent> agent;
+    };
+    static Walker AddWalker(engine::Scene& s, Vec3 at, std::string name = "Walker") {
+        auto& o = s.CreateObject(std::move(name));
+        o.GetTransform().SetPosition(at);
+        return {o.Self(), o.AddComponent<PathPlanner>(), o.AddComponent<NavigationAgent>()};
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) rt.RunFrame(kStep);
+    }
+    [[nodiscard]] engine::Scene& Scene() { return rt.ActiveScene(); }
+    [[nodiscard]] static Vec3 At(const Walker& w) { return w.object->GetTransform().Position(); }
+
+    engine::LogCapture logs;
+    engine::Runtime rt;
+};
+
+TEST_F(NavScene, StartPathHandsThePathToTheAgentAndCallsBackAtOnce) {
+    Walker w;
+    Load([&](engine::Scene& s) {
+        AddBlock(s, {0, 0, 0}, {4, 2, 4});
+        w = AddWalker(s, {-6, 0, 0});
+    });
+    std::vector<std::string> order;
+    NavPath seen;
+    w.planner->StartPath(At(w), {6, 0, 0}, [&](const NavPath& p) {
+        order.push_back("callback");
+        seen = p;
+        // The agent already follows the path the callback is given.
+        EXPECT_EQ(w.agent->Corners(), p.corners);
+    });
+    order.push_back("returned");
+    EXPECT_EQ(order, (std::vector<std::string>{"callback", "returned"}));
+    ASSERT_TRUE(seen.found);
+    EXPECT_GE(seen.corners.size(), 3u) << Describe(seen);
+    EXPECT_TRUE(w.agent->HasPath());
+    EXPECT_FALSE(w.agent->ReachedEnd());
+}
+
+TEST_F(NavScene, AgentKeepsToItsSpeedAndAccelerationAndStopsAtTheEnd) {
+    Walker w;
+    Load([&](engine::Scene& s) { w = AddWalker(s, {-15, 0, 0}); });
+    w.agent->MaxSpeed = 4;
+    w.agent->MaxAcceleration = 2;
+    w.planner->StartPath(At(w), {15, 0, 0});
+
+    Vec3 last = At(w);
+    float lastSpeed = 0, topSpeed = 0;
+    int frames = 0;
+    while (!w.agent->ReachedEnd() && frames < 60 * 30) {
+        Frames(1);
+        ++frames;
+        const Vec3 now = At(w);
+        const float speed = Distance2(Flat(now), Flat(last)) / kStep;
+        EXPECT_LE(speed, 4 + 1e-3f) << "frame " << frames;
+        EXPECT_LE(std::fabs(speed - lastSpeed), 2 * kStep + 1e-3f) << "frame " << frames;
+        EXPECT_LE(w.agent->Velocity().Length(), 4 + 1e-4f);
+        topSpeed = std::max(topSpeed, speed);
+        last = now;
+        lastSpeed = speed;
+    }
+    ASSERT_TRUE(w.agent->ReachedEnd());
+    EXPECT_NEAR(topSpeed, 4, 0.01f);
+    // 30 units: 2 s up to speed (4 units), 5.5 s cruising, 2 s braking; a little more for the frames.
+    EXPECT_GE(frames * kStep, 9.45f);
+    EXPECT_LE(frames * kStep, 9.8f);
+    EXPECT_EQ(Flat(At(w)), (Vec2{15, 0}));
+    EXPECT_EQ(w.agent->Velocity(), Vec3{});
+    Frames(30);
+    EXPECT_EQ(Flat(At(w)), (Vec2{15, 0}));
+}
+
+TEST_F(NavScene, AWalkingAgentFacesTheWayItWalksAndAStandingOneKeepsItsFacing) {
+    Walker w;
+    Load([&](engine::Scene& s) { w = AddWalker(s, {0, 0, 0}); });
+    w.planner->StartPath(At(w), {0, 0, -10});
+    Frames(10);
+    const Vec3 forward = w.object->GetTransform().Forward();
+    EXPECT_NEAR(forward.x, 0, 1e-5f);
+    EXPECT_NEAR(forward.z, -1, 1e-5f);
+    w.agent->CanMove = false;
+    const engine::Quat facing = engine::Quat::LookRotation({1, 0, 0});
+    w.object->GetTransform().SetRotation(facing);
+    Frames(10);
+    EXPECT_EQ(w.object->GetTransform().Rotation(), facing);
+}
+
+TEST_F(NavScene, LoweringMaxSpeedTakesEffectAtOnce) {
+    Walker w;
+    Load([&](engine::Scene& s) { w = AddWalker(s, {-15, 0, 0}); });
+    w.planner->StartPath(At(w), {15, 0, 0});
+    Frames(120);
+    ASSERT_NEAR(w.agent->Speed(), 3.5f, 1e-4f);
+    w.agent->MaxSpeed = 1;
+    const Vec3 before = At(w);
+    Frames(1);
+    EXPECT_LE(Distance2(Flat(At(w)), Flat(before)), 1 * kStep + 1e-5f);
+    EXPECT_LE(w.agent->Speed(), 1.0f);
+}
+
+TEST_F(NavScene, CanMoveFalseStandsAndKeepsThePath) {
+    Walker w;
+    Load([&](engine::Scene& s) { w = AddWalker(s, {-10, 0, 0}); });
+    w.planner->StartPath(At(w), {10, 0, 0});
+    Frames(30);
+    w.agent->CanMove = false;
+    const Vec3 stood = At(w);
+    const auto corners = w.agent->Corners();
+    Frames(60);
+    EXPECT_EQ(At(w), stood);
+    EXPECT_EQ(w.agent->Velocity(), Vec3{});
+    EXPECT_TRUE(w.agent->HasPath());
+    EXPECT_EQ(w.agent->Corners(), corners);
+    w.agent->CanMove = true;
+    Frames(60 * 10);
+    EXPECT_TRUE(w.agent->ReachedEnd());
+    EXPECT_EQ(Flat(At(w)), (Vec2{10, 0}));
+}
+
+TEST_F(NavScene, AgentsStandWhileTimeStandsStill) {
+    Walker w;
+    Load([&](engine::Scene& s) { w = AddWalker(s, {0, 0, 0}); });
+    w.planner->StartPath(At(w), {10, 0, 0});
+    rt.Clock().timeScale = 0;
+    Frames(30);
+    EXPECT_EQ(At(w), (Vec3{0, 0, 0}));
+    rt.Clock().timeScale = 1;
+    Frames(30);
+    EXPECT_GT(At(w).x, 0.0f);
+}
+
+TEST_F(NavScene, ANewRequestReplacesThePathBeingFollowed) {
+    Walker w;
+    Load([&](engine::Scene& s) { w = AddWalker(s, {0, 0, 0}); });
+    w.planner->StartPath(At(w), {12, 0, 0});
+    Frames(60);
+    const float x = At(w).x;
+    ASSERT_GT(x, 1.0f);
+    const float speed = w.agent->Speed();
+    ASSERT_GT(speed, 0.0f);
+    w.planner->StartPath(At(w), {0, 0, 12});
+    EXPECT_EQ(w.agent->Speed(), speed) << "a new path keeps the speed it walks with";
+    EXPECT_FALSE(w.agent->ReachedEnd());
+    Frames(60 * 10);
+    EXPECT_TRUE(w.agent->ReachedEnd());
+    EXPECT_EQ(Flat(At(w)), (Vec2{0, 12}));
+    EXPECT_EQ(Flat(w.agent->Corners().back()), (Vec2{0, 12}));
+}
+
+TEST_F(NavScene, AgentWalksRoundABlockWithoutEnteringIt) {
+    Walker w;
+    Load([&](engine::Scene& s) {
+        AddBlock(s, {0, 0, 0}, {6, 3, 6});
+        w = AddWalker(s, {-8, 0, 0.2f});
+    });
+    w.planner->StartPath(At(w), {8, 0, -0.2f});
+    const auto block = engine::ObstacleFootprint::Box({0, 0}, {3, 3});
+    for (int i = 0; i < 60 * 12 && !w.agent->ReachedEnd(); ++i) {
+        Frames(1);
+        ASSERT_GE(DistanceTo(Flat(At(w)), block), 0.5f - 2e-3f) << "frame " << i;
+    }
+    EXPECT_TRUE(w.agent->ReachedEnd());
+}
+
+TEST_F(NavScene, AgentsSentToOnePointEndApart) {
+    std::vector<Walker> crowd;
+    Load([&](engine::Scene& s) {
+        AddBlock(s, {0, 0, 3}, {8, 2, 2});  // a wall just beside the meeting point
+        for (int i = 0; i < 4; ++i) crowd.push_back(AddWalker(s, {-10.0f + 6 * i, 0, -10}, "Walker" + std::to_string(i)));
+    });
+    const Vec3 meet{0, 0, 1.5f};  // 0.5 from the wall's face at z = 2: as near as an agent may stand
+    for (auto& w : crowd) w.planner->StartPath(At(w), meet);
+    Frames(60 * 15);
+    const auto wall = engine::ObstacleFootprint::Box({0, 3}, {4, 1});
+    for (std::size_t i = 0; i < crowd.size(); ++i) {
+        EXPECT_TRUE(crowd[i].agent->ReachedEnd()) << "walker " << i;
+        EXPECT_LE(Distance2(Flat(At(crowd[i])), Flat(meet)), 2.5f) << "walker " << i;
+        EXPECT_GE(DistanceTo(Flat(At(crowd[i])), wall), 0.5f - 2e-3f) << "walker " << i;
+        for (std::size_t j = i + 1; j < crowd.size(); ++j)
+            EXPECT_GE(Distance2(Flat(At(crowd[i])), Flat(At(crowd[j]))), 1.0f - 0.02f) << i << " and " << j;
+    }
+}
+
+TEST_F(NavScene, TwoAgentsOnOnePointPartTheSameWayEveryRun) {
+    auto run = [this] {
+        std::vector<Walker> pair;
+        Load([&](engine::Scene& s) {
+            pair.push_back(AddWalker(s, {-6, 0, 0}, "A"));
+            pair.push_back(AddWalker(s, {6, 0, 0}, "B"));
+        });
+        for (auto& w : pair) w.planner->StartPath(At(w), {0, 0, 0});
+        Frames(60 * 6);
+        return std::vector<Vec3>{At(pair[0]), At(pair[1])};
+    };
+    const auto first = run();
+    const auto second = run();
+    EXPECT_EQ(first, second);
+    EXPECT_GE(Distance2(Flat(first[0]), Flat(first[1])), 1.0f - 0.02f);
+}
+
+TEST_F(NavScene, AnAgentThatMayNotMoveIsNotPushed) {
+    Walker stander, walker;
+    Load([&](engine::Scene& s) {
+        stander = AddWalker(s, {0, 0, 0}, "Stander");
+        walker = AddWalker(s, {-8, 0, 0}, "Walker");
+    });
+    stander.agent->CanMove = false;
+    walker.planner->StartPath(At(walker), {0, 0, 0});
+    Frames(60 * 6);
+    EXPECT_EQ(At(stander), (Vec3{0, 0, 0}));
+    EXPECT_GE(Distance2(Flat(At(walker)), {0, 0}), 1.0f - 1e-3f);
+}
+
+TEST_F(NavScene, RemovingAnObstacleRebuildsTheGround) {
+    Walker w;
+    Ref<SceneObject> block;
+    Load([&](engine::Scene& s) {
+        block = AddBlock(s, {0, 0, 0}, {4, 2, 4}).Self();
+        w = AddWalker(s, {-6, 0, 0});
+    });
+    NavPath before, after;
+    w.planner->StartPath(At(w), {6, 0, 0}, [&](const NavPath& p) { before = p; });
+    block->SetActive(false);
+    w.planner->StartPath(At(w), {6, 0, 0}, [&](const NavPath& p) { after = p; });
+    EXPECT_GE(before.corners.size(), 3u) << Describe(before);
+    EXPECT_EQ(after.corners.size(), 2u) << Describe(after);
+}
+
+TEST_F(NavScene, WithoutASurfacePathsAreStraightAndItSaysSo) {
+    rt.SetBuildList({{"bare", "", [](engine::Scene& s) {
+                          auto& o = s.CreateObject("Walker");
+                          o.AddComponent<PathPlanner>();
+                          o.AddComponent<NavigationAgent>();
+                      }}});
+    rt.LoadSceneNow(0);
+    auto planner = Scene().Find<PathPlanner>();
+    NavPath path;
+    planner->StartPath({0, 0, 0}, {3, 0, 4}, [&](const NavPath& p) { path = p; });
+    EXPECT_TRUE(path.found);
+    EXPECT_EQ(path.corners, (std::vector<Vec3>{{0, 0, 0}, {3, 0, 4}}));
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "has no active NavigationSurface"));
+}
+
+TEST_F(NavScene, ComponentsAreRegisteredWithTheirFields) {
+    struct Expect {
+        const char* cls;
+        std::vector<const char*> fields;
+    };
+    const std::vector<Expect> table{{"NavigationAgent", {"MaxSpeed", "MaxAcceleration", "CanMove", "Radius", "UpdateRotation"}},
+                                    {"NavigationSurface", {"Size", "CellSize"}},
+                                    {"NavigationObstacle", {"Center", "Size"}},
+                                    {"PathPlanner", {}}};
+    for (const auto& e : table) {
+        const engine::ClassDesc* desc = rt.Registry().Find(e.cls);
+        ASSERT_NE(desc, nullptr) << e.cls;
+        EXPECT_FALSE(desc->Scripted()) << e.cls;
+        for (const char* f : e.fields) EXPECT_NE(desc->FindField(f), nullptr) << e.cls << "." << f;
+    }
+}
+
+}  // namespace
+}  // namespace nav_test

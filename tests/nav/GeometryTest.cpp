@@ -1,0 +1,215 @@
+// Navigation geometry and the planner on their own: footprints in, paths out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/nav/Navigation.h"
+#include "tests/nav/NavTestSupport.h"
+
+using engine::NavigationGeometry;
+using engine::NavPath;
+using engine::ObstacleFootprint;
+using engine::Vec2;
+using engine::Vec3;
+using engine::WalkableArea;
+
+namespace nav_test {
+namespace {
+
+constexpr float kRadius = 0.5f;
+
+// An L-shaped block: a long arm along x and a long arm along z meeting at the origin corner.
+std::vector<ObstacleFootprint> LBlock() {
+    return {ObstacleFootprint::Box({5, 1}, {5, 1}),   // x in [0, 10], z in [0, 2]
+            ObstacleFootprint::Box({1, 6}, {1, 4})};  // x in [0, 2],  z in [2, 10]
+}
+
+WalkableArea Ground(float half = 20, Vec2 center = {5, 5}) {
+    WalkableArea a;
+    a.center = center;
+    a.halfSize = {half, half};
+    return a;
+}
+
+struct LCase {
+    const char* name;
+    Vec3 from, to;
+};
+
+class LShapedBlock : public ::testing::TestWithParam<LCase> {};
+
+TEST_P(LShapedBlock, PathsGoAroundAndNeverCrossIt) {
+    const auto blocks = LBlock();
+    const std::vector<WalkableArea> ground{Ground()};
+    NavigationGeometry geometry;
+    geometry.Build(ground, blocks, kRadius);
+
+    NavPath path;
+    geometry.FindPath(GetParam().from, GetParam().to, path);
+    ASSERT_TRUE(path.found);
+    ASSERT_GE(path.corners.size(), 3u) << "the straight line crosses the block, so the path must bend";
+    EXPECT_EQ(Flat(path.corners.front()), Flat(GetParam().from));
+    EXPECT_EQ(Flat(path.corners.back()), Flat(GetParam().to));
+    ExpectClearOf(path, blocks, kRadius);
+    // Taut: every bend sits on the block's inflated outline, not out in the open.
+    for (std::size_t i = 1; i + 1 < path.corners.size(); ++i) {
+        float nearest = 1e9f;
+        for (const auto& b : blocks) nearest = std::min(nearest, DistanceTo(Flat(path.corners[i]), b));
+        EXPECT_NEAR(nearest, kRadius, 0.3f) << "bend " << i << " of " << Describe(path);
+    }
+    // Short: no longer than going round the block's inflated bounding box by the outside.
+    EXPECT_LT(Length(path), 32.0f) << Describe(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LShapedBlock,
+                         ::testing::Values(LCase{"acrossTheCorner", {5, 0, 5}, {-4, 0, -4}},
+                                           LCase{"armToArm", {12, 0, 0.5f}, {0.5f, 0, 12}},
+                                           LCase{"alongTheLongArm", {5, 0, -3}, {5, 0, 6}},
+                                           LCase{"intoTheCrook", {-3, 0, 5}, {6, 0, 6}},
+                                           LCase{"roundTheFarEnd", {9, 0, 3}, {9, 0, -2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Planner, OpenGroundGivesTheStraightLineWithTwoCorners) {
+    const std::vector<WalkableArea> ground{Ground()};
+    const auto blocks = LBlock();
+    NavigationGeometry geometry;
+    geometry.Build(ground, blocks, kRadius);
+    NavPath path;
+    geometry.FindPath({3.3f, 0, 4.1f}, {21.7f, 0, 19.9f}, path);
+    ASSERT_TRUE(path.found);
+    ASSERT_EQ(path.corners.size(), 2u) << Describe(path);
+    EXPECT_EQ(path.corners[0], (Vec3{3.3f, 0, 4.1f}));
+    EXPECT_EQ(path.corners[1], (Vec3{21.7f, 0, 19.9f}));
+}
+
+TEST(Planner, StraightAcrossMergedRegionsHasNoBends) {
+    // Scattered small obstacles cut the ground into many rectangles; a line that misses them all
+    // must still come out straight.
+    std::vector<ObstacleFootprint> posts;
+    for (int i = 0; i < 6; ++i) posts.push_back(ObstacleFootprint::Circle({-10.0f + 4 * i, 14}, 0.4f));
+    for (int i = 0; i < 6; ++i) posts.push_back(ObstacleFootprint::Box({-8.0f + 4 * i, -4}, {0.3f, 0.3f}));
+    const std::vector<WalkableArea> ground{Ground()};
+    NavigationGeometry geometry;
+    geometry.Build(ground, posts, kRadius);
+    ASSERT_GT(geometry.RegionCount(), 10);
+    NavPath path;
+    geometry.FindPath({-12, 0, 5}, {22, 0, 7}, path);
+    ASSERT_TRUE(path.found);
+    EXPECT_EQ(path.corners.size(), 2u) << Describe(path);
+}
+
+TEST(Planner, TurnedBoxesAndCirclesAreNeverCrossed) {
+    const float d = 0.70710678f;
+    const std::vector<ObstacleFootprint> shapes{ObstacleFootprint::Box({0, 0}, {6, 0.5f}, {d, d}),
+                                                ObstacleFootprint::Circle({8, -6}, 2.5f),
+                                                ObstacleFootprint::Box({-8, 8}, {1, 5}, {0.6f, 0.8f})};
+    const std::vector<WalkableArea> ground{Ground(20, {0, 0})};
+    NavigationGeometry geometry;
+    geometry.Build(ground, shapes, kRadius);
+    const Vec3 pairs[][2] = {{{-6, 0, 2}, {4, 0, -4}}, {{4, 0, -10}, {12, 0, -2}}, {{-12, 0, 8}, {-4, 0, 8}},
+                             {{-15, 0, -15}, {15, 0, 15}}};
+    for (const auto& pair : pairs) {
+        NavPath path;
+        geometry.FindPath(pair[0], pair[1], path);
+        ASSERT_TRUE(path.found);
+        ExpectClearOf(path, shapes, kRadius);
+    }
+}
+
+TEST(Planner, GoalInsideAClosedYardGivesTheNearestReachablePoint) {
+    // Four walls close a yard x, z in [10, 14]; the goal is inside, the start outside.
+    const std::vector<ObstacleFootprint> walls{
+        ObstacleFootprint::Box({12, 9.5f}, {3, 0.5f}), ObstacleFootprint::Box({12, 14.5f}, {3, 0.5f}),
+        ObstacleFootprint::Box({9.5f, 12}, {0.5f, 3}), ObstacleFootprint::Box({14.5f, 12}, {0.5f, 3})};
+    const std::vector<WalkableArea> ground{Ground()};
+    NavigationGeometry geometry;
+    geometry.Build(ground, walls, kRadius);
+    NavPath path;
+    geometry.FindPath({0, 0, 0}, {12, 0, 12}, path);
+    EXPECT_FALSE(path.found);
+    ASSERT_GE(path.corners.size(), 2u);
+    // Outside the wall, as near the goal as the clearance lets it: 2.5 from the centre to the outer
+    // face, plus the clearance.
+    const Vec2 end = Flat(path.corners.back());
+    EXPECT_NEAR(Distance2(end, {12, 12}), 3.5f, 0.05f) << Describe(path);
+    ExpectClearOf(path, walls, kRadius);
+}
+
+struct BlockedGoal {
+    const char* name;
+    Vec3 goal;
+    Vec2 expectedEnd;
+};
+
+class BlockedGoals : public ::testing::TestWithParam<BlockedGoal> {};
+
+TEST_P(BlockedGoals, EndAtTheNearestWalkablePoint) {
+    const std::vector<ObstacleFootprint> block{ObstacleFootprint::Box({0, 0}, {3, 2})};
+    const std::vector<WalkableArea> ground{Ground(10, {0, 0})};
+    NavigationGeometry geometry;
+    geometry.Build(ground, block, kRadius);
+    NavPath path;
+    geometry.FindPath({-8, 0, -8}, GetParam().goal, path);
+    EXPECT_FALSE(path.found);
+    ASSERT_GE(path.corners.size(), 2u);
+    const Vec2 end = Flat(path.corners.back());
+    EXPECT_NEAR(end.x, GetParam().expectedEnd.x, 1e-3f) << Describe(path);
+    EXPECT_NEAR(end.y, GetParam().expectedEnd.y, 1e-3f) << Describe(path);
+    ExpectClearOf(path, block, kRadius);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockedGoals,
+                         ::testing::Values(BlockedGoal{"insideNearTheTop", {1, 0, 1.5f}, {1, 2.5f}},
+                                           BlockedGoal{"insideNearTheRight", {2.5f, 0, -0.5f}, {3.5f, -0.5f}},
+                                           BlockedGoal{"tooNearTheLeftFace", {-3.2f, 0, 0}, {-3.5f, 0}},
+                                           BlockedGoal{"offTheGround", {30, 0, 4}, {9.5f, 4}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Planner, StartInsideAnObstacleWalksOutFirst) {
+    const std::vector<ObstacleFootprint> block{ObstacleFootprint::Box({0, 0}, {2, 2})};
+    const std::vector<WalkableArea> ground{Ground(10, {0, 0})};
+    NavigationGeometry geometry;
+    geometry.Build(ground, block, kRadius);
+    NavPath path;
+    geometry.FindPath({1.5f, 0, 0}, {8, 0, 0}, path);
+    EXPECT_TRUE(path.found);
+    ASSERT_GE(path.corners.size(), 3u);
+    EXPECT_EQ(Flat(path.corners[0]), (Vec2{1.5f, 0}));
+    EXPECT_NEAR(path.corners[1].x, 2.5f, 1e-4f);
+    EXPECT_NEAR(path.corners[1].z, 0.0f, 1e-4f);
+}
+
+TEST(Planner, NoGroundPlansNothing) {
+    NavigationGeometry geometry;
+    geometry.Build({}, {}, kRadius);
+    EXPECT_TRUE(geometry.Empty());
+    NavPath path;
+    path.corners.push_back({1, 2, 3});
+    geometry.FindPath({0, 0, 0}, {1, 0, 1}, path);
+    EXPECT_FALSE(path.found);
+    EXPECT_TRUE(path.corners.empty());
+}
+
+TEST(Planner, ClearanceFollowsTheRadius) {
+    // A gap 1.6 wide between two blocks: an agent of radius 0.5 passes, one of radius 1 goes round.
+    const std::vector<ObstacleFootprint> blocks{ObstacleFootprint::Box({-3.8f, 0}, {3, 1}),
+                                                ObstacleFootprint::Box({3.8f, 0}, {3, 1})};
+    const std::vector<WalkableArea> ground{Ground(15, {0, 0})};
+    NavigationGeometry thin, wide;
+    thin.Build(ground, blocks, 0.5f);
+    wide.Build(ground, blocks, 1.0f);
+    NavPath a, b;
+    thin.FindPath({0, 0, -5}, {0, 0, 5}, a);
+    wide.FindPath({0, 0, -5}, {0, 0, 5}, b);
+    ASSERT_TRUE(a.found);
+    ASSERT_TRUE(b.found);
+    EXPECT_EQ(a.corners.size(), 2u) << Describe(a);
+    EXPECT_GT(Length(b), 12.0f) << Describe(b);
+    ExpectClearOf(b, blocks, 1.0f);
+}
+
+}  // namespace
+}  // namespace nav_test
