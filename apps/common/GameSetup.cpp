@@ -3,7 +3,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Time.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
@@ -12,10 +17,11 @@ namespace app {
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
     Template::RegisterFrameworkComponents(registry);
+    engine::RegisterAnimation(registry);
+    engine::RegisterRender(registry);
     RegisterGameComponents(registry);
 }
 
-void InstallEngineModules(engine::Runtime& runtime) { engine::InstallPhysics(runtime); }
 
 std::string FindContentDir(const std::string& argv0) {
     namespace fs = std::filesystem;
@@ -33,11 +39,27 @@ std::string FindContentDir(const std::string& argv0) {
 #endif
 }
 
+void InstallModules(engine::Runtime& runtime) {
+    RegisterAllComponents(runtime.Registry());
+    engine::InstallPhysics(runtime);
+    engine::InstallNavigation(runtime);
+    runtime.AddFrameTask([&runtime] {
+        if (!runtime.HasScene()) return;
+        engine::AnimateScene(runtime.ActiveScene(), engine::Time::DeltaTime());
+        engine::AdvanceParticles(runtime.ActiveScene(), engine::Time::DeltaTime());
+    });
+}
+
 void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
     auto scenes = engine::ReadBuildList(contentDir + "/build.json");
     if (scenes.size() < 2)
         throw engine::SceneError(contentDir +
                                  "/build.json: the build holds no level scene; list at least one level after the boot scene");
+    try {
+        engine::MaterialLibrary::Shared().LoadFolder(contentDir + "/materials");
+    } catch (const engine::MaterialError& e) {
+        throw engine::SceneError(e.what());
+    }
     runtime.SetBuildList(std::move(scenes));
 }
 

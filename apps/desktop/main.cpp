@@ -42,13 +42,12 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(engine::DefaultPrefsPath());
     engine::Runtime runtime(std::move(runtimeOptions));
-    app::RegisterAllComponents(runtime.Registry());
-    app::InstallEngineModules(runtime);
+    app::InstallModules(runtime);
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
     engine::GlRenderer renderer;
-    runtime.SetRenderStep([&](engine::Scene&) {
+    runtime.SetRenderStep([&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
-        renderer.Render(runtime.GetInput(), size.width, size.height);
+        renderer.Render(&scene, runtime.GetInput(), size.width, size.height);
     });
     if (options.hold) {
         // The real cursor goes there too, so the window's own cursor events agree with the script.

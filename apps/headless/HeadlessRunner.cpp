@@ -255,8 +255,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     if (!options.prefsFile.empty()) ro.prefs = std::make_unique<engine::FilePrefsStorage>(options.prefsFile);
     engine::Runtime runtime(std::move(ro));
     runtime.GetInput().SetScreenSize(options.width, options.height);
-    RegisterAllComponents(runtime.Registry());
-    InstallEngineModules(runtime);
+    InstallModules(runtime);
 
     const std::int64_t frames = options.FramesToRun();
     std::int64_t ran = 0;

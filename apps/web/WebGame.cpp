@@ -29,9 +29,8 @@ engine::RuntimeOptions BrowserOptions() {
 
 WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
     : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()) {
-    RegisterAllComponents(_runtime.Registry());
-    InstallEngineModules(_runtime);
-    _runtime.SetRenderStep([this](engine::Scene&) { _renderer.Render(_runtime.GetInput(), _stats.width, _stats.height); });
+    InstallModules(_runtime);
+    _runtime.SetRenderStep([this](engine::Scene& scene) { _renderer.Render(&scene, _runtime.GetInput(), _stats.width, _stats.height); });
     // The page has no threads: save stores take their autosave turns from the frame loop.
     _runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); });
     FitCanvas();
@@ -68,6 +67,8 @@ bool WebGame::Frame(double nowMilliseconds) {
     _stats.pointerY = input.PointerPosition().y;
     _stats.presses += input.PointerPressed() ? 1 : 0;
     _stats.releases += input.PointerReleased() ? 1 : 0;
+    _stats.drawCalls = _renderer.DrawCalls();
+    _stats.instances = _renderer.LastDrawList().LastStats().instances;
 
     if (!_runtime.QuitRequested()) return true;
     _runtime.Quit();

@@ -21,6 +21,7 @@ struct WebStats {
     float pointerX = 0, pointerY = 0;  // canvas pixels, origin bottom-left
     int presses = 0, releases = 0;     // frames in which the pointer went down / up
     int width = 0, height = 0;         // the canvas's backing size in pixels
+    int drawCalls = 0, instances = 0;  // what the last frame drew
 };
 
 class WebGame {

@@ -16,7 +16,9 @@
 namespace {
 
 constexpr const char* kCanvas = "#canvas";
-constexpr const char* kContentDir = "/content";  // preloaded with the page
+// Preloaded with the page: the game's content, and the renderer's look-book scene (?content=showcase).
+constexpr const char* kContentDir = "/content";
+constexpr const char* kShowcaseDir = "/showcase";
 
 std::unique_ptr<app::WebGame> g_game;
 std::string g_error;
@@ -44,6 +46,10 @@ EM_JS(void, crowd_mount_persistent_files, (), {
     });
 });
 
+EM_JS(int, crowd_wants_showcase, (), {
+    return new URLSearchParams(window.location.search).get("content") === "showcase" ? 1 : 0;
+});
+
 // The page's test hook: what the engine saw, read when asked.
 EM_JS(void, crowd_install_state_hook, (), {
     window.crowdState = function() {
@@ -58,6 +64,8 @@ EM_JS(void, crowd_install_state_hook, (), {
             height: _crowd_state_height(),
             scene: UTF8ToString(_crowd_state_scene()),
             sceneIndex: _crowd_state_scene_index(),
+            drawCalls: _crowd_state_draw_calls(),
+            instances: _crowd_state_instances(),
             error: UTF8ToString(_crowd_state_error())
         };
     };
@@ -102,7 +110,7 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void crowd_start() {
     try {
-        g_game = std::make_unique<app::WebGame>(kCanvas, kContentDir);
+        g_game = std::make_unique<app::WebGame>(kCanvas, crowd_wants_showcase() ? kShowcaseDir : kContentDir);
     } catch (const std::exception& e) {
         Fail(e.what());
         return;
@@ -124,6 +132,8 @@ EMSCRIPTEN_KEEPALIVE const char* crowd_state_scene() {
     g_sceneName = g_game ? g_game->SceneName() : std::string();
     return g_sceneName.c_str();
 }
+EMSCRIPTEN_KEEPALIVE int crowd_state_draw_calls() { return g_game ? g_game->Stats().drawCalls : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_instances() { return g_game ? g_game->Stats().instances : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_scene_index() { return g_game ? g_game->SceneIndex() : -1; }
 EMSCRIPTEN_KEEPALIVE const char* crowd_state_error() { return g_error.c_str(); }
 
@@ -136,7 +146,7 @@ int main() {
     attributes.majorVersion = 2;
     attributes.minorVersion = 0;
     attributes.alpha = EM_FALSE;  // an opaque canvas: the page never shows through the frame
-    attributes.depth = EM_FALSE;
+    attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);

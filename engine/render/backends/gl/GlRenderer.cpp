@@ -94,6 +94,7 @@ GlRenderer::GlRenderer() : _program(LinkProgram()) {
     _viewportLocation = glGetUniformLocation(_program, "u_viewport");
     _colorLocation = glGetUniformLocation(_program, "u_color");
     glGenVertexArrays(1, &_vertexArray);
+    _scene = std::make_unique<GlSceneRenderer>();
 }
 
 GlRenderer::~GlRenderer() {
@@ -106,9 +107,16 @@ float GlRenderer::MarkerRadius(int width, int height) noexcept {
     return std::max(12.0f, 0.05f * static_cast<float>(std::min(width, height)));
 }
 
-void GlRenderer::Render(const InputState& input, int width, int height) {
+void GlRenderer::Render(const Scene* scene, const InputState& input, int width, int height) {
     _marks.Update(input);
     if (width <= 0 || height <= 0) return;  // a minimised window has no pixels to draw
+
+    if (scene) _list.Build(*scene, width, height);
+    else _list.Clear();
+    if (_list.GetView().valid) {
+        _scene->Draw(_list, width, height);
+        return;
+    }
 
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);

@@ -1,17 +1,23 @@
 #pragma once
-// A minimal renderer on OpenGL ES 3.0, which is also WebGL2: one code path for the desktop window
-// and the browser canvas. Until the scene renderer exists it shows that the frame loop and the
-// pointer work: it clears the frame and draws a disc under the held pointer, and a faint one where
-// the pointer was last released.
+// The renderer on OpenGL ES 3.0, which is also WebGL2: one code path for the desktop window and the
+// browser canvas. A scene with a main camera is drawn through its draw list (GlSceneRenderer.h);
+// a scene without one (a boot or loading screen) shows the cleared frame with a disc under the held
+// pointer, and a faint one where the pointer was last released, so that input can still be seen.
 //
 //   GlRenderer       compiles its shaders; needs a current GLES 3.0 / WebGL2 context (throws
 //                    std::runtime_error when the context refuses them)
-//   Render           draws one frame into the current framebuffer of width × height pixels
+//   Render           draws one frame of the scene (or of none) into the current framebuffer of
+//                    width × height pixels; the camera's aspect follows that size
+//   LastDrawList / DrawCalls   what the last frame drew, for tests and tools
 //   MarkerRadius     the disc's radius in pixels for a framebuffer of that size
 //   kClearColor, kMarkerColor, kReleasedAlpha   what a frame shows; tests look for these
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include <memory>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/backends/gl/GlSceneRenderer.h"
 #include "engine/render/backends/gl/PointerMarks.h"
 
 namespace engine {
@@ -28,7 +34,10 @@ public:
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
-    void Render(const InputState& input, int width, int height);
+    void Render(const Scene* scene, const InputState& input, int width, int height);
+    void Render(const InputState& input, int width, int height) { Render(nullptr, input, width, height); }
+    [[nodiscard]] const DrawList& LastDrawList() const noexcept { return _list; }
+    [[nodiscard]] int DrawCalls() const noexcept { return _list.GetView().valid ? _scene->DrawCalls() : 0; }
 
     [[nodiscard]] static float MarkerRadius(int width, int height) noexcept;
 
@@ -42,6 +51,8 @@ private:
     int _viewportLocation = -1;
     int _colorLocation = -1;
     PointerMarks _marks;
+    DrawList _list;
+    std::unique_ptr<GlSceneRenderer> _scene;
 };
 
 }  // namespace engine

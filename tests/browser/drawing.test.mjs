@@ -1,0 +1,90 @@
+// The scene renderer on the page: the showcase scene (tests/render/showcase, ?content=showcase)
+// in headless Chromium with WebGL2 in software, on a phone held upright at three device pixels
+// per point. The screenshot is kept under build/screenshots for people to look at.
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { chromium } from 'playwright-core';
+
+import { chromiumArgs, findOnPath, repo, startServer, webDir } from './harness.mjs';
+import { decodePng, pixelAt } from './png.mjs';
+
+const kViewport = { width: 390, height: 844 };
+const kScale = 3;
+
+// Colours by their character, as the desktop check reads them.
+const yellow = ([r, g, b]) => r > 170 && g > 120 && b < 90 && r - b > 110;
+const orange = ([r, g, b]) => r > 160 && g > 60 && g < r - 50 && b < 80;
+const policeBlue = ([r, , b]) => b > r + 60 && b > 120;
+const street = ([r, , b]) => b > r && b - r < 50 && r > 90 && r < 200;
+
+function count(picture, predicate) {
+  let n = 0;
+  for (let y = 0; y < picture.height; y += 2) for (let x = 0; x < picture.width; x += 2) if (predicate(pixelAt(picture, x, y))) n++;
+  return n;
+}
+
+describe('the scene renderer on the page', () => {
+  let server, browser, page;
+  const consoleErrors = [];
+
+  before(async () => {
+    server = await startServer(webDir);
+    process.once('exit', () => server.child.kill());
+    browser = await chromium.launch({
+      executablePath: findOnPath(['chromium', 'chromium-browser']),
+      args: chromiumArgs,
+      chromiumSandbox: process.getuid?.() !== 0,
+    });
+    const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
+    page = await context.newPage();
+    page.on('console', (message) => {
+      if (message.type() === 'error') consoleErrors.push(message.text());
+    });
+    page.on('pageerror', (error) => consoleErrors.push(String(error)));
+    await page.goto(`${server.address}?content=showcase`);
+    await page.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3, null, {
+      timeout: 60000,
+    });
+  });
+
+  after(async () => {
+    await browser?.close();
+    if (server) process.kill(server.pid);
+  });
+
+  test('the scene is drawn in batches into a canvas of device pixels', async () => {
+    const s = await page.evaluate(() => window.crowdState());
+    assert.equal(s.error, '');
+    assert.equal(s.scene, 'showcase');
+    assert.equal(s.width, kViewport.width * kScale);
+    assert.equal(s.height, kViewport.height * kScale);
+    assert.ok(s.instances > 80, `${s.instances} instances drawn`);
+    // A batch per mesh and picture, not a draw per object.
+    assert.ok(s.drawCalls >= 8 && s.drawCalls < s.instances / 2, `${s.drawCalls} draw calls for ${s.instances} instances`);
+    assert.deepEqual(consoleErrors, []);
+  });
+
+  test('the phone screenshot shows the street, the leader, the crowd and the police', async () => {
+    const shot = await page.screenshot();
+    const dir = path.join(repo, 'build', 'screenshots');
+    mkdirSync(dir, { recursive: true });
+    writeFileSync(path.join(dir, 'showcase_phone.png'), shot);
+    const picture = decodePng(shot);
+    const samples = (picture.width / 2) * (picture.height / 2);
+    assert.ok(count(picture, street) > samples * 0.25, 'the street fills much of the screen');
+    assert.ok(count(picture, yellow) > 200, 'the leader in yellow');
+    assert.ok(count(picture, orange) > 2000, 'the followers in orange');
+    assert.ok(count(picture, policeBlue) > 500, 'the police car and officers in blue');
+  });
+
+  test('frames keep coming (the rate is printed, not asserted)', async () => {
+    const [f0, t0] = await page.evaluate(() => [window.crowdState().frames, performance.now()]);
+    await page.waitForTimeout(3000);
+    const [f1, t1] = await page.evaluate(() => [window.crowdState().frames, performance.now()]);
+    console.log(`showcase at ${kViewport.width}x${kViewport.height}, scale ${kScale}: ${(((f1 - f0) * 1000) / (t1 - t0)).toFixed(1)} frames a second`);
+    assert.ok(f1 > f0);
+  });
+});
