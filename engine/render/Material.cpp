@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/scene_io/FieldCodec.h"
+
 namespace engine {
 namespace {
 

@@ -12,8 +12,9 @@
 //                            "MainTexture": "..."}, each key optional; throws MaterialError naming the
 //                            file and key that do not read
 //     Reset()                back to the built-in table (tests)
-//   FieldCodec<std::shared_ptr<Material>>   a component field holding a material is written in a scene
-//                            file as the material's name (or null); an unknown name is refused
+//
+// Scene files name materials: a component keeps the name in a string field and looks the material up
+// here (a renderer's "Material" field does so, and a scene naming an unknown one is refused).
 //
 // Shaders the renderer knows:
 //   "lit"          flat-shaded, directional light and ambient; "_Color" is not read
@@ -51,7 +52,6 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/scene_io/FieldCodec.h"
 
 namespace engine {
 
@@ -90,24 +90,6 @@ public:
 private:
     MaterialLibrary();
     std::map<std::string, std::shared_ptr<Material>, std::less<>> _materials;
-};
-
-template <>
-struct FieldCodec<std::shared_ptr<Material>> {
-    static std::string TypeName() { return "the name of a material, or null"; }
-    static void Read(const nlohmann::json& j, std::shared_ptr<Material>& out, RefResolver&) {
-        if (j.is_null()) {
-            out.reset();
-            return;
-        }
-        if (!j.is_string()) throw FieldTypeError("expected " + TypeName() + ", got " + DescribeJson(j));
-        auto material = MaterialLibrary::Shared().Get(j.get<std::string>());
-        if (!material)
-            throw FieldTypeError("there is no material named " + j.dump() +
-                                 " (built in, or a file content/materials/NAME.json)");
-        out = std::move(material);
-    }
-    static void Copy(const std::shared_ptr<Material>& from, std::shared_ptr<Material>& to, const RefRemap&) { to = from; }
 };
 
 }  // namespace engine

@@ -11,10 +11,16 @@ namespace engine {
 const ClassDesc& Renderer::Desc() {
     static const ClassDesc desc = ClassDesc::Of<Renderer, Component>("Renderer")
                                       .Builtin()
-                                      .Field("Material", &Renderer::_material)
+                                      .Field("Material", &Renderer::_materialName)
                                       .Field("Tint", &Renderer::Tint)
                                       .Field("CastShadow", &Renderer::CastShadow)
-                                      .Field("Overrides", &Renderer::Overrides);
+                                      .Field("Overrides", &Renderer::Overrides)
+                                      .Check([](const Renderer& r, RuleCheck& check) {
+                                          check.Require(r._materialName.empty() || MaterialLibrary::Shared().Get(r._materialName),
+                                                        "Material",
+                                                        "there is no material named \"" + r._materialName +
+                                                            "\" (built in, or a file content/materials/NAME.json)");
+                                      });
     return desc;
 }
 
@@ -34,19 +40,29 @@ const ClassDesc& SpriteRenderer::Desc() {
     return desc;
 }
 
+std::shared_ptr<Material> Renderer::SharedMaterial() const {
+    if (_resolvedName != _materialName) {
+        _material = _materialName.empty() ? nullptr : MaterialLibrary::Shared().Get(_materialName);
+        _resolvedName = _materialName;
+    }
+    return _material;
+}
+
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
+    _materialName = material ? material->Name : std::string();
+    _resolvedName = _materialName;
     _material = std::move(material);
     _own.reset();
 }
 
 Material& Renderer::OwnMaterial() {
-    if (!_own) _own = (_material ? *_material : DrawnMaterial()).Clone();
+    if (!_own) _own = DrawnMaterial().Clone();
     return *_own;
 }
 
 const Material& Renderer::DrawnMaterial() const {
     if (_own) return *_own;
-    if (_material) return *_material;
+    if (const auto shared = SharedMaterial()) return *shared;
     static const std::shared_ptr<Material> fallback = MaterialLibrary::Shared().Get("default");
     return *fallback;
 }

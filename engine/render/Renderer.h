@@ -3,7 +3,8 @@
 //
 //   Renderer                 the base: a shared material, the renderer's own copy of it, a tint and
 //                            per-renderer shader parameter overrides
-//     SharedMaterial / SetSharedMaterial   the shared asset it draws with (setting one drops its own copy)
+//     SharedMaterial / SetSharedMaterial   the shared asset it draws with (setting one drops its own copy);
+//                            a copy made by Instantiate finds its shared material by the same name
 //     OwnMaterial            its own copy of the material, made on first use; from then on it draws with
 //                            the copy, and changes to it reach this renderer only
 //     DrawnMaterial          what it draws with: its own copy, the shared material, or "default"
@@ -43,7 +44,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace engine {
 
@@ -76,7 +77,7 @@ public:
     bool CastShadow = false;
     std::vector<std::string> Overrides;
 
-    [[nodiscard]] std::shared_ptr<Material> SharedMaterial() const { return _material; }
+    [[nodiscard]] std::shared_ptr<Material> SharedMaterial() const;
     void SetSharedMaterial(std::shared_ptr<Material> material);
     Material& OwnMaterial();
     [[nodiscard]] bool HasOwnMaterial() const noexcept { return static_cast<bool>(_own); }
@@ -95,7 +96,9 @@ public:
     mutable RendererLookups lookups;
 
 private:
-    std::shared_ptr<Material> _material;
+    std::string _materialName;                      // authored; resolved through the MaterialLibrary
+    mutable std::shared_ptr<Material> _material;    // the material of that name, once looked up
+    mutable std::string _resolvedName;
     std::shared_ptr<Material> _own;
     MaterialPropertyBlock _block;
     float _angle = 0;
