@@ -1,8 +1,8 @@
 #pragma once
 // Physics: colliders, trigger volumes and ray casts over the objects of a scene.
 //
-//   1. Colliders         Collider (base), BoxCollider, SphereCollider, CapsuleCollider     built-in components
-//   2. World volumes     ColliderVolume, Overlap, IntersectRay                            a collider's shape where it stands
+//   1. World volumes     ColliderVolume, Overlap, IntersectRay                            a collider's shape where it stands
+//   2. Colliders         Collider (base), BoxCollider, SphereCollider, CapsuleCollider     built-in components
 //   3. Ray casts         RaycastHit, TriggerQuery, Raycast(scene, ...)                     first hit along a ray
 //   4. The world         PhysicsWorld                                                       one per scene: Step, Raycast, Colliders
 //   5. Installation      RegisterPhysicsComponents, InstallPhysics                          components and the frame step
@@ -10,8 +10,8 @@
 // How the world behaves (what game code can rely on):
 // - There are no rigid bodies. Objects move only when code writes their positions; the physics phase
 //   reads every collider where its object stands at that moment.
-// - A collider's layer is its object's layer (0..31). Layers filter ray casts; every layer meets every
-//   other one in trigger volumes.
+// - A collider's layer is its object's layer (0..31; any other layer is in no mask). Layers filter ray
+//   casts; every layer meets every other one in trigger volumes.
 // - A pair of colliders meets when at least one of them is a trigger and their shapes overlap; touching
 //   counts. Two solid colliders never report anything. The colliders of one object, and of an object and
 //   its own descendants, form one body and never meet each other. Two colliders of one object inside
@@ -29,8 +29,11 @@
 //   on a destroyed or inactive component. A deactivated object is handed over as itself. In place of a
 //   destroyed object the other side receives a detached, inactive record of it: its name, tag, layer and
 //   last placement, no components, no parent (references to the destroyed object itself read as empty).
-// - An entry whose either side has been switched off by an earlier handler of the same step is not
-//   delivered (and no exit follows it).
+// - Handlers may move objects, switch volumes and make or destroy objects; the next step reports what
+//   follows (calling Step from a handler is refused). An entry whose either side an earlier handler of
+//   the same step has switched off is not delivered, nor its second half when the first half's handlers
+//   switched the other side off; no exit follows an entry that was never delivered. Components attached
+//   by a handler hear from the next report on.
 // - Ray casts see the colliders where the last physics step found them (colliders created since are
 //   seen where they stand now), filtered by their state at the moment of the cast. A ray that starts
 //   inside a collider does not hit that collider. Triggers are hit unless the cast ignores them.
@@ -59,7 +62,7 @@ class Scene;
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-// ---- 2. World volumes (declared first: colliders produce them) -------------------------------------
+// ---- 1. World volumes -----------------------------------------------------------------------------
 
 enum class ColliderShape : std::uint8_t { Box, Sphere, Capsule };
 
@@ -83,7 +86,7 @@ struct ColliderVolume {
 [[nodiscard]] bool IntersectRay(const ColliderVolume& volume, const Ray& ray, float maxDistance, float& distance,
                                 Vec3& normal);
 
-// ---- 1. Colliders ----------------------------------------------------------------------------------
+// ---- 2. Colliders ----------------------------------------------------------------------------------
 
 class Collider : public Component {
 public:
@@ -214,11 +217,10 @@ private:
     void CompareContacts();
     void Deliver();
     void TestCandidate(std::uint32_t self, std::uint32_t other);
-    [[nodiscard]] bool Related(const SceneObject& a, const SceneObject& b) const;
+    [[nodiscard]] static bool Related(const SceneObject& a, const SceneObject& b);
     [[nodiscard]] bool TryHit(std::uint32_t slot, const ColliderVolume& volume, const Ray& ray, float maxDistance,
                               std::uint32_t layerMask, TriggerQuery triggers, float& best, Vec3& normal) const;
 
-    Scene* _scene;
     std::vector<Body> _bodies;             // by slot; slots of destroyed colliders are reused after a step
     std::vector<Near> _near;               // by slot: bounds and state, for the pair search
     std::vector<std::uint32_t> _freeSlots;

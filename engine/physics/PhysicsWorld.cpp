@@ -46,8 +46,8 @@ constexpr std::uint32_t kAhead = 6;
 
 // ---- Worlds of scenes ------------------------------------------------------------------------------
 // Until scenes carry services of their own, each scene's world is kept here, keyed by the scene. The
-// world of a scene that has ended has no colliders left, holds no object of it and calls nothing; it is
-// dropped as soon as another world is made.
+// world of a scene that has ended has no colliders left and calls nothing (it may still hold detached
+// records of destroyed objects); it is dropped as soon as another world is made.
 
 namespace {
 struct WorldEntry {
@@ -297,7 +297,7 @@ void PhysicsWorld::TestCandidate(std::uint32_t self, std::uint32_t other) {
     _found.push_back({key, first, second, false});
 }
 
-bool PhysicsWorld::Related(const SceneObject& a, const SceneObject& b) const {
+bool PhysicsWorld::Related(const SceneObject& a, const SceneObject& b) {
     return &a == &b || a.IsDescendantOf(b) || b.IsDescendantOf(a);
 }
 
