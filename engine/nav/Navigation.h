@@ -35,7 +35,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace engine {
 
@@ -130,6 +130,7 @@ private:
     std::vector<std::int32_t> _rectOf;  // per cell: its rectangle, or -1 where blocked
     std::vector<Rect> _rects;
     std::vector<Link> _links;
+    std::vector<int> _piece;  // per rectangle: the piece of connected ground it belongs to
 
     // Scratch of the queries
     struct Node {

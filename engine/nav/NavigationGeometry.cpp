@@ -171,6 +171,7 @@ void NavigationGeometry::Build(std::span<const WalkableArea> areas, std::span<co
     _rects.clear();
     _links.clear();
     _rectOf.clear();
+    _piece.clear();
     _width = _depth = 0;
     _height = areas.empty() ? 0 : areas.front().height;
     if (areas.empty()) return;
@@ -196,6 +197,27 @@ void NavigationGeometry::Build(std::span<const WalkableArea> areas, std::span<co
     Rasterize(areas, obstacles);
     MergeRects();
     LinkRects();
+    // Pieces of ground that reach each other, numbered in rectangle order.
+    _piece.assign(_rects.size(), -1);
+    std::vector<int> stack;
+    int pieces = 0;
+    for (std::size_t seed = 0; seed < _rects.size(); ++seed) {
+        if (_piece[seed] >= 0) continue;
+        _piece[seed] = pieces;
+        stack.push_back(static_cast<int>(seed));
+        while (!stack.empty()) {
+            const Rect& r = _rects[static_cast<std::size_t>(stack.back())];
+            stack.pop_back();
+            for (int i = r.firstLink; i < r.firstLink + r.linkCount; ++i) {
+                const int to = _links[static_cast<std::size_t>(i)].to;
+                if (_piece[static_cast<std::size_t>(to)] < 0) {
+                    _piece[static_cast<std::size_t>(to)] = pieces;
+                    stack.push_back(to);
+                }
+            }
+        }
+        ++pieces;
+    }
     _nodes.assign(_links.size() + 1, Node{});
     _stamp = 0;
 }
@@ -444,9 +466,8 @@ bool NavigationGeometry::IsClearLine(Vec3 from, Vec3 to) const {
 
 // A* over the portals: a node is a portal crossed in one direction, at the point where the way from
 // the previous crossing toward the goal meets it. (A node per rectangle would fix one entry point for
-// a long street and lose the better ones.) Returns the last portal of the corridor (-1: none, the
-// way stays in the start rectangle) and where the corridor ends: the goal, or when the goal cannot
-// be reached, the reached point nearest to it.
+// a long street and lose the better ones.) The goal lies in the start's piece of ground. Returns the
+// last portal of the corridor (-1: none, the way stays in the start rectangle).
 int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& reachedPoint, bool& reached) const {
     if (++_stamp == 0) {  // the stamp wrapped: forget every node
         for (Node& n : _nodes) n.stamp = 0;
@@ -456,24 +477,9 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
         return a.first > b.first || (a.first == b.first && a.second > b.second);
     };
     const int goalNode = static_cast<int>(_links.size());
+    const Node& goalSeen = _nodes[static_cast<std::size_t>(goalNode)];
     _open.clear();
     reached = false;
-
-    // The rectangle reached nearest the goal, and the portal into it.
-    int nearestLink = -1;
-    float nearestDistance = 0;
-    auto consider = [&](int rect, int link) {
-        const Rect& r = _rects[static_cast<std::size_t>(rect)];
-        const Vec2 lo = RectMin(r), hi = RectMax(r);
-        const Vec2 q{Clamp(to.x, lo.x, hi.x), Clamp(to.y, lo.y, hi.y)};
-        const float d = Len2(q - to);
-        if (link == -2 || d < nearestDistance) {
-            nearestDistance = d;
-            nearestLink = link < 0 ? -1 : link;
-            reachedPoint = q;
-        }
-    };
-    consider(start, -2);
 
     // Each node carries the taut way to it as a funnel: its apex, the length up to the apex, and the
     // two sides. Crossing one more portal narrows the funnel or moves its apex to a side's point,
@@ -537,6 +543,7 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
             // Ways into one portal cross it at different points: compare what they promise in all.
             const float nf = ng + Len2(to - q);
             if (n.stamp == _stamp && nf >= n.f) continue;
+            if (goalSeen.stamp == _stamp && nf >= goalSeen.f) continue;  // cannot beat a way already found
             n = {ng, nf, q, apex, left, right, gApex, fromLink, _stamp};
             _open.push_back({n.f, id});
             std::push_heap(_open.begin(), _open.end(), greater);
@@ -562,9 +569,7 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
             reachedPoint = to;
             return cur.parentLink;
         }
-        const int into = _links[static_cast<std::size_t>(id)].to;
-        consider(into, id);
-        expand(into, id, cur);
+        expand(_links[static_cast<std::size_t>(id)].to, id, cur);
     }
     const Node& g = _nodes[static_cast<std::size_t>(goalNode)];
     if (g.stamp == _stamp) {  // reached, but the search was cut short
@@ -572,7 +577,8 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
         reachedPoint = to;
         return g.parentLink;
     }
-    return nearestLink;
+    reachedPoint = from;  // never so within one piece of ground: the search ran out
+    return -1;
 }
 
 // The shortest way through the portals of the corridor that ends with lastLink: corners at portal
@@ -676,6 +682,23 @@ void NavigationGeometry::FindPath(Vec3 from, Vec3 to, NavPath& out) const {
     int goalRect;
     (void)Nearest(Flat(to), goal, goalRect);
     bool reached = goal == Flat(to);
+    const int piece = _piece[static_cast<std::size_t>(startRect)];
+    if (_piece[static_cast<std::size_t>(goalRect)] != piece) {
+        // Cut off from the start: the nearest point of the start's own piece of ground instead.
+        reached = false;
+        float best = 1e30f;
+        for (std::size_t i = 0; i < _rects.size(); ++i) {
+            if (_piece[i] != piece) continue;
+            const Vec2 lo = RectMin(_rects[i]), hi = RectMax(_rects[i]);
+            const Vec2 q{Clamp(to.x, lo.x, hi.x), Clamp(to.z, lo.y, hi.y)};
+            const float d = Len2(q - Flat(to));
+            if (d < best) {
+                best = d;
+                goal = q;
+                goalRect = static_cast<int>(i);
+            }
+        }
+    }
 
     _points.clear();
     if (startRect == goalRect || ClearLine(start, goal, startRect)) {

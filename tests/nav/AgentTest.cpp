@@ -11,7 +11,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "tests/nav/NavTestSupport.h"
 
 using engine::NavigationAgent;
