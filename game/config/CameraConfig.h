@@ -1,29 +1,31 @@
 #pragma once
 // Tuning of the camera rig: the band of crowd counts that lengthens the follow offset, its growth,
-// and the speeds of the opening flight and the closing sweep.
+// and the speeds of the opening flight and the closing sweep. An asset under content/configs/.
 
-#include <string>
+#include "engine/core/ClassDesc.h"
 
 struct CameraConfig {
-    int MinValue = 0;                // lowest crowd count (inclusive) that lengthens the offset
-    int MaxValue = 0;                // highest crowd count (inclusive) that lengthens the offset
-    float Coefficient = 0;           // growth numerator
-    float DivisionCoefficient = 0;   // growth divisor; never 0
-    float StartingSpeed = 0;         // opening flight, units per second
-    float AnimationSpeed = 0;        // closing sweep, units per second
+    int MinValue = 0;               // lowest crowd count (inclusive) that lengthens the offset
+    int MaxValue = 0;               // highest crowd count (inclusive) that lengthens the offset
+    float Coefficient = 0;          // growth numerator
+    float DivisionCoefficient = 0;  // growth divisor; never 0
+    float StartingSpeed = 0;        // opening flight, units per second
+    float AnimationSpeed = 0;       // closing sweep, units per second
 
-    static constexpr const char* kName = "CameraConfig";
-    template <class Visit>
-    static void Describe(Visit&& f) {
-        f("MinValue", &CameraConfig::MinValue);
-        f("MaxValue", &CameraConfig::MaxValue);
-        f("Coefficient", &CameraConfig::Coefficient);
-        f("DivisionCoefficient", &CameraConfig::DivisionCoefficient);
-        f("StartingSpeed", &CameraConfig::StartingSpeed);
-        f("AnimationSpeed", &CameraConfig::AnimationSpeed);
-    }
-    // What makes the record unusable, or empty.
-    [[nodiscard]] std::string Problem() const {
-        return DivisionCoefficient == 0 ? "CameraConfig.DivisionCoefficient must not be 0" : "";
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc = [] {
+            auto d = engine::ClassDesc::Record<CameraConfig>("CameraConfig");
+            d.Field("MinValue", &CameraConfig::MinValue);
+            d.Field("MaxValue", &CameraConfig::MaxValue);
+            d.Field("Coefficient", &CameraConfig::Coefficient);
+            d.Field("DivisionCoefficient", &CameraConfig::DivisionCoefficient);
+            d.Field("StartingSpeed", &CameraConfig::StartingSpeed);
+            d.Field("AnimationSpeed", &CameraConfig::AnimationSpeed);
+            d.Check([](const CameraConfig& c, engine::RuleCheck& check) {
+                check.Require(c.DivisionCoefficient != 0, "DivisionCoefficient", "must not be 0");
+            });
+            return d;
+        }();
+        return desc;
     }
 };

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/SceneObject.h"
-#include "game/config/ConfigRecordCodec.h"
 
 const engine::ClassDesc& ConfigsHandler::Desc() {
     static const engine::ClassDesc desc =
@@ -13,16 +12,24 @@ const engine::ClassDesc& ConfigsHandler::Desc() {
             .Field("_levelConfig", &ConfigsHandler::_levelConfig)
             .Field("_characterConfig", &ConfigsHandler::_characterConfig)
             .Field("_policeManConfig", &ConfigsHandler::_policeManConfig)
-            .Field("_neutralsConfig", &ConfigsHandler::_neutralsConfig);
+            .Field("_neutralsConfig", &ConfigsHandler::_neutralsConfig)
+            .Check([](const ConfigsHandler& c, engine::RuleCheck& check) {
+                constexpr const char* what = "must name a configuration file";
+                check.Require(static_cast<bool>(c._cameraConfig), "_cameraConfig", what);
+                check.Require(static_cast<bool>(c._levelConfig), "_levelConfig", what);
+                check.Require(static_cast<bool>(c._characterConfig), "_characterConfig", what);
+                check.Require(static_cast<bool>(c._policeManConfig), "_policeManConfig", what);
+                check.Require(static_cast<bool>(c._neutralsConfig), "_neutralsConfig", what);
+            });
     return desc;
 }
 
 template <class T>
-std::shared_ptr<const T> ConfigsHandler::Checked(const std::shared_ptr<T>& record) const {
+std::shared_ptr<const T> ConfigsHandler::Checked(const engine::AssetRef<T>& record) const {
     // A reader would otherwise go on with no numbers at all; the failed step names what is missing.
     if (!record)
-        throw std::runtime_error("ConfigsHandler on \"" + Owner().Name() + "\" has no " + T::kName + " record");
-    return record;
+        throw std::runtime_error("ConfigsHandler on \"" + Owner().Name() + "\" has no " + T::Desc().Name() + " record");
+    return record.Shared();
 }
 
 std::shared_ptr<const ::CameraConfig> ConfigsHandler::CameraConfig() const { return Checked(_cameraConfig); }

@@ -1,13 +1,16 @@
 #pragma once
-// Holds the level's five configuration records and is offered for injection by the composition root.
-// Readers take their record on their first frame and keep the record itself, so a field changed while
-// the level runs reaches them at its next use.
+// Holds the level's five configuration records (asset files under content/configs/, referenced by
+// path) and is offered for injection by the composition root. Readers take their record on their
+// first frame and keep the record itself. A scene file must name all five: the loader refuses an
+// empty reference, and each record's own rules (a zero divisor, a goal below 1).
 //
 //   CameraConfig() / LevelConfig() / MainCharacterConfig() / PoliceManConfig() / NeutralsConfig()
-//       the referenced record; an unauthored one fails the reader's step with a message naming it
+//       the referenced record; an unset one (a scene built by code) fails the reader's step with a
+//       message naming it
 
 #include <memory>
 
+#include "engine/core/AssetRef.h"
 #include "engine/scene_io/ClassDesc.h"
 #include "game/config/CameraConfig.h"
 #include "game/config/LevelConfig.h"
@@ -27,14 +30,14 @@ public:
     [[nodiscard]] std::shared_ptr<const ::PoliceManConfig> PoliceManConfig() const;
     [[nodiscard]] std::shared_ptr<const ::NeutralsConfig> NeutralsConfig() const;
 
-    // Authored (scene files, or code that builds a scene)
-    std::shared_ptr<::CameraConfig> _cameraConfig;
-    std::shared_ptr<::LevelConfig> _levelConfig;
-    std::shared_ptr<::MainCharacterConfig> _characterConfig;
-    std::shared_ptr<::PoliceManConfig> _policeManConfig;
-    std::shared_ptr<::NeutralsConfig> _neutralsConfig;
+    // Authored
+    engine::AssetRef<::CameraConfig> _cameraConfig;
+    engine::AssetRef<::LevelConfig> _levelConfig;
+    engine::AssetRef<::MainCharacterConfig> _characterConfig;
+    engine::AssetRef<::PoliceManConfig> _policeManConfig;
+    engine::AssetRef<::NeutralsConfig> _neutralsConfig;
 
 private:
     template <class T>
-    [[nodiscard]] std::shared_ptr<const T> Checked(const std::shared_ptr<T>& record) const;
+    [[nodiscard]] std::shared_ptr<const T> Checked(const engine::AssetRef<T>& record) const;
 };

@@ -1,17 +1,20 @@
 #pragma once
 // The level's recruiting goal, shown by the HUD. It does not decide the win.
 
-#include <string>
+#include "engine/core/ClassDesc.h"
 
 struct LevelConfig {
     int NumberOfCharactersToRecruit = 0;  // at least 1
 
-    static constexpr const char* kName = "LevelConfig";
-    template <class Visit>
-    static void Describe(Visit&& f) {
-        f("NumberOfCharactersToRecruit", &LevelConfig::NumberOfCharactersToRecruit);
-    }
-    [[nodiscard]] std::string Problem() const {
-        return NumberOfCharactersToRecruit < 1 ? "LevelConfig.NumberOfCharactersToRecruit must be at least 1" : "";
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc = [] {
+            auto d = engine::ClassDesc::Record<LevelConfig>("LevelConfig");
+            d.Field("NumberOfCharactersToRecruit", &LevelConfig::NumberOfCharactersToRecruit);
+            d.Check([](const LevelConfig& c, engine::RuleCheck& check) {
+                check.Require(c.NumberOfCharactersToRecruit >= 1, "NumberOfCharactersToRecruit", "must be at least 1");
+            });
+            return d;
+        }();
+        return desc;
     }
 };

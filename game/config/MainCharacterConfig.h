@@ -1,21 +1,24 @@
 #pragma once
 // The leader's drag-to-speed mapping.
 
-#include <string>
+#include "engine/core/ClassDesc.h"
 
 struct MainCharacterConfig {
     float SpeedDivisionCoefficient = 0;  // divisor of the speed; never 0
     float MinLenght = 0;                 // dead zone of the drag in pixels (a drag this long still stands)
     float MaxLenght = 0;                 // speed numerator of every longer drag
 
-    static constexpr const char* kName = "MainCharacterConfig";
-    template <class Visit>
-    static void Describe(Visit&& f) {
-        f("SpeedDivisionCoefficient", &MainCharacterConfig::SpeedDivisionCoefficient);
-        f("MinLenght", &MainCharacterConfig::MinLenght);
-        f("MaxLenght", &MainCharacterConfig::MaxLenght);
-    }
-    [[nodiscard]] std::string Problem() const {
-        return SpeedDivisionCoefficient == 0 ? "MainCharacterConfig.SpeedDivisionCoefficient must not be 0" : "";
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc = [] {
+            auto d = engine::ClassDesc::Record<MainCharacterConfig>("MainCharacterConfig");
+            d.Field("SpeedDivisionCoefficient", &MainCharacterConfig::SpeedDivisionCoefficient);
+            d.Field("MinLenght", &MainCharacterConfig::MinLenght);
+            d.Field("MaxLenght", &MainCharacterConfig::MaxLenght);
+            d.Check([](const MainCharacterConfig& c, engine::RuleCheck& check) {
+                check.Require(c.SpeedDivisionCoefficient != 0, "SpeedDivisionCoefficient", "must not be 0");
+            });
+            return d;
+        }();
+        return desc;
     }
 };

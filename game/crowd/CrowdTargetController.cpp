@@ -9,8 +9,7 @@
 const engine::ClassDesc& CrowdTargetController::Desc() {
     static const engine::ClassDesc desc =
         engine::ClassDesc::Of<CrowdTargetController, Template::Scripts::DI::InjectedMono>("CrowdTargetController")
-            .Field("_targetTransforms", &CrowdTargetController::_targetTransforms)
-            .Field("_targets", &CrowdTargetController::_targets);
+            .Field("_targetTransforms", &CrowdTargetController::_targetTransforms);
     return desc;
 }
 

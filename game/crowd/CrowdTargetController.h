@@ -36,6 +36,7 @@ public:
 
     // Authored
     std::vector<engine::Ref<engine::SceneObject>> _targetTransforms;
+    // Slots placed in front of the formation's, by code (scene files give formation points only)
     std::vector<std::shared_ptr<Targets>> _targets;
 
 private:

@@ -31,33 +31,37 @@ nlohmann::json SceneWithConfigs(const nlohmann::json& fields) {
 }
 
 const nlohmann::json kGoodRecords = {
-    {"_cameraConfig", {{"MinValue", 3}, {"MaxValue", 6}, {"Coefficient", 1}, {"DivisionCoefficient", 10}}},
-    {"_levelConfig", {{"NumberOfCharactersToRecruit", 12}}},
-    {"_characterConfig", {{"SpeedDivisionCoefficient", 2}, {"MinLenght", 20}, {"MaxLenght", 16}}},
-    {"_policeManConfig", {{"ArrestingDistance", 4}}},
-    {"_neutralsConfig", {{"CatchingTime", 1}}},
+    {"_cameraConfig", "configs/camera.json"},       {"_levelConfig", "configs/level.json"},
+    {"_characterConfig", "configs/character.json"}, {"_policeManConfig", "configs/police_reach_4.json"},
+    {"_neutralsConfig", "configs/neutrals.json"},
 };
 
-TEST(ConfigRecords, SceneFilesGiveRecordsAsObjectsOfTheirFieldsAndOmittedFieldsKeepTheirDefaults) {
+// Loads a scene that would sit in the fixtures' scenes folder, so its paths are read from there.
+void LoadConfigs(engine::Scene& scene, const engine::ComponentRegistry& registry, const nlohmann::json& fields) {
+    engine::SceneLoader(registry).LoadJson(scene, SceneWithConfigs(fields),
+                                           game_tests::FixtureContent() + "/scenes/configs.json");
+}
+
+TEST(ConfigRecords, ConfigsHandlerReferencesRecordFilesAndOmittedFieldsKeepTheirDefaults) {
     testing_support::SceneFixture f;
     RegisterGameComponents(f.Runtime().Registry());
     engine::Scene scene("s", 0);
-    engine::SceneLoader(f.Runtime().Registry()).LoadJson(scene, SceneWithConfigs(kGoodRecords), "configs.json");
+    LoadConfigs(scene, f.Runtime().Registry(), kGoodRecords);
     auto handler = scene.Roots()[0]->GetComponent<ConfigsHandler>();
     ASSERT_TRUE(handler);
-    EXPECT_EQ(handler->CameraConfig()->MaxValue, 6);
-    EXPECT_EQ(handler->LevelConfig()->NumberOfCharactersToRecruit, 12);
+    EXPECT_EQ(handler->CameraConfig()->MaxValue, 40);
+    EXPECT_EQ(handler->LevelConfig()->NumberOfCharactersToRecruit, 5);
     EXPECT_EQ(handler->MainCharacterConfig()->MinLenght, 20.0f);
     EXPECT_EQ(handler->PoliceManConfig()->ArrestingDistance, 4.0f);
-    EXPECT_EQ(handler->PoliceManConfig()->WaitingTime, 2.0f);  // not given: the default
+    EXPECT_EQ(handler->PoliceManConfig()->WaitingTime, 2.0f);  // not in the file: the default
     EXPECT_EQ(handler->NeutralsConfig()->CatchingTime, 1.0f);
 }
 
 struct Refusal {
     const char* name;
     const char* field;
-    nlohmann::json value;
-    const char* message;  // a fragment of the refusal
+    nlohmann::json value;  // the reference, or nothing to leave it out
+    const char* message;   // a fragment of the refusal
 };
 
 class RecordRefusal : public ::testing::TestWithParam<Refusal> {};
@@ -66,10 +70,13 @@ TEST_P(RecordRefusal, TheLoaderRefusesNamingFileRecordAndField) {
     testing_support::SceneFixture f;
     RegisterGameComponents(f.Runtime().Registry());
     nlohmann::json fields = kGoodRecords;
-    fields[GetParam().field] = GetParam().value;
+    if (GetParam().value.is_discarded())
+        fields.erase(GetParam().field);
+    else
+        fields[GetParam().field] = GetParam().value;
     engine::Scene scene("s", 0);
     try {
-        engine::SceneLoader(f.Runtime().Registry()).LoadJson(scene, SceneWithConfigs(fields), "configs.json");
+        LoadConfigs(scene, f.Runtime().Registry(), fields);
         FAIL() << "accepted";
     } catch (const engine::SceneError& e) {
         const std::string what = e.what();
@@ -79,18 +86,24 @@ TEST_P(RecordRefusal, TheLoaderRefusesNamingFileRecordAndField) {
     }
 }
 
+const nlohmann::json kLeftOut = nlohmann::json(nlohmann::json::value_t::discarded);
+
 INSTANTIATE_TEST_SUITE_P(
     ConfigRecords, RecordRefusal,
     ::testing::Values(
-        Refusal{"ZeroDivisionCoefficient", "_cameraConfig", {{"DivisionCoefficient", 0}}, "CameraConfig.DivisionCoefficient must not be 0"},
-        Refusal{"ZeroSpeedDivisionCoefficient", "_characterConfig", {{"MaxLenght", 16}},
-                "MainCharacterConfig.SpeedDivisionCoefficient must not be 0"},
-        Refusal{"GoalBelowOne", "_levelConfig", {{"NumberOfCharactersToRecruit", 0}},
-                "LevelConfig.NumberOfCharactersToRecruit must be at least 1"},
-        Refusal{"NegativeGoal", "_levelConfig", {{"NumberOfCharactersToRecruit", -3}}, "at least 1"},
-        Refusal{"EmptyReference", "_neutralsConfig", nullptr, "expected a NeutralsConfig record"},
-        Refusal{"UnknownField", "_policeManConfig", {{"ArestingDistance", 3}}, "PoliceManConfig has no field \"ArestingDistance\""},
-        Refusal{"WrongType", "_cameraConfig", {{"MinValue", "three"}, {"DivisionCoefficient", 1}}, "CameraConfig.MinValue"}),
+        Refusal{"ZeroDivisionCoefficient", "_cameraConfig", "configs/camera_zero_divisor.json",
+                "record CameraConfig, field \"DivisionCoefficient\": must not be 0"},
+        Refusal{"DivisionCoefficientLeftOut", "_cameraConfig", "configs/camera_without_divisor.json",
+                "field \"DivisionCoefficient\": must not be 0"},
+        Refusal{"ZeroSpeedDivisionCoefficient", "_characterConfig", "configs/character_without_divisor.json",
+                "record MainCharacterConfig, field \"SpeedDivisionCoefficient\": must not be 0"},
+        Refusal{"GoalBelowOne", "_levelConfig", "configs/level_goal_zero.json",
+                "record LevelConfig, field \"NumberOfCharactersToRecruit\": must be at least 1"},
+        Refusal{"NegativeGoal", "_levelConfig", "configs/level_goal_negative.json", "must be at least 1"},
+        Refusal{"NullReference", "_neutralsConfig", nullptr, "must name a configuration file"},
+        Refusal{"ReferenceLeftOut", "_policeManConfig", kLeftOut, "must name a configuration file"},
+        Refusal{"MisspeltField", "_policeManConfig", "configs/police_misspelt_field.json", "ArestingDistance"},
+        Refusal{"NoSuchFile", "_cameraConfig", "configs/nowhere.json", "cannot open the file"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A reader of a record that was never authored fails its first-frame step with a message naming
@@ -100,7 +113,7 @@ class ConfigReaders : public game_tests::GameFixture {};
 TEST_F(ConfigReaders, AReaderOfAnUnauthoredRecordFailsItsStepNamingTheRecord) {
     Build([&](engine::Scene& s) {
         Systems(s, 1);
-        configs->_neutralsConfig.reset();
+        configs->_neutralsConfig.Reset();
         Bystander(s, "A", {0, 0, 0});
     });
     engine::LogCapture log;

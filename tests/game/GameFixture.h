@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "game/GameComponents.h"
@@ -41,6 +43,9 @@
 namespace game_tests {
 
 inline constexpr float kTickFrame = 0.2f;
+
+// The content folder of the file fixtures (build list, configs, scenes).
+inline std::string FixtureContent() { return std::string(CROWD_SOURCE_DIR) + "/tests/game/fixtures/content"; }
 
 // Hands the scene's bus to the test, which fires what no component of the level sends.
 class BusProbe : public Template::Scripts::DI::InjectedMono {
@@ -97,11 +102,12 @@ protected:
         auto& root = s.CreateObject("Systems");
         root.AddComponent<Template::Scripts::DI::MonoDI>();
         configs = root.AddComponent<ConfigsHandler>();
-        configs->_cameraConfig = camera;
-        configs->_levelConfig = level;
-        configs->_characterConfig = character;
-        configs->_policeManConfig = police;
-        configs->_neutralsConfig = neutrals;
+        // The test keeps write access to the records it hands over, as an author editing the files would.
+        configs->_cameraConfig = engine::AssetRef<CameraConfig>(camera, "configs/camera.json");
+        configs->_levelConfig = engine::AssetRef<LevelConfig>(level, "configs/level.json");
+        configs->_characterConfig = engine::AssetRef<MainCharacterConfig>(character, "configs/character.json");
+        configs->_policeManConfig = engine::AssetRef<PoliceManConfig>(police, "configs/police.json");
+        configs->_neutralsConfig = engine::AssetRef<NeutralsConfig>(neutrals, "configs/neutrals.json");
         input = root.AddComponent<InputSystem>();
         probe = s.CreateObject("BusProbe").AddComponent<BusProbe>();
         crowd = root.AddComponent<CrowdTargetController>();

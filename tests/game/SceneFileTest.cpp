@@ -10,7 +10,7 @@ namespace {
 class SceneFile : public game_tests::GameFixture {};
 
 TEST_F(SceneFile, AStreetFromAFilePlaysFromTheOpeningFlightToARecruit) {
-    sf.Build({{"street", std::string(CROWD_SOURCE_DIR) + "/tests/game/fixtures/street.json", {}}});
+    sf.Build(engine::ReadBuildList(game_tests::FixtureContent() + "/build.json"));
     engine::LogCapture log;
     Load();
     Ticks(1);
@@ -25,6 +25,10 @@ TEST_F(SceneFile, AStreetFromAFilePlaysFromTheOpeningFlightToARecruit) {
     EXPECT_EQ(rig->_animFinalPos.size(), 2u);
     EXPECT_EQ(Scene().Find<BuildingMaterialSetter>()->Renderers().size(), 1u);
     EXPECT_EQ(parts->materialColors["street"], (engine::Color{1, 1, 1, 1}));
+    auto configs = Scene().Find<ConfigsHandler>();
+    EXPECT_EQ(configs->_cameraConfig.Path(), "configs/camera.json");
+    EXPECT_EQ(configs->NeutralsConfig()->RecruitTime, 2.5f);
+    EXPECT_EQ(configs->PoliceManConfig()->WaitingTime, 2.0f);  // an empty file: the defaults
 
     // The flight from 20 units away at 20 units a second, 4 a frame
     for (int i = 0; i < 10 && Signals("OnCameraIsOnStart").empty(); ++i) Ticks(1);
