@@ -164,6 +164,12 @@ for side, x in enumerate((-20.5, 20.5)):
         k += 1
         z += depth + 3
         i += 1
+# The avenue ends in a row of buildings across it, so the closing sweep looks at a street, not a plain.
+for i, x in enumerate(range(-36, 37, 12)):
+    h = heights[(i * 3 + 1) % len(heights)] + 4
+    place("building_block", "Building N%d" % i, (x, 0, NORTH + 8), overrides={
+        "MeshRenderer": {"fields": {"Size": [11.5, h, 12], "Tint": PASTELS[(i + 2) % len(PASTELS)]}},
+        "BoxCollider": {"fields": {"Size": [11.5, h, 12], "Center": [0, h / 2, 0]}}})
 for n, (ix, iz, w, d, h) in enumerate(ISLANDS):
     # On the boundary layer as well: the leader walks round them as it does along the walls.
     place("building_block", "Island %d" % n, (ix, 0, iz), layer=9, overrides={
@@ -269,16 +275,16 @@ obj("Fill ring", (0, -30, 0), components=[
     {"type": "SpriteRenderer", "fields": {"Material": "fill_ring", "Size": [1.4, 1.4]}}])
 
 # ---- the camera rig ------------------------------------------------------------------------------
-flight_start = obj("Camera flight start", (0, 36, 50))
+flight_start = obj("Camera flight start", (0, 46, 60))
 sweep_from = obj("Camera sweep start", (0, 26, FINISH_Z - 25))
 sweep_to = obj("Camera sweep end", (14, 24, FINISH_Z + 27))
-offset = [0, 16, -13]
-obj("Main Camera", tuple(offset), euler=(50, 0, 0), tag="MainCamera", components=[
-    {"type": "Camera", "fields": {"FieldOfView": 55, "FarClip": 320}},
+offset = [0, 26, -20]
+obj("Main Camera", tuple(offset), euler=(46, 0, 0), tag="MainCamera", components=[
+    {"type": "Camera", "fields": {"FieldOfView": 70, "FarClip": 360}},
     {"type": "CameraController", "fields": {"_difference": offset, "_mainCharacter": leader, "_finalPos": flight_start,
                                             "_animFinalPos": [sweep_from, sweep_to]}},
     # Between the camera and the leader: buildings inside it turn see-through.
-    {"type": "BoxCollider", "fields": {"IsTrigger": True, "Size": [5, 5, 16], "Center": [0, 0, 10]}}])
+    {"type": "BoxCollider", "fields": {"IsTrigger": True, "Size": [6, 6, 26], "Center": [0, 0, 17]}}])
 
 path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "level1.json")
 with open(path, "w") as f:

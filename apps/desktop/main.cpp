@@ -6,10 +6,12 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "apps/bot/Bot.h"
 #include "apps/common/GameSetup.h"
 #include "apps/desktop/DesktopOptions.h"
 #include "apps/desktop/DesktopWindow.h"
@@ -64,6 +66,8 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         return 2;
     }
 
+    std::optional<app::Bot> bot;
+    if (options.autoplay) bot.emplace(options.seed);
     std::int64_t frames = 0;
     auto last = Clock::now();
     for (;;) {
@@ -71,6 +75,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         const double dt = std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
         last = start;
         input.UpdateScreenSize();
+        if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, runtime.GetInput());
         try {
             runtime.RunFrame(static_cast<float>(dt));
         } catch (const engine::SceneError& e) {
