@@ -138,9 +138,12 @@ TEST_F(Headless, BootForwardsToTheStoredLevel) {
     }
 }
 
+// Levels that a tap ends as won, so that a run moves through the build list on taps alone.
+const std::string kTapLevels = std::string(CROWD_SOURCE_DIR) + "/tests/headless/fixtures/progression";
+
 TEST_F(Headless, LevelsFollowInOrderThenReplayAtRandom) {
     Script(TapsEvery(20, 20, 12));
-    const RunResult r = RunWith({"--frames", "260", "--seed", "7"});
+    const RunResult r = RunWith({"--frames", "260", "--seed", "7"}, kTapLevels);
     ASSERT_EQ(r.status, 0);
     const auto scenes = r.ScenesLoaded();
     ASSERT_EQ(scenes.size(), 14u);
@@ -156,9 +159,9 @@ TEST_F(Headless, LevelsFollowInOrderThenReplayAtRandom) {
 
 TEST_F(Headless, TheSameOptionsGiveTheSameTraceByteForByte) {
     Script(TapsEvery(15, 25, 6));
-    const RunResult a = RunWith({"--seconds", "3", "--seed", "42"});
+    const RunResult a = RunWith({"--seconds", "3", "--seed", "42"}, kTapLevels);
     fs::remove(dir / "prefs.json");
-    const RunResult b = RunWith({"--seconds", "3", "--seed", "42"});
+    const RunResult b = RunWith({"--seconds", "3", "--seed", "42"}, kTapLevels);
     ASSERT_EQ(a.status, 0);
     EXPECT_GE(a.ScenesLoaded().size(), 5u);  // the taps moved it through several levels
     EXPECT_EQ(a.traceText, b.traceText);
