@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "template/di/MonoDI.h"
 #include "template/FrameworkComponents.h"
 #include "template/signal/SignalBus.h"

@@ -12,7 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 
@@ -134,7 +134,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(street.World().ContactCount());
     state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_PhysicsStep)->Arg(500)->Arg(2500)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsStep)->Arg(60)->Arg(500)->Arg(2500)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // A step in which nothing moved: what the static part of a level costs on its own.
 void BM_PhysicsStepAtRest(benchmark::State& state) {

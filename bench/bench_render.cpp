@@ -13,13 +13,13 @@
 #include <string>
 
 #include "engine/anim/Animation.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Input.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderData.h"
 #include "engine/render/backends/gl/GlRenderer.h"
-#include "engine/scene_io/EngineComponents.h"
+#include "engine/runtime/EngineComponents.h"
 
 namespace {
 
@@ -64,9 +64,9 @@ void BuildCrowd(engine::Scene& scene, int characters) {
 struct Fixture {
     explicit Fixture(int characters) {
         engine::RegisterEngineComponents(runtime.Registry());
-        engine::InstallAnimation(runtime);
-        engine::InstallRender(runtime);
-        runtime.GetInput().SetScreenSize(kWidth, kHeight);
+        engine::InstallAnimation(runtime.Phases(), runtime.Registry());
+        engine::InstallRender(runtime.Phases(), runtime.Registry());
+        runtime.GetScreen().Set(kWidth, kHeight);
         if (characters > 0) {
             runtime.SetBuildList({{"crowd", "", [characters](engine::Scene& s) { BuildCrowd(s, characters); }}});
         } else {

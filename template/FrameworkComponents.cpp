@@ -1,7 +1,7 @@
 #include "template/FrameworkComponents.h"
 
 #include "engine/scene_io/ClassDesc.h"
-#include "engine/scene_io/EngineComponents.h"
+#include "engine/runtime/EngineComponents.h"
 #include "template/ads/AdsSystem.h"
 #include "template/analytics/AnalyticsHandler.h"
 #include "template/di/MonoDI.h"

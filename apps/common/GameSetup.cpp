@@ -3,10 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/Time.h"
-
 #include "engine/anim/Animation.h"
-#include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
@@ -15,13 +12,19 @@
 
 namespace app {
 
-void RegisterAllComponents(engine::ComponentRegistry& registry) {
-    Template::RegisterFrameworkComponents(registry);
-    engine::RegisterAnimation(registry);
-    engine::RegisterRender(registry);
-    RegisterGameComponents(registry);
+// Each engine module's Install*(runtime.Phases(), runtime.Registry()) goes here, before the
+// framework and the game register their classes, so that every app runs the same phases.
+void InstallGame(engine::Runtime& runtime) {
+    engine::InstallPhysics(runtime.Phases(), runtime.Registry());
+    engine::InstallAnimation(runtime.Phases(), runtime.Registry());
+    engine::InstallRender(runtime.Phases(), runtime.Registry());
+    RegisterAllComponents(runtime.Registry());
 }
 
+void RegisterAllComponents(engine::ComponentRegistry& registry) {
+    Template::RegisterFrameworkComponents(registry);
+    RegisterGameComponents(registry);
+}
 
 std::string FindContentDir(const std::string& argv0) {
     namespace fs = std::filesystem;
@@ -37,17 +40,6 @@ std::string FindContentDir(const std::string& argv0) {
 #else
     return "content";
 #endif
-}
-
-void InstallModules(engine::Runtime& runtime) {
-    RegisterAllComponents(runtime.Registry());
-    engine::InstallPhysics(runtime);
-    engine::InstallNavigation(runtime);
-    runtime.AddFrameTask([&runtime] {
-        if (!runtime.HasScene()) return;
-        engine::AnimateScene(runtime.ActiveScene(), engine::Time::DeltaTime());
-        engine::AdvanceParticles(runtime.ActiveScene(), engine::Time::DeltaTime());
-    });
 }
 
 void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {

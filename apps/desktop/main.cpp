@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "apps/bot/Bot.h"
+#include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
 #include "apps/desktop/DesktopOptions.h"
 #include "apps/desktop/DesktopWindow.h"
 #include "apps/desktop/Screenshot.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/backends/glfw/GlfwInput.h"
 #include "engine/platform/Prefs.h"
@@ -24,10 +25,6 @@
 #include "engine/scene_io/SceneLoader.h"
 
 namespace {
-
-// A frame longer than this (a stall: the window dragged, a debugger stop) counts as this long, so
-// that the game does not leap ahead.
-constexpr double kLongestFrame = 0.25;
 
 using Clock = std::chrono::steady_clock;
 
@@ -44,10 +41,11 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(engine::DefaultPrefsPath());
     engine::Runtime runtime(std::move(runtimeOptions));
-    app::InstallModules(runtime);
+    app::InstallGame(runtime);
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
+    input.UpdateScreenSize(runtime.GetScreen());
     engine::GlRenderer renderer;
-    runtime.SetRenderStep([&](engine::Scene& scene) {
+    runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
         renderer.Render(&scene, runtime.GetInput(), size.width, size.height);
     });
@@ -68,22 +66,18 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
 
     std::optional<app::Bot> bot;
     if (options.autoplay) bot.emplace(options.seed);
-    std::int64_t frames = 0;
-    auto last = Clock::now();
+    app::FrameDriver driver(runtime);
     for (;;) {
         const auto start = Clock::now();
-        const double dt = std::min(std::chrono::duration<double>(start - last).count(), kLongestFrame);
-        last = start;
-        input.UpdateScreenSize();
+        input.UpdateScreenSize(runtime.GetScreen());
         if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, runtime.GetInput());
         try {
-            runtime.RunFrame(static_cast<float>(dt));
+            driver.RealFrame(std::chrono::duration<double>(start.time_since_epoch()).count());
         } catch (const engine::SceneError& e) {
             std::cerr << e.what() << "\n";
             return 2;
         }
-        ++frames;
-        const bool lastFrame = (options.frames && frames >= *options.frames) || runtime.QuitRequested() || window.ShouldClose();
+        const bool lastFrame = (options.frames && driver.Frames() >= *options.frames) || !driver.Running() || window.ShouldClose();
         if (lastFrame && !options.screenshot.empty()) {
             const engine::PixelSize size = window.FramebufferSize();
             app::WriteScreenshot(options.screenshot, size.width, size.height);
@@ -92,7 +86,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         if (lastFrame) break;
         Pace(window, start);
     }
-    runtime.Quit();
+    driver.Finish();
     return 0;
 }
 

@@ -9,9 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/bot/Bot.h"
+#include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/AnalyticsSdk.h"
 #include "engine/platform/Files.h"
@@ -260,8 +261,8 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     ro.seed = options.seed;
     if (!options.prefsFile.empty()) ro.prefs = std::make_unique<engine::FilePrefsStorage>(options.prefsFile);
     engine::Runtime runtime(std::move(ro));
-    runtime.GetInput().SetScreenSize(options.width, options.height);
-    InstallModules(runtime);
+    runtime.GetScreen().Set(options.width, options.height);
+    InstallGame(runtime);
 
     const std::int64_t frames = options.FramesToRun();
     std::int64_t ran = 0;
@@ -272,12 +273,13 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
             throw HeadlessUsageError("--scene " + std::to_string(options.scene) + " is not in the build list (0 to " +
                                      std::to_string(runtime.SceneCount() - 1) + ")");
         runtime.LoadSceneNow(options.scene);
+        FrameDriver driver(runtime);
         std::size_t next = 0;
         engine::InputState& input = runtime.GetInput();
         engine::Vec2 last{};
         std::optional<Bot> bot;
         if (options.autoplay) bot.emplace(options.seed);
-        for (ran = 0; ran < frames && !runtime.QuitRequested(); ++ran) {
+        for (ran = 0; ran < frames && driver.Running(); ++ran) {
             const std::int64_t frame = runtime.Clock().frameCount + 1;
             for (; next < script.size() && script[next].frame <= frame; ++next) {
                 const ScriptEvent& e = script[next];
@@ -292,10 +294,10 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
                 }
             }
             if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, input);
-            runtime.RunFrame(options.dt);
+            driver.FixedFrame(options.dt);
         }
         const int sceneIndex = runtime.HasScene() ? runtime.ActiveScene().BuildIndex() : -1;
-        runtime.Quit();
+        driver.Finish();
         engine::Trace::Emit("end", {{"frames", ran}, {"scene", sceneIndex}});
     } catch (const HeadlessUsageError& e) {
         std::cerr << e.what() << "\n" << HeadlessUsage();

@@ -8,16 +8,9 @@
 
 #include "apps/common/GameSetup.h"
 #include "engine/platform/Prefs.h"
-#include "template/savable/SavableThread.h"
 
 namespace app {
 namespace {
-
-// A frame longer than this (a background tab, a debugger stop) counts as this long, so that the
-// game does not leap ahead.
-constexpr double kLongestFrame = 0.25;
-// The first frame has no previous one to measure from.
-constexpr double kFirstFrame = 1.0 / 60.0;
 
 engine::RuntimeOptions BrowserOptions() {
     engine::RuntimeOptions options;
@@ -28,11 +21,11 @@ engine::RuntimeOptions BrowserOptions() {
 }  // namespace
 
 WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
-    : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()) {
-    InstallModules(_runtime);
-    _runtime.SetRenderStep([this](engine::Scene& scene) { _renderer.Render(&scene, _runtime.GetInput(), _stats.width, _stats.height); });
-    // The page has no threads: save stores take their autosave turns from the frame loop.
-    _runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); });
+    : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()), _driver(_runtime) {
+    InstallGame(_runtime);
+    _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene& scene) {
+        _renderer.Render(&scene, _runtime.GetInput(), _stats.width, _stats.height);
+    });
     FitCanvas();
     LoadBuild(_runtime, contentDir);
     _runtime.LoadSceneNow(0);
@@ -51,14 +44,12 @@ void WebGame::FitCanvas() {
         _stats.width = width;
         _stats.height = height;
     }
-    _runtime.GetInput().SetScreenSize(width, height);
+    _runtime.GetScreen().Set(width, height);
 }
 
 bool WebGame::Frame(double nowMilliseconds) {
-    const double dt = _lastFrame < 0 ? kFirstFrame : std::clamp((nowMilliseconds - _lastFrame) / 1000.0, 0.0, kLongestFrame);
-    _lastFrame = nowMilliseconds;
     FitCanvas();
-    _runtime.RunFrame(static_cast<float>(dt));
+    _driver.RealFrame(nowMilliseconds / 1000.0);
 
     const engine::InputState& input = _runtime.GetInput();
     ++_stats.frames;
@@ -70,8 +61,8 @@ bool WebGame::Frame(double nowMilliseconds) {
     _stats.drawCalls = _renderer.DrawCalls();
     _stats.instances = _renderer.LastDrawList().LastStats().instances;
 
-    if (!_runtime.QuitRequested()) return true;
-    _runtime.Quit();
+    if (_driver.Running()) return true;
+    _driver.Finish();
     return false;
 }
 

@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Runtime.h"
+#include "apps/common/FrameDriver.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/input/backends/web/WebInput.h"
 #include "engine/render/backends/gl/GlRenderer.h"
 
@@ -42,8 +43,8 @@ private:
     engine::Runtime _runtime;
     engine::WebInput _input;
     engine::GlRenderer _renderer;
+    FrameDriver _driver;
     WebStats _stats;
-    double _lastFrame = -1;
 };
 
 }  // namespace app

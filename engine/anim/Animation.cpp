@@ -14,11 +14,9 @@ void AnimateScene(const Scene& scene, float deltaTime) {
         if (AnimationController* c = controller.Get()) c->Animate(deltaTime);
 }
 
-void InstallAnimation(Runtime& runtime) {
-    RegisterAnimation(runtime.Registry());
-    runtime.AddFrameTask([&runtime] {
-        if (runtime.HasScene()) AnimateScene(runtime.ActiveScene(), Time::DeltaTime());
-    });
+void InstallAnimation(FramePhases& phases, ComponentRegistry& registry) {
+    RegisterAnimation(registry);
+    phases.Join(FramePhase::Animation, "animation", [](Scene& scene) { AnimateScene(scene, Time::DeltaTime()); });
 }
 
 }  // namespace engine

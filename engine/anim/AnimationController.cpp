@@ -1,6 +1,7 @@
 #include "engine/anim/AnimationController.h"
 
 #include <array>
+#include <cmath>
 
 #include "engine/anim/SceneRoster.h"
 #include "engine/core/Log.h"
@@ -149,10 +150,10 @@ void AnimationController::Animate(float deltaTime) {
     }
     _decided = true;
     // The phase carries over a change of pose, so that a walk turning into a run keeps its stride.
+    // floor is exact in every build; a rate too large for a float (or not a number) restarts the cycle.
     float phase = _phase + deltaTime * Rate(_pose);
-    phase -= static_cast<float>(static_cast<int>(phase));
-    if (phase < 0) phase += 1;
-    _phase = phase < 1 ? phase : 0;
+    phase -= std::floor(phase);
+    _phase = phase >= 0 && phase < 1 ? phase : 0;
 }
 
 void AnimationController::OnActivation() { SceneRoster<AnimationController>::Join(*this); }

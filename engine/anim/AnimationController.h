@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace engine {
 
@@ -44,7 +44,6 @@ class AnimationController : public Component {
 public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
-    bool IsScripted() const override { return false; }
 
     std::vector<std::string> Rules;
     std::vector<std::string> States;

@@ -1,63 +1,52 @@
 #pragma once
 // The active, enabled components of one class in one scene, kept by the components themselves
 // (they join when they activate and leave when they deactivate), so that a module's frame step
-// reaches them without walking the scene.
+// reaches them without walking the scene. A per-scene service: it ends with its scene.
 //
-//   SceneRoster<T>::For(scene)    the roster of a scene (made on first use, dropped once empty)
-//   Join(component) / Leave(component)   from the component's activation and deactivation steps
+//   SceneRoster<T>::Join(component) / Leave(component)   from the component's activation and deactivation steps
+//   SceneRoster<T>::Find(scene)   the scene's roster, or nullptr before any member joined
 //   Items()                       the members, by weak handle; order is join order with removals
 //                                 filled from the back
 //   Count()                       how many
 
 #include <cstddef>
-#include <map>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneService.h"
 
 namespace engine {
 
-class Scene;
-
 template <class T>
-class SceneRoster {
+class SceneRoster : public SceneService {
 public:
-    [[nodiscard]] static SceneRoster& For(const Scene& scene) { return Rosters()[&scene]; }
-    [[nodiscard]] static const SceneRoster* Find(const Scene& scene) {
-        auto it = Rosters().find(&scene);
-        return it == Rosters().end() ? nullptr : &it->second;
-    }
+    explicit SceneRoster(Scene&) {}
 
     static void Join(T& component) {
         // Activation and deactivation steps come in pairs, so a member never joins twice.
-        For(component.GetScene())._items.push_back(component.template Self<T>());
+        component.GetScene().template Service<SceneRoster>()._items.push_back(component.template Self<T>());
     }
 
     static void Leave(T& component) {
-        auto it = Rosters().find(&component.GetScene());
-        if (it == Rosters().end()) return;
-        auto& items = it->second._items;
+        SceneRoster* roster = component.GetScene().template FindService<SceneRoster>();
+        if (!roster) return;
+        auto& items = roster->_items;
         for (std::size_t i = items.size(); i-- > 0;) {
             if (items[i].Get() != &component) continue;
             items[i] = items.back();
             items.pop_back();
-            break;
+            return;
         }
-        if (items.empty()) Rosters().erase(it);
     }
+
+    [[nodiscard]] static const SceneRoster* Find(const Scene& scene) { return scene.template FindService<SceneRoster>(); }
 
     [[nodiscard]] const std::vector<Ref<T>>& Items() const noexcept { return _items; }
     [[nodiscard]] std::size_t Count() const noexcept { return _items.size(); }
 
 private:
-    // Keyed by the scene's address: a roster is dropped when its last member leaves, which every
-    // member does before its scene is gone, so an address is never reused with a stale roster.
-    static std::map<const Scene*, SceneRoster>& Rosters() {
-        static std::map<const Scene*, SceneRoster> rosters;
-        return rosters;
-    }
-
     std::vector<Ref<T>> _items;
 };
 

@@ -208,14 +208,18 @@ public:
     // The description at the top of the tree (Component itself).
     template <class C>
     [[nodiscard]] static ClassDesc Root(std::string name) {
-        return ClassDesc(std::move(name), typeid(C), nullptr, false);
+        ClassDesc d(std::move(name), typeid(C), nullptr, false);
+        d._describes = [](const Component&) { return true; };  // every component
+        return d;
     }
     template <class C, class Base>
     [[nodiscard]] static ClassDesc Of(std::string name) {
         static_assert(std::is_base_of_v<Base, C>, "Of<C, Base>: C must derive from Base");
         ClassDesc d(std::move(name), typeid(C), &Base::Desc(), false);
+        d._describes = [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; };
+        // Made through Component::Make, so that the component knows which frame steps C overrides.
         if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
-            d._factory = [] { return std::shared_ptr<Component>(std::make_shared<C>()); };
+            d._factory = [] { return std::shared_ptr<Component>(C::template Make<C>()); };
         return d;
     }
     template <class R>
@@ -262,6 +266,8 @@ public:
     [[nodiscard]] bool Scripted() const noexcept { return _scripted; }
     [[nodiscard]] bool CanCreate() const noexcept { return _factory != nullptr; }
     [[nodiscard]] std::shared_ptr<Component> Create() const { return _factory(); }
+    // Whether the component is of this class or of one derived from it (components only).
+    [[nodiscard]] bool Describes(const Component& c) const { return _describes && _describes(c); }
     // A default-made record (records only; null when the record cannot be default-made).
     [[nodiscard]] std::shared_ptr<void> CreateRecord() const { return _makeRecord ? _makeRecord() : nullptr; }
 
@@ -284,6 +290,7 @@ private:
     bool _record;
     bool _scripted;
     std::shared_ptr<Component> (*_factory)() = nullptr;
+    bool (*_describes)(const Component&) = nullptr;
     std::shared_ptr<void> (*_makeRecord)() = nullptr;
     std::vector<FieldDesc> _fields;
     std::vector<SlotDesc> _slots;

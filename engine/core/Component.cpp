@@ -13,6 +13,8 @@ const ClassDesc& Component::Desc() {
 
 std::string_view Component::ClassName() const { return GetDesc().Name(); }
 
+bool Component::IsScripted() const { return GetDesc().Scripted(); }
+
 Transform& Component::GetTransform() const noexcept { return _owner->GetTransform(); }
 
 Scene& Component::GetScene() const noexcept { return _owner->GetScene(); }

@@ -14,10 +14,21 @@
 //   OnDestruction     once, when it is destroyed (only if OnCreation ran)
 //   OnApplicationQuit once, when the application quits, before the scene is torn down
 //
+// The frame loop calls a component only for the per-frame steps (OnFirstFrame, OnFrame, OnLateFrame)
+// its class overrides, and never a built-in one's: built-in components (cameras, colliders,
+// renderers) take part in the frame through the phases their module joins (FramePhases.h). A
+// component made with Component::Make (AddComponent, the scene loader) knows its class's steps; one
+// made otherwise is called for all three.
+//
 // Every component class has one static description (ClassDesc): its name, authored fields and
-// dependency slots. A class that adds any overrides Desc()/GetDesc() (see ClassDesc.h).
+// dependency slots, and whether the class is built in. A class that adds any overrides
+// Desc()/GetDesc() (see ClassDesc.h).
 
+#include <cstdint>
+#include <memory>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -30,18 +41,28 @@ class SceneObject;
 class Scene;
 class Transform;
 
+// The per-frame steps a class overrides.
+enum FrameStepMask : std::uint8_t { StepFirstFrame = 1u, StepFrame = 2u, StepLateFrame = 4u, StepsAll = 7u };
+
 class Component : public Object {
 public:
     Component() = default;
     ~Component() override = default;
 
+    // A new component of class C, which knows the per-frame steps C overrides.
+    template <class C, class... Args>
+    [[nodiscard]] static std::shared_ptr<C> Make(Args&&... args);
+    template <class C>
+    [[nodiscard]] static constexpr std::uint8_t StepsOf() noexcept;
+
     // Description of the component's class: the base description here.
     [[nodiscard]] static const ClassDesc& Desc();
     [[nodiscard]] virtual const ClassDesc& GetDesc() const { return Desc(); }
     [[nodiscard]] std::string_view ClassName() const;
-    // Built-in components (transforms, cameras, colliders, renderers) answer false; the composition
-    // root offers only scripted ones.
-    [[nodiscard]] virtual bool IsScripted() const { return true; }
+    // False for built-in components (cameras, colliders, renderers; ClassDesc::Builtin()): the frame
+    // loop never calls them, and the composition root offers only scripted ones.
+    [[nodiscard]] bool IsScripted() const;
+    [[nodiscard]] std::uint8_t FrameSteps() const noexcept { return _steps; }  // FrameStepMask bits
 
     // Place
     [[nodiscard]] SceneObject& Owner() const noexcept { return *_owner; }
@@ -89,6 +110,8 @@ private:
     friend class Scene;
 
     SceneObject* _owner = nullptr;
+    std::uint64_t _order = 0;      // attachment order in its scene: the order of the frame steps
+    std::uint8_t _steps = StepsAll;
     bool _enabled = true;
     bool _created = false;
     bool _started = false;
@@ -108,4 +131,36 @@ void CallStep(Component& component, void (Component::*step)(SceneObject&), Scene
 template <class T>
 engine::Ref<T> engine::Component::GetComponent() const {
     return _owner->GetComponent<T>();
+}
+
+// A step counts as overridden when C's own name for it is not Component's. An override that the
+// class keeps private cannot be looked at from here, and counts as one.
+template <class C>
+constexpr std::uint8_t engine::Component::StepsOf() noexcept {
+    static_assert(std::is_base_of_v<Component, C>, "StepsOf<C>: C must be a component class");
+    using Base = void (Component::*)();
+    std::uint8_t steps = 0;
+    if constexpr (requires { &C::OnFirstFrame; }) {
+        if constexpr (!std::is_same_v<decltype(&C::OnFirstFrame), Base>) steps |= StepFirstFrame;
+    } else {
+        steps |= StepFirstFrame;
+    }
+    if constexpr (requires { &C::OnFrame; }) {
+        if constexpr (!std::is_same_v<decltype(&C::OnFrame), Base>) steps |= StepFrame;
+    } else {
+        steps |= StepFrame;
+    }
+    if constexpr (requires { &C::OnLateFrame; }) {
+        if constexpr (!std::is_same_v<decltype(&C::OnLateFrame), Base>) steps |= StepLateFrame;
+    } else {
+        steps |= StepLateFrame;
+    }
+    return steps;
+}
+
+template <class C, class... Args>
+std::shared_ptr<C> engine::Component::Make(Args&&... args) {
+    auto c = std::make_shared<C>(std::forward<Args>(args)...);
+    static_cast<Component&>(*c)._steps = StepsOf<C>();
+    return c;
 }

@@ -1,7 +1,5 @@
 #include "engine/core/Random.h"
 
-#include "engine/core/Runtime.h"
-
 namespace engine {
 namespace {
 std::uint64_t SplitMix(std::uint64_t& x) {
@@ -51,11 +49,5 @@ float RandomSource::Value() noexcept { return static_cast<float>(NextU32() >> 8)
 float RandomSource::Range(float minInclusive, float maxInclusive) noexcept {
     return minInclusive + (maxInclusive - minInclusive) * Value();
 }
-
-int Random::Range(int minInclusive, int maxExclusive) { return Runtime::Current().Rng().Range(minInclusive, maxExclusive); }
-float Random::Range(float minInclusive, float maxInclusive) {
-    return Runtime::Current().Rng().Range(minInclusive, maxInclusive);
-}
-float Random::Value() { return Runtime::Current().Rng().Value(); }
 
 }  // namespace engine

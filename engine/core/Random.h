@@ -21,7 +21,7 @@ private:
     std::uint32_t _s[4]{};
 };
 
-// The current runtime's random source.
+// The current runtime's random source (see EngineContext.h).
 struct Random {
     static int Range(int minInclusive, int maxExclusive);
     static float Range(float minInclusive, float maxInclusive);

@@ -9,6 +9,17 @@ Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildI
 
 Scene::~Scene() {
     if (!_tornDown) Teardown();
+    EndServices();  // services a late step made after the teardown
+}
+
+void Scene::EndServices() noexcept {
+    // Last made, first destroyed: a service may lean on one made before it. One at a time, so that a
+    // service's destructor still finds those that remain.
+    while (!_services.empty()) {
+        auto last = std::move(_services.back().service);
+        _services.pop_back();
+        last.reset();
+    }
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
@@ -35,6 +46,8 @@ std::vector<SceneObject*> Scene::AllObjects() const {
 
 void Scene::OnAttached(Component& component) {
     _components.push_back(std::static_pointer_cast<Component>(component.shared_from_this()));
+    component._order = ++_attached;
+    if ((component._steps & StepsAll) != 0 && component.IsScripted()) _waitingFirstFrame.push_back(&component);
     if (Building()) return;
     SceneObject& owner = component.Owner();
     if (!owner.ActiveInHierarchy()) return;  // creation waits for the first activation
@@ -54,6 +67,7 @@ void Scene::AdoptChildren(const std::vector<std::pair<SceneObject*, SceneObject*
         parent->_children.push_back(std::static_pointer_cast<SceneObject>(child->shared_from_this()));
     }
     std::erase_if(_roots, [](const std::shared_ptr<SceneObject>& o) { return o->_parent != nullptr; });
+    NoteLayoutChange();
 }
 
 void Scene::OnReparented(SceneObject& object, SceneObject*) {
@@ -82,31 +96,42 @@ void Scene::Start() {
         if (o->ActiveInHierarchy()) o->NotifyActivation();
 }
 
+// Most often the newest: at the end.
+void Scene::InsertInOrder(std::vector<Component*>& list, Component& component) {
+    auto at = list.end();
+    while (at != list.begin() && (*(at - 1))->_order > component._order) --at;
+    list.insert(at, &component);
+}
+
 void Scene::RunFirstFrameSteps() {
-    // Components added by a first-frame step join this pass (the size is read anew). A plain pointer
-    // is enough: destruction waits for the end of the frame.
-    for (std::size_t i = 0; i < _components.size(); ++i) {
-        Component* const c = _components[i].get();
-        if (c->_created && !c->_started && !c->_destroyRequested && c->IsActiveAndEnabled()) {
-            c->_started = true;
-            CallStep(*c, &Component::OnFirstFrame, "OnFirstFrame");
-        }
+    // Components added by a first-frame step join this pass (the size is read anew); those that
+    // start leave the waiting list once the pass is over.
+    bool started = false;
+    for (std::size_t i = 0; i < _waitingFirstFrame.size(); ++i) {
+        Component* const c = _waitingFirstFrame[i];
+        if (!c->_created || c->_destroyRequested || !c->IsActiveAndEnabled()) continue;
+        c->_started = true;
+        started = true;
+        if (c->_steps & StepFrame) InsertInOrder(_frameSteps, *c);
+        if (c->_steps & StepLateFrame) InsertInOrder(_lateFrameSteps, *c);
+        if (c->_steps & StepFirstFrame) CallStep(*c, &Component::OnFirstFrame, "OnFirstFrame");
     }
+    if (started) std::erase_if(_waitingFirstFrame, [](const Component* c) { return c->_started; });
 }
 
 void Scene::RunFrameSteps() {
-    const std::size_t count = _components.size();
+    const std::size_t count = _frameSteps.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _components[i].get();
-        if (c->_started && c->IsActiveAndEnabled()) CallStep(*c, &Component::OnFrame, "OnFrame");
+        Component* c = _frameSteps[i];
+        if (c->IsActiveAndEnabled()) CallStep(*c, &Component::OnFrame, "OnFrame");
     }
 }
 
 void Scene::RunLateFrameSteps() {
-    const std::size_t count = _components.size();
+    const std::size_t count = _lateFrameSteps.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Component* c = _components[i].get();
-        if (c->_started && c->IsActiveAndEnabled()) CallStep(*c, &Component::OnLateFrame, "OnLateFrame");
+        Component* c = _lateFrameSteps[i];
+        if (c->IsActiveAndEnabled()) CallStep(*c, &Component::OnLateFrame, "OnLateFrame");
     }
 }
 
@@ -149,6 +174,9 @@ void Scene::DestroyNow(Component& component) {
     SceneObject& owner = component.Owner();
     std::erase(owner._components, keep);
     std::erase(_components, keep);
+    std::erase(_waitingFirstFrame, &component);
+    std::erase(_frameSteps, &component);
+    std::erase(_lateFrameSteps, &component);
 }
 
 void Scene::DestroyNow(SceneObject& object) {
@@ -184,11 +212,16 @@ void Scene::Teardown() {
         if (c->_created) CallStep(*c, &Component::OnDestruction, "OnDestruction");
     _routines.StopAll();  // routines a destruction step may have started
     _pendingDestroy.clear();
+    _waitingFirstFrame.clear();
+    _frameSteps.clear();
+    _lateFrameSteps.clear();
     _components.clear();
     // Children are released with their parents.
     auto roots = std::move(_roots);
     _roots.clear();
     roots.clear();
+    // After every object's destruction steps, so that those could still reach their module's state.
+    EndServices();
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 //   Destroy(object / component)   requested now, carried out at the end of the frame
 //   FindAll<T> / Find<T>          scene-wide look-up over active objects, in scene order
 //   Routines                      the scene's timed routines
+//   Service<T> / FindService<T>   a module's per-scene state (see SceneService.h): made on first use
 //
 // While a scene is being built (Building() is true) no lifecycle step runs; Start() then gives
 // every active object's components their creation and activation steps, in hierarchy order, after
@@ -14,11 +15,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ListView.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/SceneService.h"
 
 namespace engine {
 
@@ -34,7 +38,7 @@ public:
 
     // Objects
     SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
-    [[nodiscard]] const std::vector<std::shared_ptr<SceneObject>>& Roots() const noexcept { return _roots; }
+    [[nodiscard]] ListView<SceneObject> Roots() const noexcept { return ListView<SceneObject>(_roots); }
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
 
@@ -55,6 +59,27 @@ public:
     [[nodiscard]] std::vector<SceneObject*> AllObjects() const;
 
     [[nodiscard]] RoutineScheduler& Routines() noexcept { return _routines; }
+    // Moves each time an object's tag or place in the hierarchy changes: what a cache of a
+    // look-up by tag in scene order (the main camera) compares against.
+    [[nodiscard]] std::uint64_t LayoutVersion() const noexcept { return _layoutVersion; }
+    void NoteLayoutChange() noexcept { ++_layoutVersion; }
+
+    // Per-scene services of the modules, one of each class, destroyed when the scene ends
+    template <class T>
+    [[nodiscard]] T& Service() {
+        static_assert(std::is_base_of_v<SceneService, T>, "Service<T>: T must derive from engine::SceneService");
+        if (T* found = FindService<T>()) return *found;
+        auto made = std::make_unique<T>(*this);
+        T& service = *made;
+        _services.push_back({&ServiceTag<T>::id, std::move(made)});
+        return service;
+    }
+    template <class T>
+    [[nodiscard]] T* FindService() const noexcept {
+        for (const auto& s : _services)
+            if (s.tag == &ServiceTag<T>::id) return static_cast<T*>(s.service.get());
+        return nullptr;
+    }
 
     // Building and the frame steps, driven by the runtime
     [[nodiscard]] bool Building() const noexcept { return _building || _hold > 0; }
@@ -69,6 +94,14 @@ public:
     void RunFirstFrameSteps();
     void RunFrameSteps();
     void RunLateFrameSteps();
+    // Components the frame steps reach: waiting for their first frame, then each step's own list
+    // (built-ins and steps a class does not override are in none of them)
+    struct StepCounts {
+        std::size_t waiting = 0, frame = 0, lateFrame = 0;
+    };
+    [[nodiscard]] StepCounts FrameStepCounts() const noexcept {
+        return {_waitingFirstFrame.size(), _frameSteps.size(), _lateFrameSteps.size()};
+    }
     void FlushDestroyed();        // carries out the destructions requested during the frame
     void NotifyApplicationQuit();
     void Teardown();              // deactivation and destruction steps of everything, then release
@@ -83,6 +116,18 @@ public:
     std::vector<std::shared_ptr<SceneObject>>& RootsMutable() noexcept { return _roots; }
 
 private:
+    // One address per service class, without run-time type information.
+    template <class T>
+    struct ServiceTag {
+        static constexpr char id = 0;
+    };
+    struct ServiceEntry {
+        const char* tag;
+        std::unique_ptr<SceneService> service;
+    };
+    void EndServices() noexcept;
+    static void InsertInOrder(std::vector<Component*>& list, Component& component);
+
     void DestroyNow(SceneObject& object);
     void DestroyNow(Component& component);
 
@@ -92,9 +137,15 @@ private:
     int _hold = 0;
     bool _tornDown = false;
     std::vector<std::shared_ptr<SceneObject>> _roots;
-    std::vector<std::shared_ptr<Component>> _components;  // creation order: the order of the frame steps
+    std::vector<std::shared_ptr<Component>> _components;  // attachment order
+    // The frame steps' lists, each in attachment order; plain pointers, since a component leaves
+    // them in its destruction, which waits for the end of the frame.
+    std::vector<Component*> _waitingFirstFrame, _frameSteps, _lateFrameSteps;
+    std::uint64_t _attached = 0;
+    std::uint64_t _layoutVersion = 0;
     std::vector<Ref<Object>> _pendingDestroy;
     RoutineScheduler _routines;
+    std::vector<ServiceEntry> _services;  // in the order they were made
 };
 
 }  // namespace engine

@@ -18,6 +18,12 @@ bool SceneObject::IsDescendantOf(const SceneObject& ancestor) const noexcept {
     return false;
 }
 
+void SceneObject::SetTag(std::string tag) {
+    if (tag == _tag) return;
+    _tag = std::move(tag);
+    _scene->NoteLayoutChange();
+}
+
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     if (parent == _parent) return;
     if (parent == this || (parent && parent->IsDescendantOf(*this)))
@@ -43,6 +49,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
         _transform.SetLocalScale(
             {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)});
     }
+    _scene->NoteLayoutChange();
     _scene->OnReparented(*this, old);
 }
 

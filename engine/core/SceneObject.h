@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ListView.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 
@@ -31,7 +32,7 @@ public:
     [[nodiscard]] const std::string& Name() const noexcept { return _name; }
     void SetName(std::string name) { _name = std::move(name); }
     [[nodiscard]] const std::string& Tag() const noexcept { return _tag; }
-    void SetTag(std::string tag) { _tag = std::move(tag); }
+    void SetTag(std::string tag);
     [[nodiscard]] bool CompareTag(std::string_view tag) const noexcept { return _tag == tag; }
     [[nodiscard]] int Layer() const noexcept { return _layer; }
     void SetLayer(int layer) noexcept { _layer = layer; }
@@ -47,7 +48,7 @@ public:
     [[nodiscard]] Transform& GetTransform() noexcept { return _transform; }
     [[nodiscard]] const Transform& GetTransform() const noexcept { return _transform; }
     [[nodiscard]] SceneObject* Parent() const noexcept { return _parent; }
-    [[nodiscard]] const std::vector<std::shared_ptr<SceneObject>>& Children() const noexcept { return _children; }
+    [[nodiscard]] ListView<SceneObject> Children() const noexcept { return ListView<SceneObject>(_children); }
     // Moves the object under `parent` (nullptr: to the scene's roots), keeping its world placement
     // when `keepWorld` is true. Refuses to make an object its own ancestor.
     void SetParent(SceneObject* parent, bool keepWorld = true);
@@ -56,12 +57,12 @@ public:
     // Components
     template <class T, class... Args>
     Ref<T> AddComponent(Args&&... args) {
-        auto c = std::make_shared<T>(std::forward<Args>(args)...);
+        auto c = T::template Make<T>(std::forward<Args>(args)...);
         Attach(c);
         return Ref<T>(c);
     }
     void Attach(const std::shared_ptr<Component>& component);
-    [[nodiscard]] const std::vector<std::shared_ptr<Component>>& Components() const noexcept { return _components; }
+    [[nodiscard]] ListView<Component> Components() const noexcept { return ListView<Component>(_components); }
 
     template <class T>
     [[nodiscard]] Ref<T> GetComponent() const {

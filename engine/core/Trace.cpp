@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Runtime.h"
+#include "engine/core/EngineContext.h"
 
 namespace engine {
 namespace {
@@ -48,8 +48,8 @@ void Trace::Emit(std::string_view event, const nlohmann::ordered_json& fields) {
     // Before the runtime's first frame (while it opens its stores) the clock stands at zero.
     std::int64_t frame = 0;
     double time = 0;
-    if (Runtime::HasCurrent()) {
-        const FrameClock& clock = Runtime::Current().Clock();
+    if (EngineContext::HasCurrent()) {
+        const FrameClock& clock = EngineContext::Current().clock;
         frame = clock.frameCount;
         time = clock.unscaledNow;
     }

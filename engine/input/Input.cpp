@@ -1,8 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
-
-#include "engine/core/Runtime.h"
+#include <stdexcept>
 
 namespace engine {
 namespace {
@@ -26,11 +25,6 @@ void InputState::PointerMove(Vec2 p) { _queue.push_back({Kind::Move, p, Key::Oth
 void InputState::PointerUp(Vec2 p) { _queue.push_back({Kind::Up, p, Key::Other}); }
 void InputState::KeyDown(Key key) { _queue.push_back({Kind::KeyDown, {}, key}); }
 void InputState::KeyUp(Key key) { _queue.push_back({Kind::KeyUp, {}, key}); }
-
-void InputState::SetScreenSize(int width, int height) noexcept {
-    _width = std::max(1, width);
-    _height = std::max(1, height);
-}
 
 void InputState::BeginFrame() {
     _pressed = _released = false;
@@ -72,15 +66,25 @@ bool InputState::AnyKeyHeld() const noexcept {
     return std::any_of(_keysHeld.begin(), _keysHeld.end(), [](bool b) { return b; });
 }
 
-bool Input::PointerPressed() { return Runtime::Current().GetInput().PointerPressed(); }
-bool Input::PointerHeld() { return Runtime::Current().GetInput().PointerHeld(); }
-bool Input::PointerReleased() { return Runtime::Current().GetInput().PointerReleased(); }
-Vec2 Input::PointerPosition() { return Runtime::Current().GetInput().PointerPosition(); }
-int Input::ScreenWidth() { return Runtime::Current().GetInput().ScreenWidth(); }
-int Input::ScreenHeight() { return Runtime::Current().GetInput().ScreenHeight(); }
-bool Input::KeyHeld(Key key) { return Runtime::Current().GetInput().KeyHeld(key); }
-bool Input::KeyPressed(Key key) { return Runtime::Current().GetInput().KeyPressed(key); }
-bool Input::KeyReleased(Key key) { return Runtime::Current().GetInput().KeyReleased(key); }
-bool Input::AnyKeyHeld() { return Runtime::Current().GetInput().AnyKeyHeld(); }
+namespace {
+InputState* g_bound = nullptr;
+
+InputState& BoundState() {
+    if (!g_bound) throw std::logic_error("no input state is bound: create an engine::Runtime first");
+    return *g_bound;
+}
+}  // namespace
+
+void Input::Bind(InputState* state) noexcept { g_bound = state; }
+InputState* Input::Bound() noexcept { return g_bound; }
+
+bool Input::PointerPressed() { return BoundState().PointerPressed(); }
+bool Input::PointerHeld() { return BoundState().PointerHeld(); }
+bool Input::PointerReleased() { return BoundState().PointerReleased(); }
+Vec2 Input::PointerPosition() { return BoundState().PointerPosition(); }
+bool Input::KeyHeld(Key key) { return BoundState().KeyHeld(key); }
+bool Input::KeyPressed(Key key) { return BoundState().KeyPressed(key); }
+bool Input::KeyReleased(Key key) { return BoundState().KeyReleased(key); }
+bool Input::AnyKeyHeld() { return BoundState().AnyKeyHeld(); }
 
 }  // namespace engine

@@ -29,7 +29,6 @@ public:
     void PointerUp(Vec2 pixels);
     void KeyDown(Key key);
     void KeyUp(Key key);
-    void SetScreenSize(int width, int height) noexcept;
 
     void BeginFrame();  // applies the queued events
 
@@ -37,8 +36,6 @@ public:
     [[nodiscard]] bool PointerHeld() const noexcept { return _held; }
     [[nodiscard]] bool PointerReleased() const noexcept { return _released; }
     [[nodiscard]] Vec2 PointerPosition() const noexcept { return _position; }
-    [[nodiscard]] int ScreenWidth() const noexcept { return _width; }
-    [[nodiscard]] int ScreenHeight() const noexcept { return _height; }
 
     // A key outside the table (Key::Count, what KeyFromName gives for an unknown name) is never held.
     [[nodiscard]] bool KeyHeld(Key key) const noexcept { return key < Key::Count && _keysHeld[Index(key)]; }
@@ -59,19 +56,20 @@ private:
     bool _pressed = false, _held = false, _released = false;
     bool _downNow = false;
     Vec2 _position{};
-    int _width = 1080, _height = 1920;
     static constexpr std::size_t kKeys = static_cast<std::size_t>(Key::Count);
     std::array<bool, kKeys> _keysHeld{}, _keysPressed{}, _keysReleased{}, _keysDown{};
 };
 
-// The current runtime's input state.
+// The current runtime's input state. The runtime binds its own while it lives (the screen's size is
+// in engine/core/Screen.h).
 struct Input {
+    static void Bind(InputState* state) noexcept;     // nullptr: none
+    [[nodiscard]] static InputState* Bound() noexcept;
+
     [[nodiscard]] static bool PointerPressed();
     [[nodiscard]] static bool PointerHeld();
     [[nodiscard]] static bool PointerReleased();
     [[nodiscard]] static Vec2 PointerPosition();
-    [[nodiscard]] static int ScreenWidth();
-    [[nodiscard]] static int ScreenHeight();
     [[nodiscard]] static bool KeyHeld(Key key);
     [[nodiscard]] static bool KeyPressed(Key key);
     [[nodiscard]] static bool KeyReleased(Key key);

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "engine/core/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
 
@@ -101,9 +100,9 @@ void RegisterPhysicsComponents(ComponentRegistry& registry) {
     registry.Add(CapsuleCollider::Desc());
 }
 
-void InstallPhysics(Runtime& runtime) {
-    RegisterPhysicsComponents(runtime.Registry());
-    runtime.SetPhysicsStep([](Scene& scene) {
+void InstallPhysics(FramePhases& phases, ComponentRegistry& registry) {
+    RegisterPhysicsComponents(registry);
+    phases.Join(FramePhase::Physics, "physics", [](Scene& scene) {
         if (PhysicsWorld* world = PhysicsWorld::Find(scene)) world->Step();
     });
 }

@@ -47,17 +47,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/ClassDesc.h"
 #include "engine/core/Component.h"
+#include "engine/core/FramePhases.h"
 #include "engine/core/Geometry.h"
 #include "engine/core/Math.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/SceneService.h"
 #include "engine/scene_io/ComponentRegistry.h"
 
 namespace engine {
 
 class CellGrid;
 class PhysicsWorld;
-class Runtime;
 class Scene;
 
 inline constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -92,7 +93,6 @@ class Collider : public Component {
 public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
-    bool IsScripted() const override { return false; }
 
     bool IsTrigger = false;  // a volume that reports entries and exits; solid otherwise
     Vec3 Center{};           // offset from the object's origin, in its local space
@@ -172,15 +172,13 @@ enum class TriggerQuery : std::uint8_t { Include, Ignore };  // whether ray cast
 // ---- 4. The world ----------------------------------------------------------------------------------
 
 // The colliders of one scene, the overlaps of its trigger volumes and a uniform grid over the x-z plane
-// that keeps both the step and ray casts near-linear in the number of colliders. It refers to colliders
-// only while they are registered, and to objects only through them and weak references. Not copyable;
-// owned per scene.
-class PhysicsWorld {
+// that keeps both the step and ray casts near-linear in the number of colliders. A scene service: made
+// by the scene's first collider, ended with the scene after every destruction step. It refers to
+// colliders only while they are registered, and to objects only through them and weak references.
+class PhysicsWorld : public SceneService {
 public:
     explicit PhysicsWorld(Scene& scene);
-    ~PhysicsWorld();
-    PhysicsWorld(const PhysicsWorld&) = delete;
-    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+    ~PhysicsWorld() override;
 
     [[nodiscard]] static PhysicsWorld& Of(Scene& scene);         // the scene's world, made on first use
     [[nodiscard]] static PhysicsWorld* Find(const Scene& scene);  // the scene's world, or nullptr
@@ -242,6 +240,7 @@ private:
 // ---- 5. Installation -------------------------------------------------------------------------------
 
 void RegisterPhysicsComponents(ComponentRegistry& registry);  // BoxCollider, SphereCollider, CapsuleCollider
-void InstallPhysics(Runtime& runtime);  // registers them and steps the active scene's world in the physics phase
+// Registers the colliders and joins the Physics phase ("physics"): each frame, the scene's world steps.
+void InstallPhysics(FramePhases& phases, ComponentRegistry& registry);
 
 }  // namespace engine

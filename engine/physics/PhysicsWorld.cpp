@@ -44,21 +44,7 @@ constexpr std::uint16_t kRestSteps = 30;
 constexpr std::uint32_t kAhead = 6;
 }  // namespace
 
-// ---- Worlds of scenes ------------------------------------------------------------------------------
-// Until scenes carry services of their own, each scene's world is kept here, keyed by the scene. The
-// world of a scene that has ended has no colliders left and calls nothing (it may still hold detached
-// records of destroyed objects); it is dropped as soon as another world is made.
-
 namespace {
-struct WorldEntry {
-    const Scene* scene;
-    std::unique_ptr<PhysicsWorld> world;
-};
-std::vector<WorldEntry>& Worlds() {
-    static std::vector<WorldEntry> worlds;
-    return worlds;
-}
-
 // Runs `f` when the scope is left, however it is left.
 template <class F>
 struct AtScopeExit {
@@ -69,18 +55,9 @@ template <class F>
 AtScopeExit(F) -> AtScopeExit<F>;
 }  // namespace
 
-PhysicsWorld* PhysicsWorld::Find(const Scene& scene) {
-    for (const WorldEntry& e : Worlds())
-        if (e.scene == &scene) return e.world.get();
-    return nullptr;
-}
+PhysicsWorld* PhysicsWorld::Find(const Scene& scene) { return scene.FindService<PhysicsWorld>(); }
 
-PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
-    if (PhysicsWorld* world = Find(scene)) return *world;
-    std::erase_if(Worlds(), [](const WorldEntry& e) { return e.world->ColliderCount() == 0; });
-    Worlds().push_back({&scene, std::make_unique<PhysicsWorld>(scene)});
-    return *Worlds().back().world;
-}
+PhysicsWorld& PhysicsWorld::Of(Scene& scene) { return scene.Service<PhysicsWorld>(); }
 
 // ---- The world -------------------------------------------------------------------------------------
 

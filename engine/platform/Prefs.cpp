@@ -12,7 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
 #include "engine/platform/Files.h"
 
 #ifdef __EMSCRIPTEN__
@@ -178,12 +177,27 @@ void PreferencesStore::DeleteAll() {
     _storage->Store(_values);
 }
 
-int Prefs::GetInt(const std::string& key, int d) { return Runtime::Current().Preferences().GetInt(key, d); }
-float Prefs::GetFloat(const std::string& key, float d) { return Runtime::Current().Preferences().GetFloat(key, d); }
-void Prefs::SetInt(const std::string& key, int v) { Runtime::Current().Preferences().SetInt(key, v); }
-void Prefs::SetFloat(const std::string& key, float v) { Runtime::Current().Preferences().SetFloat(key, v); }
-bool Prefs::HasKey(const std::string& key) { return Runtime::Current().Preferences().HasKey(key); }
-void Prefs::DeleteKey(const std::string& key) { Runtime::Current().Preferences().DeleteKey(key); }
-void Prefs::DeleteAll() { Runtime::Current().Preferences().DeleteAll(); }
+namespace {
+PreferencesStore* g_currentStore = nullptr;
+}  // namespace
+
+PreferencesStore& PreferencesStore::Current() {
+    if (!g_currentStore) throw std::logic_error("no preferences store is current: create an engine::Runtime first");
+    return *g_currentStore;
+}
+
+PreferencesStore* PreferencesStore::SetCurrent(PreferencesStore* store) noexcept {
+    PreferencesStore* previous = g_currentStore;
+    g_currentStore = store;
+    return previous;
+}
+
+int Prefs::GetInt(const std::string& key, int d) { return PreferencesStore::Current().GetInt(key, d); }
+float Prefs::GetFloat(const std::string& key, float d) { return PreferencesStore::Current().GetFloat(key, d); }
+void Prefs::SetInt(const std::string& key, int v) { PreferencesStore::Current().SetInt(key, v); }
+void Prefs::SetFloat(const std::string& key, float v) { PreferencesStore::Current().SetFloat(key, v); }
+bool Prefs::HasKey(const std::string& key) { return PreferencesStore::Current().HasKey(key); }
+void Prefs::DeleteKey(const std::string& key) { PreferencesStore::Current().DeleteKey(key); }
+void Prefs::DeleteAll() { PreferencesStore::Current().DeleteAll(); }
 
 }  // namespace engine

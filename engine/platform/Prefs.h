@@ -78,12 +78,16 @@ public:
     void DeleteAll();
     [[nodiscard]] const PrefMap& Values() const noexcept { return _values; }
 
+    // The store the Prefs facade reads: the runtime's own, made current while the runtime lives.
+    [[nodiscard]] static PreferencesStore& Current();  // std::logic_error when none is current
+    static PreferencesStore* SetCurrent(PreferencesStore* store) noexcept;  // returns the one it replaces
+
 private:
     std::unique_ptr<PrefsStorage> _storage;
     PrefMap _values;
 };
 
-// The current runtime's preferences store.
+// The current preferences store (the running runtime's).
 struct Prefs {
     [[nodiscard]] static int GetInt(const std::string& key, int defaultValue = 0);
     [[nodiscard]] static float GetFloat(const std::string& key, float defaultValue = 0);

@@ -92,10 +92,9 @@ View DrawList::ViewOf(const Camera& camera, int width, int height) {
     v.nearClip = camera.NearClip;
     v.farClip = camera.FarClip;
     const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1;
-    v.projection = camera.Orthographic
-                       ? Mat4::Orthographic(camera.OrthographicSize * aspect, camera.OrthographicSize, camera.NearClip, camera.FarClip)
-                       : Mat4::Perspective(camera.FieldOfView, aspect, camera.NearClip, camera.FarClip);
-    v.view = Mat4::View(v.eye, v.right, v.up, v.forward);
+    v.projection = camera.Orthographic ? Mat4::Orthographic(camera.OrthographicSize, aspect, camera.NearClip, camera.FarClip)
+                                       : Mat4::Perspective(camera.FieldOfView, aspect, camera.NearClip, camera.FarClip);
+    v.view = camera.ViewMatrix();
     v.viewProjection = v.projection * v.view;
     v.frustum = Frustum::FromViewProjection(v.viewProjection);
     v.valid = true;
@@ -112,8 +111,12 @@ void DrawList::Clear() {
 }
 
 void DrawList::Build(const Scene& scene, int width, int height) {
-    Clear();
     const Ref<Camera> camera = Camera::Main();
+    Build(scene, camera.Get(), width, height);
+}
+
+void DrawList::Build(const Scene& scene, const Camera* camera, int width, int height) {
+    Clear();
     if (!camera || &camera->GetScene() != &scene || width <= 0 || height <= 0) return;
     _view = ViewOf(*camera, width, height);
 

@@ -81,7 +81,8 @@ public:
         int batches = 0;     // non-empty batches
     };
 
-    void Build(const Scene& scene, int width, int height);
+    void Build(const Scene& scene, int width, int height);                        // through the main camera
+    void Build(const Scene& scene, const class Camera* camera, int width, int height);  // through that one
     void Clear();
 
     [[nodiscard]] const View& GetView() const noexcept { return _view; }

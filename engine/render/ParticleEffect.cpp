@@ -110,7 +110,8 @@ void ParticleEffect::Advance(float deltaTime) {
     if (!_emitting) return;
     _emitTime += deltaTime;
     if (Rate > 0) {
-        _rateCarry += Rate * deltaTime;
+        // More than a full pool at once is a full pool: the count never leaves int's range.
+        _rateCarry = std::min(_rateCarry + Rate * deltaTime, static_cast<float>(_particles.size()) + 1);
         const int n = static_cast<int>(_rateCarry);
         _rateCarry -= static_cast<float>(n);
         Emit(n);

@@ -19,11 +19,9 @@ void AdvanceParticles(const Scene& scene, float deltaTime) {
         if (ParticleEffect* e = effect.Get()) e->Advance(deltaTime);
 }
 
-void InstallRender(Runtime& runtime) {
-    RegisterRender(runtime.Registry());
-    runtime.AddFrameTask([&runtime] {
-        if (runtime.HasScene()) AdvanceParticles(runtime.ActiveScene(), Time::DeltaTime());
-    });
+void InstallRender(FramePhases& phases, ComponentRegistry& registry) {
+    RegisterRender(registry);
+    phases.Join(FramePhase::Render, "particles", [](Scene& scene) { AdvanceParticles(scene, Time::DeltaTime()); });
 }
 
 const std::vector<Ref<Renderer>>* ActiveRenderers(const Scene& scene) {

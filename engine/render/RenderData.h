@@ -10,14 +10,15 @@
 //
 //   RegisterRender(registry)     registers the module's components (renderers, particle effects)
 //   AdvanceParticles(scene, dt)  the frame step of every active particle effect of the scene
-//   InstallRender(runtime)       registers the components and joins the frame: particles advance with
-//                                scaled frame time once a frame, headless or not
+//   InstallRender(phases, registry)   registers the components and joins the Render phase (before
+//                                the app's backend joins it): particles advance with scaled frame
+//                                time, headless or not
 //   ActiveRenderers(scene)       the active, enabled renderers of a scene (join order), or nullptr
 //   ActiveParticleEffects(scene) the same for particle effects
 
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/core/FramePhases.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MaterialPropertyBlock.h"
@@ -30,7 +31,7 @@ namespace engine {
 
 void RegisterRender(ComponentRegistry& registry);
 void AdvanceParticles(const Scene& scene, float deltaTime);
-void InstallRender(Runtime& runtime);
+void InstallRender(FramePhases& phases, ComponentRegistry& registry);
 [[nodiscard]] const std::vector<Ref<Renderer>>* ActiveRenderers(const Scene& scene);
 [[nodiscard]] const std::vector<Ref<ParticleEffect>>* ActiveParticleEffects(const Scene& scene);
 

@@ -70,7 +70,6 @@ class Renderer : public Component {
 public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
-    bool IsScripted() const override { return false; }
     [[nodiscard]] virtual RendererKind Kind() const noexcept = 0;
 
     Color Tint{1, 1, 1, 1};

@@ -34,15 +34,15 @@ struct Copier {
                 throw std::logic_error("Instantiate: component class " + ReadableTypeName(typeid(original)) +
                                        " of \"" + from.Name() + "\" has no description of its own to copy it by");
             auto copy = desc.Create();
-            copies[c.get()] = copy;
+            copies[c] = copy;
             to.Attach(copy);
             copy->SetEnabled(c->Enabled());
-            componentPairs.emplace_back(c.get(), copy.get());
+            componentPairs.emplace_back(c, copy.get());
         }
         // The copy may have been placed under one of the original's own descendants: it is not
         // part of what is being copied.
         for (const auto& child : from.Children())
-            if (child.get() != top) CopyTree(*child, &to);
+            if (child != top) CopyTree(*child, &to);
         return to;
     }
 
@@ -80,9 +80,9 @@ Ref<SceneObject> Instantiate(const SceneObject& original, SceneObject* parent) {
 
 Ref<Component> InstantiateComponentOwner(const Component& component, SceneObject* parent) {
     Ref<SceneObject> copy = Instantiate(component.Owner(), parent);
-    const auto& originals = component.Owner().Components();
+    const auto originals = component.Owner().Components();
     for (std::size_t i = 0; i < originals.size(); ++i)
-        if (originals[i].get() == &component) return Ref<Component>(copy->Components()[i]);
+        if (originals[i] == &component) return RefTo(copy->Components()[i]);
     return {};
 }
 

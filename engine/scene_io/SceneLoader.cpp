@@ -420,7 +420,7 @@ private:
             SceneObject* next = nullptr;
             for (const auto& c : at->Children())
                 if (c->Name() == child) {
-                    next = c.get();
+                    next = c;
                     break;
                 }
             if (!next) place.Fail("\"" + at->Name() + "\" of the prefab has no child \"" + child + "\"");

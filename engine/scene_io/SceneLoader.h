@@ -40,7 +40,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneSource.h"
 #include "engine/scene_io/AssetLibrary.h"
 #include "engine/scene_io/ComponentRegistry.h"
 #include "engine/scene_io/JsonFile.h"

@@ -1,7 +1,7 @@
 #include "template/di/MonoDI.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "template/di/SceneObjectUtils.h"
 #include "template/signal/SignalBus.h"
 
@@ -44,8 +44,8 @@ void MonoDI::Init() {
     Owner().Visit(false, [&](const engine::SceneObject& o) {
         for (const auto& c : o.Components()) {
             if (!c->IsScripted()) continue;
-            offer(c);
-            if (dynamic_cast<SingleMono*>(c.get())) singleInHierarchy = true;
+            offer(c->shared_from_this());
+            if (dynamic_cast<SingleMono*>(c)) singleInHierarchy = true;
         }
         return true;
     });

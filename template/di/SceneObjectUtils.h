@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 namespace Template::Scripts::DI {
 

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/scene_io/SceneLoader.h"
 
@@ -22,7 +23,7 @@ constexpr float kStep = 1.0f / 60.0f;
 class AnimationTest : public ::testing::Test {
 protected:
     AnimationTest() {
-        engine::InstallAnimation(runtime);
+        engine::InstallAnimation(runtime.Phases(), runtime.Registry());
         runtime.SetBuildList({{"anim", "", [this](engine::Scene& scene) {
                                    engine::SceneObject& body = scene.CreateObject("Leader");
                                    controller = body.AddComponent<AnimationController>();
@@ -185,7 +186,7 @@ TEST_F(AnimationTest, BadEntriesAreNamedOnceAndSkipped) {
 
 TEST(AnimationScene, FieldsComeFromASceneFile) {
     engine::Runtime runtime;
-    engine::InstallAnimation(runtime);
+    engine::InstallAnimation(runtime.Phases(), runtime.Registry());
     const std::string path = ::testing::TempDir() + "/anim_scene.json";
     {
         std::FILE* f = std::fopen(path.c_str(), "w");
@@ -204,6 +205,20 @@ TEST(AnimationScene, FieldsComeFromASceneFile) {
     controller->Play("walk");
     runtime.RunFrame(kStep);
     EXPECT_EQ(controller->CurrentPose(), Pose::Walk);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AnimationTest, AbsurdRatesKeepThePhaseInsideACycle) {
+    controller->SetBool("Run", true);
+    for (float rate : {1e30f, -3.5f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
+        controller->RunRate = rate;
+        Frames(3);
+        EXPECT_GE(controller->Phase(), 0.0f) << rate;
+        EXPECT_LT(controller->Phase(), 1.0f) << rate;
+    }
 }
 
 }  // namespace

@@ -45,7 +45,11 @@ public:
 
 class BuiltinThing : public engine::Component {
 public:
-    bool IsScripted() const override { return false; }
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc desc = engine::ClassDesc::Of<BuiltinThing, engine::Component>("BuiltinThing").Builtin();
+        return desc;
+    }
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
 };
 
 class Single : public DI::SingleMono {

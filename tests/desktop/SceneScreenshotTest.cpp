@@ -18,11 +18,11 @@
 #include "ChildProcess.h"
 #include "VirtualDisplay.h"
 #include "engine/anim/Animation.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderData.h"
-#include "engine/scene_io/EngineComponents.h"
+#include "engine/runtime/EngineComponents.h"
 
 namespace fs = std::filesystem;
 
@@ -62,8 +62,8 @@ class ShowcaseLayout {
 public:
     ShowcaseLayout() {
         engine::RegisterEngineComponents(runtime.Registry());
-        engine::InstallAnimation(runtime);
-        engine::InstallRender(runtime);
+        engine::InstallAnimation(runtime.Phases(), runtime.Registry());
+        engine::InstallRender(runtime.Phases(), runtime.Registry());
         engine::MaterialLibrary::Shared().LoadFolder(ShowcaseDir() + "/materials");
         runtime.SetBuildList({{"showcase", ShowcaseDir() + "/showcase.json", {}}});
         runtime.LoadSceneNow(0);
@@ -80,10 +80,9 @@ public:
 
     // Window pixel (from the top-left) of a world point.
     [[nodiscard]] std::array<int, 2> Project(engine::Vec3 p) const {
-        float clip[4];
-        view.viewProjection.TransformPoint(p, clip);
-        const float x = (clip[0] / clip[3] * 0.5f + 0.5f) * kWidth;
-        const float y = (0.5f - clip[1] / clip[3] * 0.5f) * kHeight;
+        const engine::Vec3 ndc = view.viewProjection.TransformPoint(p);
+        const float x = (ndc.x * 0.5f + 0.5f) * kWidth;
+        const float y = (0.5f - ndc.y * 0.5f) * kHeight;
         return {static_cast<int>(x), static_cast<int>(y)};
     }
 

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "tests/engine/EngineTest.h"
 
@@ -105,10 +106,10 @@ TEST(Input, KeyNamesGoBothWays) {
 }
 
 TEST(Input, TheScreenIsNeverSmallerThanOnePixel) {
-    InputState input;
-    input.SetScreenSize(0, -5);
-    EXPECT_EQ(input.ScreenWidth(), 1);
-    EXPECT_EQ(input.ScreenHeight(), 1);
+    engine::ScreenSize screen;
+    screen.Set(0, -5);
+    EXPECT_EQ(screen.Width(), 1);
+    EXPECT_EQ(screen.Height(), 1);
 }
 
 class InputInFrames : public EngineTest {};

@@ -70,7 +70,7 @@ public:
 TEST_F(Copies, TheCopyHasTheHierarchyComponentsAndAuthoredFieldsOfTheOriginal) {
     const Ref<SceneObject> copy = engine::Instantiate(*original);
     ASSERT_TRUE(copy);
-    EXPECT_EQ(Scene().Roots().back().get(), copy.Get()) << "a new root, last";
+    EXPECT_EQ(Scene().Roots().back(), copy.Get()) << "a new root, last";
     EXPECT_EQ(copy->Name(), "Original");
     EXPECT_EQ(copy->Tag(), "Enemy");
     EXPECT_EQ(copy->Layer(), 3);

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 using engine::RandomSource;
 using ::testing::ElementsAre;

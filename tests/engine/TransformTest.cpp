@@ -129,13 +129,13 @@ TEST_F(Transforms, SetParentKeepsTheWorldPlacementUnlessToldNotTo) {
 
     g->SetParent(nullptr);
     EXPECT_EQ(g->Parent(), nullptr);
-    EXPECT_EQ(scene.Roots().back().get(), g);
+    EXPECT_EQ(scene.Roots().back(), g);
     ExpectNear(g->GetTransform().Position(), gPos);
     ExpectSameRotation(g->GetTransform().Rotation(), gRot);
 
     g->SetParent(p, false);
     ExpectNear(g->GetTransform().LocalPosition(), gPos);  // keepWorld false keeps the local values
-    EXPECT_EQ(p->Children().back().get(), g) << "a new child goes last";
+    EXPECT_EQ(p->Children().back(), g) << "a new child goes last";
 }
 
 TEST_F(Transforms, SetParentRefusesCyclesAndOtherScenes) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/physics/Physics.h"
 
 namespace physics_test {
@@ -45,7 +45,7 @@ private:
 class PhysicsTest : public ::testing::Test {
 public:
     PhysicsTest() {
-        engine::InstallPhysics(rt);
+        engine::InstallPhysics(rt.Phases(), rt.Registry());
         Record().clear();
     }
     ~PhysicsTest() override {

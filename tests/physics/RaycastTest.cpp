@@ -76,6 +76,15 @@ TEST_F(RaycastTest, TheLayerMaskChoosesWhatCanBeHit) {
     EXPECT_EQ(FirstHit(ray, ~512u), "crate");
 }
 
+TEST_F(RaycastTest, ALayerOutsideTheMaskBitsIsNeverHit) {
+    Load();
+    Wall("beyond", {5, 0, 0}, {1, 1, 1}, 32);
+    Wall("negative", {6, 0, 0}, {1, 1, 1}, -1);
+    Wall("last", {7, 0, 0}, {1, 1, 1}, 31);
+    Frames(1);
+    EXPECT_EQ(FirstHit({{0, 0, 0}, {1, 0, 0}}), "last");
+}
+
 TEST_F(RaycastTest, TriggersAreHitUnlessIgnored) {
     Load();
     SceneObject& zone = Object("zone", {5, 0, 0});

@@ -108,3 +108,16 @@ TEST_F(EffectTest, ScaledTimeDrivesTheParticles) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EffectTest, AnEnormousRateFillsThePoolAndNoMore) {
+    effect->Burst = 0;
+    effect->Rate = 1e30f;
+    effect->Loop = true;
+    effect->Play();
+    Frames(3);
+    EXPECT_EQ(effect->Alive(), effect->MaxParticles);
+}
+
+}  // namespace

@@ -11,7 +11,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderData.h"
 
@@ -36,8 +36,8 @@ class RenderTest : public ::testing::Test {
 protected:
     RenderTest() {
         engine::MaterialLibrary::Shared().Reset();
-        engine::InstallAnimation(runtime);
-        engine::InstallRender(runtime);
+        engine::InstallAnimation(runtime.Phases(), runtime.Registry());
+        engine::InstallRender(runtime.Phases(), runtime.Registry());
     }
     ~RenderTest() override { engine::MaterialLibrary::Shared().Reset(); }
 

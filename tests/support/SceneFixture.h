@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "template/FrameworkComponents.h"
 
 namespace testing_support {

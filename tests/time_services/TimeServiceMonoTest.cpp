@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Time.h"
 #include "template/time_services/TimeServiceMono.h"
 

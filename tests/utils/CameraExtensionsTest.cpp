@@ -4,7 +4,7 @@
 
 #include <ostream>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 
@@ -45,7 +45,7 @@ protected:
 
 TEST_P(OrthographicBoundsTest, CoversTheScreenAroundTheCamera) {
     const ViewCase& c = GetParam();
-    runtime.GetInput().SetScreenSize(c.screenWidth, c.screenHeight);
+    runtime.GetScreen().Set(c.screenWidth, c.screenHeight);
     camera->OrthographicSize = c.orthographicSize;
 
     const Bounds box = OrthographicBounds(*camera);
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OrthographicBoundsTest,
                                            ViewCase{800, 600, 0.0f, {0.0f, 0.0f, 0}}));
 
 TEST_F(OrthographicBoundsTest, IgnoresTheCameraRotation) {
-    runtime.GetInput().SetScreenSize(1080, 1920);
+    runtime.GetScreen().Set(1080, 1920);
     const Bounds straight = OrthographicBounds(*camera);
     camera->GetTransform().SetRotation(engine::Quat::Euler(30, 90, 45));
     EXPECT_EQ(OrthographicBounds(*camera), straight);

@@ -64,7 +64,6 @@ GlfwInput::GlfwInput(GLFWwindow* window, InputState& input) : _window(window), _
     double x = 0, y = 0;
     glfwGetCursorPos(_window, &x, &y);
     _pointer = ToPixels(x, y);
-    UpdateScreenSize();
 }
 
 GlfwInput::~GlfwInput() {
@@ -74,9 +73,9 @@ GlfwInput::~GlfwInput() {
     glfwSetWindowUserPointer(_window, nullptr);
 }
 
-void GlfwInput::UpdateScreenSize() {
+void GlfwInput::UpdateScreenSize(ScreenSize& screen) const {
     const PixelSize size = FramebufferSize(_window);
-    _input.SetScreenSize(size.width, size.height);
+    screen.Set(size.width, size.height);
 }
 
 Vec2 GlfwInput::ToPixels(double x, double y) const {

@@ -4,13 +4,14 @@
 // pixels with the origin bottom-left, so that high-density displays report real pixels.
 //
 //   GlfwInput        installs the window's callbacks (the window's user pointer is ours while it lives)
-//   UpdateScreenSize once a frame: the framebuffer size becomes the input's screen size
+//   UpdateScreenSize once a frame: the framebuffer size becomes the screen's size
 //   CursorMoved      a cursor position in window coordinates; what the cursor callback calls
 //   ButtonChanged    the pointer button went down or up; what the mouse button callback calls
 //   WindowToPixels   the conversion itself
 //   KeyFromGlfw      a GLFW key code as our key (Key::Other for keys the game does not name)
 
 #include "engine/core/Math.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 
 struct GLFWwindow;
@@ -28,7 +29,7 @@ public:
     GlfwInput(const GlfwInput&) = delete;
     GlfwInput& operator=(const GlfwInput&) = delete;
 
-    void UpdateScreenSize();
+    void UpdateScreenSize(ScreenSize& screen) const;
     void CursorMoved(double x, double y);
     void ButtonChanged(bool down);
     void KeyChanged(int glfwKey, bool down);

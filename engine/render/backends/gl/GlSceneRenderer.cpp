@@ -210,7 +210,7 @@ void GlSceneRenderer::BindTexture(const Texture* texture) {
 }
 
 void GlSceneRenderer::SetFrameUniforms(const Program& p, const View& view) const {
-    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m);
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, view.viewProjection.m.data());
     glUniform1i(p.texture, 0);
     glUniform3f(p.eye, view.eye.x, view.eye.y, view.eye.z);
     glUniform3fv(p.lightDirection, 1, kLightDirection);
@@ -352,14 +352,18 @@ void GlSceneRenderer::DrawScene(const DrawList& list, const View& view) {
         at += count * sizeof(MeshInstance);
         return start;
     };
-    // Floors last: what stands on them hides most of their pixels before they are shaded.
-    for (int floors = 0; floors < 2; ++floors)
-        for (const MeshBatch& b : list.MeshBatches()) {
-            if (b.instances.empty() || (b.mesh == MeshId::Plane) != (floors == 1)) continue;
-            glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
-            const std::size_t start = put(b.instances.data(), b.instances.size());
-            DrawMeshInstances(b.mesh, b.mode, b.texture, start, static_cast<int>(b.instances.size()));
-        }
+    // Floors last, and the floors themselves latest-placed first (a street before the ground under
+    // it): what stands on a floor hides most of its pixels before they are shaded.
+    const auto& batches = list.MeshBatches();
+    const auto draw = [&](const MeshBatch& b) {
+        glBindBuffer(GL_ARRAY_BUFFER, _instanceBuffer);
+        const std::size_t start = put(b.instances.data(), b.instances.size());
+        DrawMeshInstances(b.mesh, b.mode, b.texture, start, static_cast<int>(b.instances.size()));
+    };
+    for (const MeshBatch& b : batches)
+        if (!b.instances.empty() && b.mesh != MeshId::Plane) draw(b);
+    for (auto it = batches.rbegin(); it != batches.rend(); ++it)
+        if (!it->instances.empty() && it->mesh == MeshId::Plane) draw(*it);
 
     // Blob shadows: blended onto the ground, never into depth, pulled toward the eye so they do not fight it.
     glEnable(GL_BLEND);

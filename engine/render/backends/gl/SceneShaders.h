@@ -48,7 +48,7 @@ Angles poseAngles(int pose, float phase) {
         a.legL = 0.55 * s; a.legR = -0.55 * s; a.armLx = -0.5 * s; a.armRx = 0.5 * s;
         a.bob = 0.04 * abs(c); a.lean = 0.05;
     } else if (pose == 2) {     // run
-        a.legL = 0.85 * s; a.legR = -0.85 * s; a.armLx = -0.8 * s - 0.25; a.armRx = 0.8 * s - 0.25;
+        a.legL = 0.85 * s; a.legR = -0.85 * s; a.armLx = -0.75 * s - 0.1; a.armRx = 0.75 * s - 0.1;
         a.armLz = -0.15; a.armRz = 0.15; a.bob = 0.09 * abs(c); a.lean = 0.22; a.twist = 0.12 * s;
     } else if (pose == 3) {     // hold a sign over the head while going along
         a.legL = 0.7 * s; a.legR = -0.7 * s; a.armLx = -2.75 + 0.06 * s; a.armRx = -2.75 - 0.06 * s;

@@ -1,4 +1,4 @@
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <stdexcept>
 
@@ -32,16 +32,25 @@ AtScopeExit(F) -> AtScopeExit<F>;
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
-    : _previous(g_current), _prefs(OrMemory(std::move(options.prefs))), _random(options.seed) {
+    : _previous(g_current), _previousInput(Input::Bound()), _prefs(OrMemory(std::move(options.prefs))) {
+    _context.random.Seed(options.seed);
     g_current = this;
+    Input::Bind(&_input);
+    _previousPrefs = PreferencesStore::SetCurrent(&_prefs);
 }
 
 Runtime::~Runtime() {
-    if (_scene) {
-        _scene->Teardown();
-        _scene.reset();
-    }
+    DropScene();
+    PreferencesStore::SetCurrent(_previousPrefs);
+    Input::Bind(_previousInput);
     g_current = _previous;
+}
+
+void Runtime::DropScene() {
+    if (!_scene) return;
+    _scene->Teardown();
+    _context.SetActiveScene(nullptr);
+    _scene.reset();
 }
 
 Runtime& Runtime::Current() {
@@ -73,16 +82,14 @@ std::unique_ptr<Scene> Runtime::BuildScene(int buildIndex) {
 
 void Runtime::SwapIn(std::unique_ptr<Scene> scene) {
     const auto running = Raise(_stepsRunning);
-    if (_scene) {
-        _scene->Teardown();
-        _scene.reset();
-    }
+    DropScene();
     _scene = std::move(scene);
+    _context.SetActiveScene(_scene.get());
     if (Trace::Enabled())
         Trace::Emit("scene", {{"index", _scene->BuildIndex()}, {"name", _scene->Name()}});
     if (_onSceneLoaded) _onSceneLoaded(*_scene);
     // Routines started by the creation steps wait from now, not from the scene's own frame zero.
-    _scene->Routines().SetClock(_clock.frameCount, _clock.now);
+    _scene->Routines().SetClock(Clock().frameCount, Clock().now);
     _scene->Start();
 }
 
@@ -107,27 +114,40 @@ void Runtime::RequestSceneLoad(int buildIndex) {
 }
 
 void Runtime::RunFrame(float unscaledDeltaTime) {
-    _clock.unscaledDeltaTime = unscaledDeltaTime;
-    _clock.deltaTime = unscaledDeltaTime * _clock.timeScale;
-    _clock.unscaledNow += unscaledDeltaTime;
-    _clock.now += _clock.deltaTime;
-    ++_clock.frameCount;
+    FrameClock& clock = Clock();
+    clock.unscaledDeltaTime = unscaledDeltaTime;
+    clock.deltaTime = unscaledDeltaTime * clock.timeScale;
+    clock.unscaledNow += unscaledDeltaTime;
+    clock.now += clock.deltaTime;
+    ++clock.frameCount;
 
     {
         const auto running = Raise(_stepsRunning);
         _input.BeginFrame();
         if (_scene) {
             Scene& scene = *_scene;
-            scene.Routines().SetClock(_clock.frameCount, _clock.now);
-            if (_physicsStep) _physicsStep(scene);
+            scene.Routines().SetClock(clock.frameCount, clock.now);
+            _phases.Run(FramePhase::Input, scene);
+            _phases.Run(FramePhase::Physics, scene);
             scene.RunFirstFrameSteps();
+            _phases.Run(FramePhase::FirstFrame, scene);
             scene.RunFrameSteps();
-            scene.Routines().ResumeReady(_clock.frameCount, _clock.now);
+            _phases.Run(FramePhase::Frame, scene);
+            scene.Routines().ResumeReady(clock.frameCount, clock.now);
+            _phases.Run(FramePhase::Routines, scene);
             scene.RunLateFrameSteps();
-            if (_renderStep) _renderStep(scene);
+            _phases.Run(FramePhase::LateFrame, scene);
+            _phases.Run(FramePhase::Animation, scene);
+            _phases.Run(FramePhase::Render, scene);
         }
         RunFrameTasks();
-        if (_scene) _scene->FlushDestroyed();
+        if (_scene) {
+            _scene->FlushDestroyed();
+            if (!_phases.Empty(FramePhase::EndOfFrame)) {
+                _phases.Run(FramePhase::EndOfFrame, *_scene);
+                _scene->FlushDestroyed();  // what those steps asked to destroy
+            }
+        }
     }
     if (_pendingLoad) {
         const int index = *_pendingLoad;
@@ -143,8 +163,7 @@ void Runtime::Quit() {
     const auto running = Raise(_stepsRunning);
     if (_scene) {
         _scene->NotifyApplicationQuit();
-        _scene->Teardown();
-        _scene.reset();
+        DropScene();
     }
 }
 
@@ -177,15 +196,5 @@ void Runtime::RemoveFrameTask(int token) {
 int Scenes::Count() { return Runtime::Current().SceneCount(); }
 int Scenes::ActiveIndex() { return Runtime::Current().ActiveScene().BuildIndex(); }
 void Scenes::Load(int buildIndex) { Runtime::Current().RequestSceneLoad(buildIndex); }
-
-float Time::DeltaTime() { return Runtime::Current().Clock().deltaTime; }
-float Time::UnscaledDeltaTime() { return Runtime::Current().Clock().unscaledDeltaTime; }
-double Time::Now() { return Runtime::Current().Clock().now; }
-double Time::UnscaledNow() { return Runtime::Current().Clock().unscaledNow; }
-float Time::TimeScale() { return Runtime::Current().Clock().timeScale; }
-void Time::SetTimeScale(float scale) { Runtime::Current().Clock().timeScale = scale < 0 ? 0 : scale; }
-std::int64_t Time::FrameCount() { return Runtime::Current().Clock().frameCount; }
-int Time::TargetFrameRate() { return Runtime::Current().Clock().targetFrameRate; }
-void Time::SetTargetFrameRate(int fps) { Runtime::Current().Clock().targetFrameRate = fps; }
 
 }  // namespace engine

@@ -1,16 +1,21 @@
 #pragma once
 // The runtime: one per process at a time. It owns the build list, the active scene, the frame clock,
-// input, the preferences store, the random source and the component registry, and runs frames.
+// input, the screen, the preferences store, the random source, the component registry and the frame
+// phases, and runs frames.
 //
-// One frame, in order:
-//   1. input: queued events become this frame's state
-//   2. physics: trigger exits, then entries (hook set by the physics module)
-//   3. first-frame steps of components that have not had theirs
-//   4. per-frame steps
-//   5. timed routines whose wait is over
-//   6. late per-frame steps
-//   7. render (hook set by the app; nothing in headless runs)
-//   8. end of frame: frame tasks, requested destructions, then a requested scene load
+// One frame, in order; in each phase the engine's own work comes first, then the steps that modules
+// joined to it (Phases(), see FramePhases.h), in join order:
+//   1. Input       queued events become this frame's state
+//   2. Physics     (the physics module: trigger exits, then entries)
+//   3. FirstFrame  first-frame steps of components that have not had theirs
+//   4. Frame       per-frame steps
+//   5. Routines    timed routines whose wait is over
+//   6. LateFrame   late per-frame steps
+//   7. Animation   (the animation module: poses)
+//   8. Render      (the render module and the app's backend; nothing in headless runs)
+//   9. EndOfFrame  frame tasks, requested destructions, the modules' end-of-frame steps;
+//                  then a requested scene load
+// Module steps run only while a scene is loaded.
 //
 // Loading a scene builds the new scene whole before the old one is torn down, so a bad scene file
 // is refused (SceneError) while the old scene still stands, and no half-built scene ever runs.
@@ -21,21 +26,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Random.h"
+#include "engine/core/EngineContext.h"
+#include "engine/core/FramePhases.h"
 #include "engine/core/Scene.h"
-#include "engine/core/Time.h"
+#include "engine/core/SceneSource.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene_io/ComponentRegistry.h"
 
 namespace engine {
-
-// Where a scene of the build list comes from: a scene file, or code (tests, tools).
-struct SceneSource {
-    std::string name;
-    std::string path;                      // a scene file, when set
-    std::function<void(Scene&)> build;     // otherwise, code that fills the scene
-};
 
 struct RuntimeOptions {
     std::uint64_t seed = 1;
@@ -70,30 +69,34 @@ public:
     [[nodiscard]] bool QuitRequested() const noexcept { return _quitRequested; }
     void RequestQuit() noexcept { _quitRequested = true; }
 
-    // Hooks of other modules and of the app
-    void SetPhysicsStep(std::function<void(Scene&)> step) { _physicsStep = std::move(step); }
-    void SetRenderStep(std::function<void(Scene&)> step) { _renderStep = std::move(step); }
+    // Steps of the modules and of the app
+    [[nodiscard]] FramePhases& Phases() noexcept { return _phases; }
     int AddFrameTask(std::function<void()> task);  // runs at the end of every frame; returns a token
     void RemoveFrameTask(int token);
 
     // Services
-    [[nodiscard]] FrameClock& Clock() noexcept { return _clock; }
+    [[nodiscard]] FrameClock& Clock() noexcept { return _context.clock; }
     [[nodiscard]] InputState& GetInput() noexcept { return _input; }
+    [[nodiscard]] ScreenSize& GetScreen() noexcept { return _context.screen; }
     [[nodiscard]] PreferencesStore& Preferences() noexcept { return _prefs; }
-    [[nodiscard]] RandomSource& Rng() noexcept { return _random; }
+    [[nodiscard]] RandomSource& Rng() noexcept { return _context.random; }
     [[nodiscard]] ComponentRegistry& Registry() noexcept { return _registry; }
 
 private:
     std::unique_ptr<Scene> BuildScene(int buildIndex);
     void SwapIn(std::unique_ptr<Scene> scene);
+    void DropScene();  // tears the scene down and lets it go
     void RefuseWhileStepsRun(const char* call, const char* instead) const;
 
     Runtime* _previous;
+    InputState* _previousInput;
+    PreferencesStore* _previousPrefs = nullptr;
+    EngineContext _context;  // clock, random source, screen, active scene: what the modules below see
     std::vector<SceneSource> _build;
     std::unique_ptr<Scene> _scene;
     std::optional<int> _pendingLoad;
     std::function<void(const Scene&)> _onSceneLoaded;
-    std::function<void(Scene&)> _physicsStep, _renderStep;
+    FramePhases _phases;
     struct FrameTask {
         int token;
         std::shared_ptr<const std::function<void()>> run;  // empty once removed
@@ -105,10 +108,8 @@ private:
     bool _stepsRunning = false;  // in a frame (up to its end-of-frame load), a scene's start or teardown, the quit
     bool _quitRequested = false;
     bool _quitDone = false;
-    FrameClock _clock;
     InputState _input;
     PreferencesStore _prefs;
-    RandomSource _random;
     ComponentRegistry _registry;
 };
 

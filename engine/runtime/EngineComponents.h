@@ -1,0 +1,9 @@
+#pragma once
+// Registers the engine's built-in component classes (cameras, colliders, animation controllers,
+// renderers, particle effects) with a registry.
+
+#include "engine/scene_io/ComponentRegistry.h"
+
+namespace engine {
+void RegisterEngineComponents(ComponentRegistry& registry);
+}

@@ -1,9 +1,0 @@
-#include "engine/scene_io/EngineComponents.h"
-
-#include "engine/render/Camera.h"
-
-namespace engine {
-
-void RegisterEngineComponents(ComponentRegistry& registry) { registry.Add(Camera::Desc()); }
-
-}  // namespace engine

@@ -1,8 +1,0 @@
-#pragma once
-// Registers the engine's built-in component classes (cameras, ...) with a registry.
-
-#include "engine/scene_io/ComponentRegistry.h"
-
-namespace engine {
-void RegisterEngineComponents(ComponentRegistry& registry);
-}
