@@ -26,7 +26,7 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
 
@@ -360,7 +360,7 @@ void BM_Agents(benchmark::State& state) {
     Level& level = TheLevel();
     const bool replanTicks = state.range(0) != 0;
     engine::Runtime rt;
-    engine::InstallNavigation(rt);
+    engine::InstallNavigation(rt.Phases(), rt.Registry());
     std::vector<engine::PathPlanner*> planners;
     std::vector<engine::NavigationAgent*> agents;
     std::vector<Vec3> homes, goals;  // each agent walks between the two

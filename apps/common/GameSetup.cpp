@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "engine/anim/Animation.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
@@ -16,6 +17,7 @@ namespace app {
 // framework and the game register their classes, so that every app runs the same phases.
 void InstallGame(engine::Runtime& runtime) {
     engine::InstallPhysics(runtime.Phases(), runtime.Registry());
+    engine::InstallNavigation(runtime.Phases(), runtime.Registry());
     engine::InstallAnimation(runtime.Phases(), runtime.Registry());
     engine::InstallRender(runtime.Phases(), runtime.Registry());
     RegisterAllComponents(runtime.Registry());

@@ -1,20 +1,18 @@
-#include "engine/core/Runtime.h"
+#include "engine/core/FramePhases.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/nav/Navigation.h"
 #include "engine/scene_io/ComponentRegistry.h"
 
 namespace engine {
 
-void InstallNavigation(Runtime& runtime) {
-    ComponentRegistry& registry = runtime.Registry();
+void InstallNavigation(FramePhases& phases, ComponentRegistry& registry) {
     registry.Add(NavigationSurface::Desc());
     registry.Add(NavigationObstacle::Desc());
     registry.Add(PathPlanner::Desc());
     registry.Add(NavigationAgent::Desc());
-    runtime.AddFrameTask([&runtime] {
-        if (!runtime.HasScene()) return;
-        Scene& scene = runtime.ActiveScene();
-        NavigationWorld::ForgetOthers(scene);
-        if (NavigationWorld* world = NavigationWorld::Find(scene)) world->Step(runtime.Clock().deltaTime);
+    phases.Join(FramePhase::Frame, "navigation", [](Scene& scene) {
+        if (NavigationWorld* world = NavigationWorld::Find(scene)) world->Step(Time::DeltaTime());
     });
 }
 

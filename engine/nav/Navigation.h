@@ -19,10 +19,13 @@
 //     clearance, never closer; open ground gives a straight line.
 //   - A goal inside an obstacle or off the ground, or cut off from the start, gives a path to the
 //     nearest point that can be reached instead, with `found` false.
-//   - Agents walk their latest path once a frame (when: see InstallNavigation), all of them at once
-//     in the order they became active; neighbours that overlap are pushed apart in that order, and no
-//     step or push carries an agent onto ground it may not walk. An agent that walks into one already
-//     standing at the same end stops too, so a crowd sent to one point gathers round it.
+//   - Agents walk their latest path in the frame phase Frame, after the components' per-frame steps
+//     (a path asked for there is walked the same frame), all of them at once in the order they
+//     became active; neighbours that overlap are pushed apart in that order, and no step or push
+//     carries an agent onto ground it may not walk. An agent that walks into one already standing at
+//     the same end stops too, so a crowd sent to one point gathers round it.
+//   - The geometry is built at the first plan or agent step of a scene, and again after a surface
+//     or an obstacle is switched on or off; obstacles that move are not followed.
 // Only + - * / and sqrt reach positions, in a fixed order: runs are identical natively and on the web.
 
 #include <cstdint>
@@ -32,16 +35,18 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/ClassDesc.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/core/ClassDesc.h"
+#include "engine/core/SceneService.h"
 
 namespace engine {
 
 class ComponentRegistry;
-class Runtime;
+class FramePhases;
 class Scene;
+struct ColliderVolume;
 
 // ---------------------------------------------------------------------------------------------
 // 1. Paths and geometry
@@ -139,7 +144,8 @@ private:
         Vec2 apex, left, right;    // the funnel of the way so far
         float gApex = 0;           // length up to the apex
         int parentLink = -1;       // the portal crossed before this one
-        std::uint32_t stamp = 0;
+        std::uint32_t stamp = 0;   // the search that wrote it
+        bool closed = false;       // passed on: final
     };
     mutable std::vector<Node> _nodes;
     mutable std::vector<std::pair<float, int>> _open;
@@ -158,32 +164,27 @@ class NavigationSurface : public Component {
 public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
-    bool IsScripted() const override { return false; }
 
     Vec3 Size{100, 0, 100};                              // full extent along x and z (y unused)
     float CellSize = NavigationGeometry::kDefaultCellSize;  // grid step; the finest of all surfaces is used
 
-    void OnCreation() override;
     void OnActivation() override;
     void OnDeactivation() override;
-    void OnDestruction() override;
 };
 
-// Marks its object's colliders as obstacles. Its own box (Size x and z above 0) is an obstacle too:
-// Center is its offset and Size its full size in the object's space, scaled and turned with it.
+// Marks its object's solid colliders as obstacles (not its triggers, which only sense). Its own box
+// (Size x and z above 0) is an obstacle too: Center is its offset and Size its full size in the
+// object's space, scaled and turned with it.
 class NavigationObstacle : public Component {
 public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
-    bool IsScripted() const override { return false; }
 
     Vec3 Center{};
     Vec3 Size{0, 0, 0};
 
-    void OnCreation() override;
     void OnActivation() override;
     void OnDeactivation() override;
-    void OnDestruction() override;
 };
 
 // Plans paths for the agent on its object, with the agent's radius as clearance (0.5 without one).
@@ -191,15 +192,11 @@ class PathPlanner : public Component {
 public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
-    bool IsScripted() const override { return false; }
 
     // Plans at once, hands the path to the NavigationAgent on this object (it replaces the path the
     // agent follows), then calls onComplete with it, all before returning. The path passed is valid
     // during the call. A scene without a NavigationSurface plans straight lines (and warns once).
     void StartPath(Vec3 from, Vec3 to, std::function<void(const NavPath&)> onComplete = {});
-
-    void OnCreation() override;
-    void OnDestruction() override;
 
 private:
     NavPath _path;   // kept between plans, so that planning reuses its storage
@@ -213,7 +210,6 @@ class NavigationAgent : public Component {
 public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
-    bool IsScripted() const override { return false; }
 
     float MaxSpeed = 3.5f;        // units per second
     float MaxAcceleration = 8;    // units per second², speeding up and braking
@@ -228,12 +224,10 @@ public:
     [[nodiscard]] const std::vector<Vec3>& Corners() const noexcept { return _corners; }
     [[nodiscard]] int NextCorner() const noexcept { return _next; }  // the index it walks toward
     void SetPath(const NavPath& path);  // replaces the path; keeps the current speed
-    void ResetPath();                   // no path: brakes to a stand
+    void ResetPath();                   // no path: stands where it is
 
-    void OnCreation() override;
     void OnActivation() override;
     void OnDeactivation() override;
-    void OnDestruction() override;
 
 private:
     friend class NavigationWorld;
@@ -258,14 +252,12 @@ private:
 
 // The walkable ground of every clearance in use, and the agents of one scene. Built at the first
 // plan or agent step of the scene, and again after a surface or obstacle comes or goes.
-class NavigationWorld {
+class NavigationWorld : public SceneService {
 public:
     explicit NavigationWorld(Scene& scene) : _scene(&scene) {}
-    virtual ~NavigationWorld() = default;
 
-    [[nodiscard]] static NavigationWorld& Of(Scene& scene);    // the scene's world, made on first use
+    [[nodiscard]] static NavigationWorld& Of(Scene& scene);          // the scene's world, made on first use
     [[nodiscard]] static NavigationWorld* Find(const Scene& scene);  // the scene's world, if it has one
-    static void ForgetOthers(const Scene& active);                   // drops worlds of ended scenes
 
     // The geometry for a clearance; nullptr when the scene has no NavigationSurface.
     [[nodiscard]] const NavigationGeometry* Geometry(float clearance);
@@ -278,13 +270,9 @@ public:
     [[nodiscard]] int AgentCount() const noexcept { return static_cast<int>(_agents.size()); }
     void Step(float deltaTime);              // moves every agent one frame, then pushes neighbours apart
 
-    // Components alive in the scene (the world of a scene without any ends with the scene)
-    void Join() noexcept { ++_members; }
-    void Leave() noexcept;
-
 private:
     void Separate();
-    [[nodiscard]] bool Rebuild();
+    void Rebuild();
 
     Scene* _scene;
     bool _dirty = true;
@@ -295,7 +283,6 @@ private:
     std::vector<ObstacleFootprint> _footprints;
     std::map<float, std::unique_ptr<NavigationGeometry>> _geometries;  // by clearance
     std::vector<Ref<NavigationAgent>> _agents;
-    int _members = 0;
 
     // Scratch of the step
     struct Mover {
@@ -311,16 +298,18 @@ private:
 };
 
 // What the world is built from: the walkable rectangles of the active, enabled NavigationSurfaces,
-// and the footprints of the active, enabled NavigationObstacles' objects.
+// and the footprints of the active, enabled NavigationObstacles: the enabled solid colliders of
+// their objects (whatever their height) and their own boxes.
 [[nodiscard]] std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell = nullptr);
 [[nodiscard]] std::vector<ObstacleFootprint> CollectFootprints(Scene& scene);
+// The outline seen from above of a collider where it stands, added to `out`.
+void AppendFootprint(const ColliderVolume& volume, std::vector<ObstacleFootprint>& out);
 
 // ---------------------------------------------------------------------------------------------
 // 4. Installation
 // ---------------------------------------------------------------------------------------------
 
-// Registers the four components and moves the agents of the active scene once a frame, after the
-// components' per-frame steps and routines (until the frame phases exist: at the end of the frame).
-void InstallNavigation(Runtime& runtime);
+// Registers the four components and joins the phase Frame, where the agents of a scene walk.
+void InstallNavigation(FramePhases& phases, ComponentRegistry& registry);
 
 }  // namespace engine

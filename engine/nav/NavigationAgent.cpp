@@ -117,13 +117,11 @@ void NavigationAgent::StopInCrowd() {
     _velocity = {};
 }
 
-void NavigationAgent::OnCreation() { NavigationWorld::Of(GetScene()).Join(); }
 void NavigationAgent::OnActivation() { NavigationWorld::Of(GetScene()).Add(*this); }
 void NavigationAgent::OnDeactivation() {
     NavigationWorld::Of(GetScene()).Remove(*this);
     _speed = 0;
     _velocity = {};
 }
-void NavigationAgent::OnDestruction() { NavigationWorld::Of(GetScene()).Leave(); }
 
 }  // namespace engine

@@ -233,10 +233,10 @@ void NavigationGeometry::Rasterize(std::span<const WalkableArea> areas, std::spa
         z1 = std::min(_depth, static_cast<int>(std::ceil((maxZ - _origin.y) / _cell)));
     };
 
+    // The ground: cells wholly inside one of the areas. Areas that touch or overlap make one ground.
     for (const WalkableArea& area : areas) {
-        // The centre of an agent stays `clearance` inside the edge of the ground.
-        const Vec2 half = area.halfSize - Vec2{_clearance, _clearance};
-        if (half.x < 0 || half.y < 0) continue;
+        const Vec2 half = area.halfSize;
+        if (!(half.x > 0) || !(half.y > 0)) continue;
         const Vec2 u = area.axis, v = Perp(area.axis);
         const Vec2 eu = u * half.x, ev = v * half.y;
         const float ex = std::fabs(eu.x) + std::fabs(ev.x), ez = std::fabs(eu.y) + std::fabs(ev.y);
@@ -251,6 +251,34 @@ void NavigationGeometry::Rasterize(std::span<const WalkableArea> areas, std::spa
                 const Vec2 a = cellLo(x, z), b = cellLo(x + 1, z + 1);
                 if (inside(a) && inside(b) && inside({a.x, b.y}) && inside({b.x, a.y}))
                     _rectOf[static_cast<std::size_t>(z) * _width + x] = 0;
+            }
+    }
+
+    // The centre of an agent stays `clearance` inside the edge of the ground: a ground cell nearer
+    // than that to a cell off the ground (or to the grid's edge) is taken out.
+    if (_clearance > 0) {
+        const std::vector<std::int32_t> ground = _rectOf;
+        const int reach = static_cast<int>(std::ceil(_clearance / _cell));
+        const float c2 = _clearance * _clearance;
+        auto off = [&](int x, int z) {
+            return x < 0 || z < 0 || x >= _width || z >= _depth || ground[static_cast<std::size_t>(z) * _width + x] < 0;
+        };
+        for (int z = -1; z <= _depth; ++z)
+            for (int x = -1; x <= _width; ++x) {
+                if (!off(x, z)) continue;
+                // Only the edge of the ground matters: an off cell with ground beside it.
+                bool edge = false;
+                for (int dz = -1; dz <= 1 && !edge; ++dz)
+                    for (int dx = -1; dx <= 1 && !edge; ++dx) edge = !off(x + dx, z + dz);
+                if (!edge) continue;
+                for (int dz = -reach; dz <= reach; ++dz)
+                    for (int dx = -reach; dx <= reach; ++dx) {
+                        const int gx = x + dx, gz = z + dz;
+                        if (gx < 0 || gz < 0 || gx >= _width || gz >= _depth) continue;
+                        const float sx = static_cast<float>(dx < 0 ? -dx - 1 : (dx > 0 ? dx - 1 : 0)) * _cell;
+                        const float sz = static_cast<float>(dz < 0 ? -dz - 1 : (dz > 0 ? dz - 1 : 0)) * _cell;
+                        if (sx * sx + sz * sz < c2) _rectOf[static_cast<std::size_t>(gz) * _width + gx] = -1;
+                    }
             }
     }
 
@@ -494,8 +522,10 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
         const float floor = cur.gApex + Len2(to - cur.apex);
         for (int i = first; i < end; ++i) {
             {
+                // A portal already passed on is final: its way in, and so the ways on from it, stay.
+                // (Changing it could make a way lead back into itself.)
                 const Node& n = _nodes[static_cast<std::size_t>(last ? goalNode : i)];
-                if (n.stamp == _stamp && n.f <= floor) continue;
+                if (n.stamp == _stamp && (n.closed || n.f <= floor)) continue;
             }
             Vec2 pl = to, pr = to, pa = to, pb = to;
             if (!last) {
@@ -544,7 +574,7 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
             const float nf = ng + Len2(to - q);
             if (n.stamp == _stamp && nf >= n.f) continue;
             if (goalSeen.stamp == _stamp && nf >= goalSeen.f) continue;  // cannot beat a way already found
-            n = {ng, nf, q, apex, left, right, gApex, fromLink, _stamp};
+            n = {ng, nf, q, apex, left, right, gApex, fromLink, _stamp, false};
             _open.push_back({n.f, id});
             std::push_heap(_open.begin(), _open.end(), greater);
         }
@@ -561,8 +591,10 @@ int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& re
         std::pop_heap(_open.begin(), _open.end(), greater);
         const auto [f, id] = _open.back();
         _open.pop_back();
-        const Node cur = _nodes[static_cast<std::size_t>(id)];
-        if (f > cur.f) continue;  // superseded by a better way in
+        Node& node = _nodes[static_cast<std::size_t>(id)];
+        if (f > node.f || node.closed) continue;  // superseded by a better way in
+        node.closed = true;
+        const Node cur = node;
         ++pops;
         if (id == goalNode) {
             reached = true;

@@ -11,9 +11,7 @@ const ClassDesc& NavigationObstacle::Desc() {
     return desc;
 }
 
-void NavigationObstacle::OnCreation() { NavigationWorld::Of(GetScene()).Join(); }
 void NavigationObstacle::OnActivation() { NavigationWorld::Of(GetScene()).Invalidate(); }
 void NavigationObstacle::OnDeactivation() { NavigationWorld::Of(GetScene()).Invalidate(); }
-void NavigationObstacle::OnDestruction() { NavigationWorld::Of(GetScene()).Leave(); }
 
 }  // namespace engine

@@ -11,9 +11,7 @@ const ClassDesc& NavigationSurface::Desc() {
     return desc;
 }
 
-void NavigationSurface::OnCreation() { NavigationWorld::Of(GetScene()).Join(); }
 void NavigationSurface::OnActivation() { NavigationWorld::Of(GetScene()).Invalidate(); }
 void NavigationSurface::OnDeactivation() { NavigationWorld::Of(GetScene()).Invalidate(); }
-void NavigationSurface::OnDestruction() { NavigationWorld::Of(GetScene()).Leave(); }
 
 }  // namespace engine

@@ -4,17 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
 namespace {
-
-// Worlds by scene, until scenes hold services of their own. A world leaves with the last
-// navigation component of its scene.
-std::map<const Scene*, std::unique_ptr<NavigationWorld>>& Worlds() {
-    static std::map<const Scene*, std::unique_ptr<NavigationWorld>> worlds;
-    return worlds;
-}
 
 // The object's own x axis on the x–z plane.
 [[nodiscard]] Vec2 AxisOf(const Transform& t) {
@@ -45,42 +39,22 @@ bool NavigationWorld::Arriving(const Mover& walker, const Mover& stander) {
     return ex * ex + ez * ez <= walker.radius * walker.radius;
 }
 
-NavigationWorld& NavigationWorld::Of(Scene& scene) {
-    auto& slot = Worlds()[&scene];
-    if (!slot) slot = std::make_unique<NavigationWorld>(scene);
-    return *slot;
-}
-
-NavigationWorld* NavigationWorld::Find(const Scene& scene) {
-    const auto it = Worlds().find(&scene);
-    return it == Worlds().end() ? nullptr : it->second.get();
-}
-
-void NavigationWorld::ForgetOthers(const Scene& active) {
-    std::erase_if(Worlds(), [&](const auto& entry) {
-        return entry.first != &active && entry.second->_members <= 0 && entry.second->_agents.empty();
-    });
-}
-
-void NavigationWorld::Leave() noexcept {
-    --_members;
-    if (_members <= 0 && _agents.empty()) Worlds().erase(_scene);  // ends this world
-}
+NavigationWorld& NavigationWorld::Of(Scene& scene) { return scene.Service<NavigationWorld>(); }
+NavigationWorld* NavigationWorld::Find(const Scene& scene) { return scene.FindService<NavigationWorld>(); }
 
 void NavigationWorld::Invalidate() noexcept { _dirty = true; }
 
-bool NavigationWorld::Rebuild() {
+void NavigationWorld::Rebuild() {
     _dirty = false;
     _cellSize = NavigationGeometry::kDefaultCellSize;
     _areas = CollectWalkableAreas(*_scene, &_cellSize);
     _footprints = CollectFootprints(*_scene);
     _geometries.clear();
     _haveGround = !_areas.empty();
-    return _haveGround;
 }
 
 const NavigationGeometry* NavigationWorld::Geometry(float clearance) {
-    if (_dirty) (void)Rebuild();
+    if (_dirty) Rebuild();
     if (!_haveGround) return nullptr;
     if (clearance < 0) clearance = 0;
     auto& slot = _geometries[clearance];
@@ -260,11 +234,49 @@ std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell) 
     return areas;
 }
 
+void AppendFootprint(const ColliderVolume& v, std::vector<ObstacleFootprint>& out) {
+    switch (v.shape) {
+        case ColliderShape::Sphere:
+            out.push_back(ObstacleFootprint::Circle({v.center.x, v.center.z}, v.radius));
+            return;
+        case ColliderShape::Capsule: {
+            // Seen from above: a disc, or a box round the part that lies along the ground.
+            const float dx = v.segmentB.x - v.segmentA.x, dz = v.segmentB.z - v.segmentA.z;
+            const float length = std::sqrt(dx * dx + dz * dz);
+            const Vec2 mid{(v.segmentA.x + v.segmentB.x) * 0.5f, (v.segmentA.z + v.segmentB.z) * 0.5f};
+            if (length < 1e-4f) out.push_back(ObstacleFootprint::Circle(mid, v.radius));
+            else out.push_back(ObstacleFootprint::Box(mid, {length * 0.5f + v.radius, v.radius}, {dx / length, dz / length}));
+            return;
+        }
+        case ColliderShape::Box: {
+            // Standing on one of its faces: that face's rectangle; tipped over: the box's bounds.
+            int up = 0;
+            for (int k = 1; k < 3; ++k)
+                if (std::fabs(v.axes[k].y) > std::fabs(v.axes[up].y)) up = k;
+            if (std::fabs(v.axes[up].y) > 0.9999f) {
+                const int u = up == 0 ? 1 : 0, w = up == 2 ? 1 : 2;
+                const Vec3 a = v.axes[u];
+                const float len = std::sqrt(a.x * a.x + a.z * a.z);
+                auto along = [](Vec3 e, int k) { return k == 0 ? e.x : (k == 1 ? e.y : e.z); };
+                const float hu = along(v.halfExtents, u), hw = along(v.halfExtents, w);
+                out.push_back(ObstacleFootprint::Box({v.center.x, v.center.z}, {hu, hw}, {a.x / len, a.z / len}));
+            } else {
+                const Bounds b = v.WorldBounds();
+                out.push_back(ObstacleFootprint::Box({b.center.x, b.center.z}, {b.size.x * 0.5f, b.size.z * 0.5f}));
+            }
+            return;
+        }
+    }
+}
+
 std::vector<ObstacleFootprint> CollectFootprints(Scene& scene) {
     std::vector<ObstacleFootprint> footprints;
     for (const auto& ref : scene.FindAll<NavigationObstacle>()) {
         const NavigationObstacle& o = *ref;
         if (!o.Enabled()) continue;
+        // The solid colliders of its object; trigger volumes sense, they do not stand in the way.
+        for (const auto& c : o.Owner().GetComponents<Collider>())
+            if (c->Enabled() && !c->IsTrigger) AppendFootprint(c->Volume(), footprints);
         const Transform& t = o.GetTransform();
         if (o.Size.x > 0 && o.Size.z > 0) {
             const Vec3 c = t.TransformPoint(o.Center), scale = t.LossyScale();

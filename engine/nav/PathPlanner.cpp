@@ -28,7 +28,4 @@ void PathPlanner::StartPath(Vec3 from, Vec3 to, std::function<void(const NavPath
     if (onComplete) onComplete(path);
 }
 
-void PathPlanner::OnCreation() { NavigationWorld::Of(GetScene()).Join(); }
-void PathPlanner::OnDestruction() { NavigationWorld::Of(GetScene()).Leave(); }
-
 }  // namespace engine

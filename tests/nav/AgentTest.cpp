@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Component.h"
 #include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
 #include "engine/core/ClassDesc.h"
 #include "tests/nav/NavTestSupport.h"
 
@@ -31,7 +33,10 @@ constexpr float kStep = 1.0f / 60.0f;
 
 class NavScene : public ::testing::Test {
 public:
-    NavScene() { engine::InstallNavigation(rt); }
+    NavScene() {
+        engine::InstallPhysics(rt.Phases(), rt.Registry());
+        engine::InstallNavigation(rt.Phases(), rt.Registry());
+    }
 
     // A scene with walkable ground 40 × 40 around the origin, filled further by `build`.
     void Load(std::function<void(engine::Scene&)> build = {}) {
@@ -88,6 +93,35 @@ TEST_F(NavScene, StartPathHandsThePathToTheAgentAndCallsBackAtOnce) {
     EXPECT_GE(seen.corners.size(), 3u) << Describe(seen);
     EXPECT_TRUE(w.agent->HasPath());
     EXPECT_FALSE(w.agent->ReachedEnd());
+}
+
+// Asks for a path in its per-frame step, and notes where its object stood then.
+class Asker : public engine::Component {
+public:
+    bool asked = false;
+    std::vector<Vec3> seen;
+    void OnFrame() override {
+        seen.push_back(GetTransform().Position());
+        if (!asked) {
+            asked = true;
+            GetComponent<PathPlanner>()->StartPath(GetTransform().Position(), {10, 0, 0});
+        }
+    }
+};
+
+TEST_F(NavScene, APathAskedForInAPerFrameStepIsWalkedThatFrame) {
+    Walker w;
+    Ref<Asker> asker;
+    Load([&](engine::Scene& s) {
+        w = AddWalker(s, {0, 0, 0});
+        asker = w.object->AddComponent<Asker>();
+    });
+    Frames(1);
+    EXPECT_GT(At(w).x, 0.0f) << "the agent walks after the per-frame steps";
+    Frames(1);
+    ASSERT_EQ(asker->seen.size(), 2u);
+    EXPECT_EQ(asker->seen[0], (Vec3{0, 0, 0}));
+    EXPECT_GT(asker->seen[1].x, 0.0f);
 }
 
 TEST_F(NavScene, AgentKeepsToItsSpeedAndAccelerationAndStopsAtTheEnd) {
@@ -279,6 +313,110 @@ TEST_F(NavScene, RemovingAnObstacleRebuildsTheGround) {
     EXPECT_EQ(after.corners.size(), 2u) << Describe(after);
 }
 
+// Marked objects' solid colliders are obstacles, seen from above; triggers and unmarked colliders
+// are not.
+struct ColliderCase {
+    const char* name;
+    std::function<void(SceneObject&)> add;
+    bool marked;
+    bool blocks;
+};
+
+class ColliderObstacles : public NavScene, public ::testing::WithParamInterface<ColliderCase> {};
+
+TEST_P(ColliderObstacles, ShapeTheGround) {
+    Walker w;
+    Ref<SceneObject> thing;
+    Load([&](engine::Scene& s) {
+        auto& o = s.CreateObject("Thing");
+        GetParam().add(o);
+        if (GetParam().marked) o.AddComponent<NavigationObstacle>();
+        thing = o.Self();
+        w = AddWalker(s, {-8, 0, 0});
+    });
+    NavPath path;
+    w.planner->StartPath(At(w), {8, 0, 0}, [&](const NavPath& p) { path = p; });
+    ASSERT_TRUE(path.found);
+    if (!GetParam().blocks) {
+        EXPECT_EQ(path.corners.size(), 2u) << Describe(path);
+        return;
+    }
+    EXPECT_GE(path.corners.size(), 3u) << Describe(path);
+    std::vector<engine::ObstacleFootprint> outline;
+    for (const auto& c : thing->GetComponents<engine::Collider>()) engine::AppendFootprint(c->Volume(), outline);
+    ExpectClearOf(path, outline, 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ColliderObstacles,
+    ::testing::Values(
+        ColliderCase{"turnedBox",
+                     [](SceneObject& o) {
+                         o.GetTransform().SetRotation(engine::Quat::Euler(0, 30, 0));
+                         o.AddComponent<engine::BoxCollider>()->Size = {6, 2, 1};
+                     },
+                     true, true},
+        ColliderCase{"scaledSphere",
+                     [](SceneObject& o) {
+                         o.GetTransform().SetLocalScale({2, 2, 2});
+                         o.AddComponent<engine::SphereCollider>()->Radius = 1;
+                     },
+                     true, true},
+        ColliderCase{"lyingCapsule",
+                     [](SceneObject& o) {
+                         auto c = o.AddComponent<engine::CapsuleCollider>();
+                         c->Direction = 2;
+                         c->Height = 6;
+                         c->Radius = 0.6f;
+                     },
+                     true, true},
+        ColliderCase{"standingCapsule", [](SceneObject& o) { o.AddComponent<engine::CapsuleCollider>()->Radius = 1.5f; },
+                     true, true},
+        ColliderCase{"trigger",
+                     [](SceneObject& o) {
+                         auto b = o.AddComponent<engine::BoxCollider>();
+                         b->Size = {4, 2, 4};
+                         b->IsTrigger = true;
+                     },
+                     true, false},
+        ColliderCase{"unmarked", [](SceneObject& o) { o.AddComponent<engine::BoxCollider>()->Size = {4, 2, 4}; }, false,
+                     false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Footprints, CollidersSeenFromAbove) {
+    engine::ColliderVolume box;
+    box.shape = engine::ColliderShape::Box;
+    box.center = {1, 2, 3};
+    const float d = 0.70710678f;
+    box.axes[0] = {d, 0, -d};
+    box.axes[1] = {0, 1, 0};
+    box.axes[2] = {d, 0, d};
+    box.halfExtents = {2, 5, 1};
+    engine::ColliderVolume lying = box;  // on its side: its own z axis points up
+    lying.axes[0] = {1, 0, 0};
+    lying.axes[1] = {0, 0, -1};
+    lying.axes[2] = {0, 1, 0};
+    engine::ColliderVolume capsule;
+    capsule.shape = engine::ColliderShape::Capsule;
+    capsule.radius = 0.5f;
+    capsule.segmentA = {0, 1, 0};
+    capsule.segmentB = {4, 1, 0};
+
+    std::vector<engine::ObstacleFootprint> out;
+    engine::AppendFootprint(box, out);
+    engine::AppendFootprint(lying, out);
+    engine::AppendFootprint(capsule, out);
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].center, (Vec2{1, 3}));
+    EXPECT_EQ(out[0].halfSize, (Vec2{2, 1}));
+    EXPECT_NEAR(out[0].axis.x, d, 1e-6f);
+    EXPECT_NEAR(out[0].axis.y, -d, 1e-6f);
+    EXPECT_EQ(out[1].halfSize, (Vec2{2, 5}));  // x stays along x, its y now lies along z
+    EXPECT_EQ(out[2].center, (Vec2{2, 0}));
+    EXPECT_EQ(out[2].halfSize, (Vec2{2.5f, 0.5f}));
+    EXPECT_EQ(out[2].axis, (Vec2{1, 0}));
+}
+
 TEST_F(NavScene, WithoutASurfacePathsAreStraightAndItSaysSo) {
     rt.SetBuildList({{"bare", "", [](engine::Scene& s) {
                           auto& o = s.CreateObject("Walker");
@@ -292,6 +430,54 @@ TEST_F(NavScene, WithoutASurfacePathsAreStraightAndItSaysSo) {
     EXPECT_TRUE(path.found);
     EXPECT_EQ(path.corners, (std::vector<Vec3>{{0, 0, 0}, {3, 0, 4}}));
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "has no active NavigationSurface"));
+}
+
+TEST_F(NavScene, ASceneFilePlacesGroundObstaclesAndAgentsWithTheirFields) {
+    rt.SetBuildList({{"street", std::string(CROWD_SOURCE_DIR) + "/tests/nav/fixtures/street.json", {}}});
+    rt.LoadSceneNow(0);
+    auto agent = Scene().Find<NavigationAgent>();
+    ASSERT_TRUE(agent);
+    EXPECT_EQ(agent->MaxSpeed, 6);
+    EXPECT_EQ(agent->MaxAcceleration, 20);
+    EXPECT_EQ(agent->Radius, 0.75f);
+    EXPECT_FALSE(agent->UpdateRotation);
+    const engine::NavigationGeometry* geometry = engine::NavigationWorld::Of(Scene()).Geometry(0.75f);
+    ASSERT_NE(geometry, nullptr);
+    EXPECT_EQ(geometry->CellSize(), 0.5f);
+    // The block, turned a quarter about y, lies along z: 2 wide in x, 12 long in z.
+    EXPECT_FALSE(geometry->IsWalkable({0, 0, 5.5f}));
+    EXPECT_TRUE(geometry->IsWalkable({2, 0, 0}));
+    NavPath path;
+    Scene().Find<PathPlanner>()->StartPath(agent->GetTransform().Position(), {6, 0, 0},
+                                           [&](const NavPath& p) { path = p; });
+    ASSERT_TRUE(path.found);
+    const std::vector<engine::ObstacleFootprint> block{engine::ObstacleFootprint::Box({0, 0}, {1, 6})};
+    ExpectClearOf(path, block, 0.75f);
+    Frames(60 * 4);
+    EXPECT_TRUE(agent->ReachedEnd());
+    EXPECT_EQ(Flat(agent->GetTransform().Position()), (Vec2{6, 0}));
+}
+
+TEST_F(NavScene, SurfacesAddUpAndTurnWithTheirObjects) {
+    rt.SetBuildList({{"two", "", [](engine::Scene& s) {
+                          // A square turned 45° (a diamond reaching x = ±7.07), and a strip east of it.
+                          auto& a = s.CreateObject("Diamond");
+                          a.GetTransform().SetRotation(engine::Quat::Euler(0, 45, 0));
+                          a.AddComponent<NavigationSurface>()->Size = {10, 0, 10};
+                          auto& b = s.CreateObject("Strip");
+                          b.GetTransform().SetPosition({12, 0, 0});
+                          b.AddComponent<NavigationSurface>()->Size = {12, 0, 2};
+                      }}});
+    rt.LoadSceneNow(0);
+    const engine::NavigationGeometry* g = engine::NavigationWorld::Of(Scene()).Geometry(0.5f);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(g->IsWalkable({0, 0, 5.5f}));   // inside the diamond, outside the unturned square
+    EXPECT_FALSE(g->IsWalkable({4.5f, 0, 4.5f}));  // inside the unturned square, outside the diamond
+    EXPECT_TRUE(g->IsWalkable({15, 0, 0}));
+    NavPath path;
+    g->FindPath({-5, 0, 0}, {16, 0, 0}, path);
+    EXPECT_TRUE(path.found) << Describe(path);
+    EXPECT_EQ(path.corners.size(), 2u) << Describe(path);
 }
 
 TEST_F(NavScene, ComponentsAreRegisteredWithTheirFields) {

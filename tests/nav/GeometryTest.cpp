@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,68 @@ TEST(Planner, ClearanceFollowsTheRadius) {
     EXPECT_GT(Length(b), 12.0f) << Describe(b);
     ExpectClearOf(b, blocks, 1.0f);
 }
+
+}  // namespace
+}  // namespace nav_test
+
+namespace nav_test {
+namespace {
+
+// Scattered boxes (some turned) and posts on a field; every planned path keeps clear of all of them,
+// and a goal on walkable ground is reached.
+struct Lcg {
+    std::uint64_t state;
+    float Next(float lo, float hi) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return lo + (hi - lo) * static_cast<float>(state >> 40) / static_cast<float>(1ULL << 24);
+    }
+};
+
+class ScatteredObstacles : public ::testing::TestWithParam<std::uint64_t> {};
+
+TEST_P(ScatteredObstacles, PathsKeepClearOfEveryObstacle) {
+    Lcg rng{GetParam()};
+    std::vector<ObstacleFootprint> shapes;
+    for (int i = 0; i < 25; ++i) {
+        const Vec2 c{rng.Next(-25, 25), rng.Next(-25, 25)};
+        const float kind = rng.Next(0, 3);
+        if (kind < 1) {
+            shapes.push_back(ObstacleFootprint::Circle(c, rng.Next(0.3f, 2.5f)));
+        } else if (kind < 2) {
+            shapes.push_back(ObstacleFootprint::Box(c, {rng.Next(0.5f, 4), rng.Next(0.5f, 4)}));
+        } else {
+            Vec2 axis{rng.Next(-1, 1), rng.Next(-1, 1)};
+            const float len = axis.Length();
+            axis = len > 0.1f ? axis * (1 / len) : Vec2{1, 0};
+            shapes.push_back(ObstacleFootprint::Box(c, {rng.Next(0.5f, 5), rng.Next(0.3f, 1.5f)}, axis));
+        }
+    }
+    const std::vector<WalkableArea> ground{Ground(30, {0, 0})};
+    NavigationGeometry geometry;
+    geometry.Build(ground, shapes, kRadius);
+    int planned = 0;
+    for (int i = 0; i < 40; ++i) {
+        const Vec3 from{rng.Next(-29, 29), 0, rng.Next(-29, 29)}, to{rng.Next(-29, 29), 0, rng.Next(-29, 29)};
+        if (!geometry.IsWalkable(from)) continue;
+        NavPath path;
+        geometry.FindPath(from, to, path);
+        ASSERT_GE(path.corners.size(), 2u);
+        ExpectClearOf(path, shapes, kRadius);
+        if (geometry.IsWalkable(to)) {
+            // Reachable unless walled off; then the end is the nearest reachable point instead.
+            if (path.found) {
+                EXPECT_EQ(Flat(path.corners.back()), Flat(to));
+            }
+        } else {
+            EXPECT_FALSE(path.found);
+        }
+        EXPECT_TRUE(geometry.IsWalkable(path.corners.back())) << Describe(path);
+        ++planned;
+    }
+    EXPECT_GT(planned, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ScatteredObstacles, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
 
 }  // namespace
 }  // namespace nav_test
