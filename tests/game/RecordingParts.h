@@ -18,11 +18,11 @@
 class TestRenderer : public engine::Component {
 public:
     static const engine::ClassDesc& Desc() {
-        static const engine::ClassDesc d = engine::ClassDesc::Of<TestRenderer, engine::Component>("TestRenderer");
+        static const engine::ClassDesc d =
+            engine::ClassDesc::Of<TestRenderer, engine::Component>("TestRenderer").Builtin();
         return d;
     }
     const engine::ClassDesc& GetDesc() const override { return Desc(); }
-    bool IsScripted() const override { return false; }
 
     std::string material;
     std::string ownTexture;
