@@ -4,6 +4,7 @@
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Physics.h"
 #include "game/finish/FinishTriggerController.h"
@@ -89,7 +90,7 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
     const engine::Vec3 leader = mover->GetTransform().Position();
     if (_frame % kFramesPerDecision == 1) Decide(*scene, leader, _frame);
 
-    const float w = static_cast<float>(input.ScreenWidth()), h = static_cast<float>(input.ScreenHeight());
+    const float w = static_cast<float>(engine::Screen::Width()), h = static_cast<float>(engine::Screen::Height());
     if (!_held) {
         // The anchor sits low on the screen, where a thumb rests; the drag stays on the screen.
         _anchor = {w * 0.5f, h * 0.3f};

@@ -12,9 +12,10 @@
 #include <nlohmann/json.hpp>
 
 #include "apps/bot/Bot.h"
+#include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
 #include "apps/headless/HeadlessRunner.h"
-#include "engine/core/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Trace.h"
 #include "game/crowd/CrowdTargetController.h"
@@ -34,9 +35,9 @@ struct Signal {
 
 class LevelRun {
 public:
-    explicit LevelRun(std::uint64_t seed) : _runtime(Options(seed)) {
-        _runtime.GetInput().SetScreenSize(1080, 1920);
-        app::InstallModules(_runtime);
+    explicit LevelRun(std::uint64_t seed) : _runtime(Options(seed)), _driver(_runtime) {
+        _runtime.GetScreen().Set(1080, 1920);
+        app::InstallGame(_runtime);
         engine::Trace::SetSink([this](const nlohmann::ordered_json& line) {
             if (line["event"] != "signal" || !_runtime.HasScene()) return;
             const auto crowd = _runtime.ActiveScene().Find<CrowdTargetController>();
@@ -74,7 +75,7 @@ public:
             _last = at;
         }
         if (_bot) _bot->BeforeFrame(&_runtime.ActiveScene(), input);
-        _runtime.RunFrame(kDt);
+        _driver.FixedFrame(kDt);
         if (onFrame) onFrame();
     }
 
@@ -103,6 +104,7 @@ private:
     }
 
     engine::Runtime _runtime;
+    app::FrameDriver _driver;
     std::optional<app::Bot> _bot;
     std::vector<app::ScriptEvent> _script;
     std::size_t _next = 0;
