@@ -67,6 +67,9 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
         _lastProgressFrame = 0;
         _nextChoice = 0;
         _tapCooldown = 0;
+        _nextScan = 0;
+        _characters.clear();
+        _officers.clear();
     }
     if (!scene) return;
     ++_frame;
@@ -81,8 +84,9 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
         }
     }
 
-    engine::Ref<MovementController> mover = scene->Find<MovementController>();
-    if (!mover || !mover->Owner().CompareTag("MainCharacter")) {
+    if (_frame >= _nextScan) Scan(*scene);
+    MovementController* mover = _leader.Get();
+    if (!mover || !mover->Owner().ActiveInHierarchy() || !mover->Owner().CompareTag("MainCharacter")) {
         Release(input);
         _heading = Heading::Nothing;
         return;
@@ -108,15 +112,28 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
     }
 }
 
+void Bot::Scan(engine::Scene& scene) {
+    _leader = scene.Find<MovementController>();
+    _finish = scene.Find<FinishTriggerController>();
+    // Characters that were active once stay in the list when they are deactivated: each use checks.
+    std::vector<engine::Ref<NeutralAIController>> characters = scene.FindAll<NeutralAIController>();
+    for (const auto& c : _characters)
+        if (c && !c->Owner().ActiveInHierarchy()) characters.push_back(c);
+    _characters = std::move(characters);
+    _officers = scene.FindAll<PoliceManController>();
+    _nextScan = _frame + kFramesPerScan;
+}
+
 void Bot::Decide(engine::Scene& scene, engine::Vec3 leader, int frame) {
     // The crowd: recruited characters still in the scene.
     int crowd = 0;
-    std::vector<engine::Ref<NeutralAIController>> characters = scene.FindAll<NeutralAIController>();
-    for (const auto& c : characters)
-        if (c->Owner().CompareTag("SeekingCharacter")) ++crowd;
-    std::vector<engine::Vec3> officers;
-    for (const auto& o : scene.FindAll<PoliceManController>()) officers.push_back(o->GetTransform().Position());
-    engine::Ref<FinishTriggerController> finish = scene.Find<FinishTriggerController>();
+    for (const auto& c : _characters)
+        if (c && c->Owner().ActiveInHierarchy() && c->Owner().CompareTag("SeekingCharacter")) ++crowd;
+    std::vector<engine::Vec3>& officers = _officerPositions;
+    officers.clear();
+    for (const auto& o : _officers)
+        if (o && o->Owner().ActiveInHierarchy()) officers.push_back(o->GetTransform().Position());
+    FinishTriggerController* finish = _finish.Get();
 
     // Forget skips that have run out; drop a target that was recruited or has gone.
     std::erase_if(_skipped, [&](const auto& s) { return !s.first || s.second <= frame; });
@@ -139,8 +156,8 @@ void Bot::Decide(engine::Scene& scene, engine::Vec3 leader, int frame) {
     if (!enough && (!_target || frame >= _nextChoice)) {
         engine::Ref<engine::SceneObject> best;
         float bestCost = engine::kInfinity;
-        for (const auto& c : characters) {
-            if (!recruitable(*c)) continue;
+        for (const auto& c : _characters) {
+            if (!c || !c->Owner().ActiveInHierarchy() || !recruitable(*c)) continue;
             engine::SceneObject& o = c->Owner();
             bool skipped = false;
             for (const auto& s : _skipped) skipped = skipped || s.first.Get() == &o;
@@ -192,8 +209,8 @@ void Bot::Decide(engine::Scene& scene, engine::Vec3 leader, int frame) {
 
 engine::Vec3 Bot::Steer(engine::Scene& scene, engine::Vec3 leader, engine::Vec3 goal) {
     engine::Vec3 want = FlatUnit(goal - leader);
-    for (const auto& o : scene.FindAll<PoliceManController>()) {
-        const engine::Vec3 away = Flat(leader - o->GetTransform().Position());
+    for (const engine::Vec3& officer : _officerPositions) {
+        const engine::Vec3 away = Flat(leader - officer);
         const float d = FlatLength(away);
         if (d < kOfficerWary && d > 1e-3f) want = want + FlatUnit(away) * (1.2f * (kOfficerWary - d) / kOfficerWary);
     }

@@ -37,6 +37,11 @@ class Scene;
 class SceneObject;
 }  // namespace engine
 
+class FinishTriggerController;
+class MovementController;
+class NeutralAIController;
+class PoliceManController;
+
 namespace app {
 
 class Bot {
@@ -65,6 +70,7 @@ private:
         [[nodiscard]] float Unit() noexcept;  // [0, 1)
     };
 
+    void Scan(engine::Scene& scene);
     void Decide(engine::Scene& scene, engine::Vec3 leader, int frameInScene);
     [[nodiscard]] engine::Vec3 Steer(engine::Scene& scene, engine::Vec3 leader, engine::Vec3 goal);
     void Release(engine::InputState& input);
@@ -92,6 +98,15 @@ private:
     engine::Vec3 _lastLeader{};
     int _lastProgressFrame = 0;
     std::vector<std::pair<engine::Ref<engine::SceneObject>, int>> _skipped;  // bystanders passed by, until
+    // What it looks at, found by a walk over the scene now and then rather than every frame (characters
+    // are deactivated, never destroyed, while their scene runs).
+    static constexpr int kFramesPerScan = 300;
+    int _nextScan = 0;
+    engine::Ref<MovementController> _leader;
+    engine::Ref<FinishTriggerController> _finish;
+    std::vector<engine::Ref<NeutralAIController>> _characters;
+    std::vector<engine::Ref<PoliceManController>> _officers;
+    std::vector<engine::Vec3> _officerPositions;  // active officers at the last decision
 };
 
 }  // namespace app
