@@ -1,6 +1,7 @@
 #include "game/ModuleParts.h"
 
 #include "engine/anim/AnimationController.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
@@ -55,7 +56,9 @@ public:
         return out;
     }
     void SetMaterial(engine::Component& renderer, const std::string& material) override {
-        if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) r->SetSharedMaterial(engine::MaterialLibrary::Shared().Get(material));
+        auto* r = dynamic_cast<engine::Renderer*>(&renderer);
+        if (!r) return;
+        if (auto m = Named(material)) r->SetSharedMaterial(std::move(m));
     }
     void SetOverride(engine::Component& renderer, std::string_view name, float value) override {
         if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) {
@@ -75,10 +78,17 @@ public:
         if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) r->OwnMaterial().MainTexture = texture;
     }
     void SetMainColor(const std::string& material, engine::Color color) override {
-        if (auto m = engine::MaterialLibrary::Shared().Get(material)) m->MainColor = color;
+        if (auto m = Named(material)) m->MainColor = color;
     }
 
 private:
+    // The shared material of that name; an unknown name is reported and leaves the renderer as it is.
+    static std::shared_ptr<engine::Material> Named(const std::string& name) {
+        auto m = engine::MaterialLibrary::Shared().Get(name);
+        if (!m) engine::Log::Error("no material named \"" + name + "\"");
+        return m;
+    }
+
     engine::MaterialPropertyBlock _block;  // reused for every read-modify-write of an override set
 };
 
