@@ -6,11 +6,15 @@
 
 namespace engine {
 
-void InstallNavigation(FramePhases& phases, ComponentRegistry& registry) {
+void RegisterNavigationComponents(ComponentRegistry& registry) {
     registry.Add(NavigationSurface::Desc());
     registry.Add(NavigationObstacle::Desc());
     registry.Add(PathPlanner::Desc());
     registry.Add(NavigationAgent::Desc());
+}
+
+void InstallNavigation(FramePhases& phases, ComponentRegistry& registry) {
+    RegisterNavigationComponents(registry);
     phases.Join(FramePhase::Frame, "navigation", [](Scene& scene) {
         if (NavigationWorld* world = NavigationWorld::Find(scene)) world->Step(Time::DeltaTime());
     });

@@ -5,7 +5,7 @@
 //   1. Paths and geometry (pure, no scene)   NavPath, WalkableArea, ObstacleFootprint, NavigationGeometry
 //   2. Components                            NavigationSurface, NavigationObstacle, PathPlanner, NavigationAgent
 //   3. The per-scene world                   NavigationWorld, CollectWalkableAreas, CollectFootprints
-//   4. Installation                          InstallNavigation
+//   4. Installation                          RegisterNavigationComponents, InstallNavigation
 //
 // How it works. Everything happens on the x–z plane at the height of the walkable ground.
 //   - The geometry is a fine grid over the walkable rectangles: a cell is walkable when it lies
@@ -309,7 +309,7 @@ void AppendFootprint(const ColliderVolume& volume, std::vector<ObstacleFootprint
 // 4. Installation
 // ---------------------------------------------------------------------------------------------
 
-// Registers the four components and joins the phase Frame, where the agents of a scene walk.
-void InstallNavigation(FramePhases& phases, ComponentRegistry& registry);
+void RegisterNavigationComponents(ComponentRegistry& registry);       // the four components
+void InstallNavigation(FramePhases& phases, ComponentRegistry& registry);  // them, and the phase Frame where agents walk
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
-// Registers the engine's built-in component classes (cameras, colliders, animation controllers,
-// renderers, particle effects) with a registry.
+// Registers the engine's built-in component classes (cameras, colliders, navigation, animation
+// controllers, renderers, particle effects) with a registry.
 
 #include "engine/scene_io/ComponentRegistry.h"
 
