@@ -5,6 +5,7 @@ The level is a list of placements of the prefabs under content/prefabs/ plus the
 exist once (the systems, the leader, the camera rig, the formation, the finish). Every tuning number
 of the game lives in content/configs/; this script only lays the street out. Run it again after
 changing the layout and commit the JSON it writes (the game reads the JSON, not this script).
+Objects with ids from 1000 up (the level's screens) are kept from the file as it was.
 """
 import json
 import os
@@ -287,6 +288,13 @@ obj("Main Camera", tuple(offset), euler=(46, 0, 0), tag="MainCamera", components
     {"type": "BoxCollider", "fields": {"IsTrigger": True, "Size": [6, 6, 26], "Center": [0, 0, 17]}}])
 
 path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "level1.json")
+# Ids from 1000 up belong to the level's screens (written into the file by the screens' own script):
+# they are kept as they stand, and the street stays below them.
+if next_id[0] > 1000:
+    raise SystemExit("the street needs ids up to %d; the screens start at 1000" % next_id[0])
+if os.path.exists(path):
+    with open(path) as f:
+        objects += [o for o in json.load(f)["objects"] if o["id"] >= 1000]
 with open(path, "w") as f:
     f.write('{"objects": [\n')
     f.write(",\n".join("  " + json.dumps(o) for o in objects))
