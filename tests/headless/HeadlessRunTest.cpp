@@ -139,7 +139,7 @@ TEST_F(Headless, BootForwardsToTheStoredLevel) {
 }
 
 // Levels that a tap ends as won, so that a run moves through the build list on taps alone.
-const std::string kTapLevels = std::string(CROWD_SOURCE_DIR) + "/tests/headless/fixtures/progression";
+const std::string kTapLevels = CROWD_SOURCE_DIR "/tests/headless/fixtures/progression";
 
 TEST_F(Headless, LevelsFollowInOrderThenReplayAtRandom) {
     Script(TapsEvery(20, 20, 12));
