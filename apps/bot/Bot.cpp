@@ -84,7 +84,8 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
         }
     }
 
-    if (_frame >= _nextScan) Scan(*scene);
+    // A scene that reuses the old one's memory reads as the same scene: a leader gone is a new look too.
+    if (_frame >= _nextScan || !_leader) Scan(*scene);
     MovementController* mover = _leader.Get();
     if (!mover || !mover->Owner().ActiveInHierarchy() || !mover->Owner().CompareTag("MainCharacter")) {
         Release(input);
