@@ -10,6 +10,8 @@
 //   FixedFrame(dt)  a frame of a fixed step (the headless runner)
 //   Running         false once the game asked to quit; Finish then runs its quit steps (once)
 //   RealStep        the step RealFrame takes, from the previous frame's time and this one's
+//   Resume          after a pause (a hidden page): the next real frame is a first frame again, so
+//                   the time the game stood still never reaches it
 
 #include <cstdint>
 #include <optional>
@@ -30,6 +32,7 @@ public:
 
     void RealFrame(double nowSeconds);
     void FixedFrame(float dt);
+    void Resume() noexcept { _lastReal.reset(); }
     [[nodiscard]] bool Running() const noexcept { return !_runtime.QuitRequested(); }
     [[nodiscard]] std::int64_t Frames() const noexcept { return _frames; }  // frames run through this driver
     void Finish();

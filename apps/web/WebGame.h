@@ -4,6 +4,7 @@
 //
 //   WebGame     builds the runtime and starts the boot scene (throws engine::SceneError)
 //   Frame       fits the canvas to the page, runs a frame at real frame time; false once the game has quit
+//   Resume      the page shows again after it was hidden: the game goes on where it stood
 //   Stats, SceneName, SceneIndex   what the page's test hook reports
 
 #include <cstdint>
@@ -32,6 +33,7 @@ public:
     WebGame& operator=(const WebGame&) = delete;
 
     [[nodiscard]] bool Frame(double nowMilliseconds);
+    void Resume() noexcept { _driver.Resume(); }
     [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
     [[nodiscard]] std::string SceneName() const;  // empty before the first scene
     [[nodiscard]] int SceneIndex() const;         // build index; -1 before the first scene

@@ -24,6 +24,8 @@ std::unique_ptr<app::WebGame> g_game;
 std::string g_error;
 std::string g_sceneName;
 int g_loopFps = -2;  // the pace the browser loop was last given; -2: none yet
+bool g_looping = false;  // the browser runs our frame loop (it may be paused)
+bool g_paused = false;   // paused because the page is hidden
 
 }  // namespace
 
@@ -34,6 +36,7 @@ EM_JS(void, crowd_show_status, (const char* text, int isError), {
     line.textContent = UTF8ToString(text);
     line.className = isError ? "error" : "";
     line.style.display = line.textContent ? "block" : "none";
+    if (isError) document.body.classList.add("failed");
 });
 
 // The save store keeps its files in /persist; the browser keeps them in IndexedDB between visits.
@@ -66,6 +69,8 @@ EM_JS(void, crowd_install_state_hook, (), {
             sceneIndex: _crowd_state_scene_index(),
             drawCalls: _crowd_state_draw_calls(),
             instances: _crowd_state_instances(),
+            time: _crowd_state_time(),
+            paused: _crowd_state_paused() !== 0,
             error: UTF8ToString(_crowd_state_error())
         };
     };
@@ -74,10 +79,33 @@ EM_JS(void, crowd_install_state_hook, (), {
 
 namespace {
 
+void StopLoop() {
+    emscripten_cancel_main_loop();
+    g_looping = false;
+}
+
 void Fail(const std::string& message) {
     g_error = message;
     crowd_show_status(message.c_str(), 1);
-    emscripten_cancel_main_loop();
+    StopLoop();
+}
+
+// A hidden page runs no frames at all (a timer-paced loop would go on in the background), and
+// the first frame after it shows again takes one ordinary step: the game is where it was left.
+void FollowVisibility(bool hidden) {
+    if (!g_looping || hidden == g_paused) return;
+    g_paused = hidden;
+    if (hidden) {
+        emscripten_pause_main_loop();
+    } else {
+        g_game->Resume();
+        emscripten_resume_main_loop();
+    }
+}
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
+    FollowVisibility(event->hidden != EM_FALSE);
+    return EM_FALSE;
 }
 
 // The browser's own pace (display refresh) unless the game asks for one of its own.
@@ -94,7 +122,7 @@ void FollowTargetFrameRate() {
 void RunFrame() {
     try {
         if (!g_game->Frame(emscripten_get_now())) {
-            emscripten_cancel_main_loop();
+            StopLoop();
             crowd_show_status("The game has ended.", 0);
             return;
         }
@@ -117,7 +145,11 @@ EMSCRIPTEN_KEEPALIVE void crowd_start() {
     }
     crowd_show_status("", 0);
     emscripten_set_main_loop(RunFrame, 0, false);
+    g_looping = true;
     FollowTargetFrameRate();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) FollowVisibility(visibility.hidden != EM_FALSE);
 }
 
 EMSCRIPTEN_KEEPALIVE double crowd_state_frames() { return g_game ? static_cast<double>(g_game->Stats().frames) : 0; }
@@ -136,6 +168,8 @@ EMSCRIPTEN_KEEPALIVE int crowd_state_draw_calls() { return g_game ? g_game->Stat
 EMSCRIPTEN_KEEPALIVE int crowd_state_instances() { return g_game ? g_game->Stats().instances : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_scene_index() { return g_game ? g_game->SceneIndex() : -1; }
 EMSCRIPTEN_KEEPALIVE const char* crowd_state_error() { return g_error.c_str(); }
+EMSCRIPTEN_KEEPALIVE double crowd_state_time() { return g_game ? engine::Time::UnscaledNow() : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_paused() { return g_paused ? 1 : 0; }
 
 }  // extern "C"
 
@@ -155,7 +189,6 @@ int main() {
         return 1;
     }
     emscripten_webgl_make_context_current(context);
-    crowd_show_status("Loading\xE2\x80\xA6", 0);
     crowd_mount_persistent_files();
     return 0;
 }

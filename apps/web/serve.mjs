@@ -25,11 +25,15 @@ const kTypes = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.json': 'application/json',
+  '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
   '.css': 'text/css; charset=utf-8',
 };
 // PNG is compressed already; everything else we serve shrinks a lot.
-const kCompressible = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.json', '.css']);
+const kCompressible = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.json', '.webmanifest', '.css']);
+// The page's service worker is how a new build reaches an installed game: it is revalidated on
+// every check, whatever its name looks like.
+const kWorkers = new Set(['sw.js']);
 const kHashed = /(?:[.-])[0-9a-f]{8,}\.[^.]+$/i;
 const kYear = 365 * 24 * 3600;
 
@@ -55,6 +59,11 @@ function parseArgs(argv) {
   }
   if (!options.dir) throw new Error('usage: serve.mjs --dir DIR [--host HOST] [--port PORT] [--banner TEXT]');
   return options;
+}
+
+function cacheControl(name) {
+  if (kWorkers.has(name)) return 'no-cache';
+  return kHashed.test(name) ? `public, max-age=${kYear}, immutable` : 'no-cache';
 }
 
 // The encoding to send: brotli before gzip, among those the request accepts (q above 0).
@@ -120,7 +129,7 @@ async function serveFile(root, request, response) {
   const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}${encoding ? '-' + encoding : ''}"`;
   const headers = {
     'Content-Type': kTypes[extension] ?? 'application/octet-stream',
-    'Cache-Control': kHashed.test(path.basename(file)) ? `public, max-age=${kYear}, immutable` : 'no-cache',
+    'Cache-Control': cacheControl(path.basename(file)),
     ETag: tag,
     'Last-Modified': info.mtime.toUTCString(),
   };

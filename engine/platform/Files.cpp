@@ -63,6 +63,14 @@ std::string ReasonFor(int error) {
     throw FileError(error, step, path);
 }
 
+std::atomic<FileFaults*> g_faults{nullptr};
+
+// The error an injected fault gives the step, or 0 when it is to run.
+[[nodiscard]] int InjectedFault(FileStep step, const std::string& path) {
+    FileFaults* faults = g_faults.load();
+    return faults ? faults->Before(step, path) : 0;
+}
+
 // Closes the descriptor on every path out, including exceptions.
 class Descriptor {
 public:
@@ -88,6 +96,12 @@ private:
 void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& path) {
     std::size_t done = 0;
     while (done < bytes.size()) {
+        if (const int fault = InjectedFault(FileStep::Write, path)) {
+            // A disk that fills up takes part of the bytes before it refuses the rest.
+            const std::size_t part = (bytes.size() - done) / 2;
+            if (part > 0 && ::write(fd, bytes.data() + done, part) < 0) Fail(errno, "cannot write", path);
+            Fail(fault, "cannot write", path);
+        }
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -147,6 +161,7 @@ int CreateTemporary(const std::string& path, std::string& tempPath) {
 // Makes the rename itself durable. Some file systems cannot flush a folder; they report EINVAL,
 // and there is nothing more to do on them.
 void FlushFolder(const std::string& path) {
+    if (const int fault = InjectedFault(FileStep::FlushFolder, path)) Fail(fault, "cannot flush the folder of", path);
 #ifndef __EMSCRIPTEN__
     const std::string folder = FolderOf(path);
     Descriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -227,8 +242,10 @@ void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t
         if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd.Get(), old.st_mode & 07777) != 0)
             Fail(errno, "cannot set the permissions of", tempPath);
         WriteAll(fd.Get(), bytes, tempPath);
+        if (const int fault = InjectedFault(FileStep::Flush, tempPath)) Fail(fault, "cannot flush", tempPath);
         if (::fsync(fd.Get()) != 0) Fail(errno, "cannot flush", tempPath);
         if (fd.Close() != 0) Fail(errno, "cannot write", tempPath);
+        if (const int fault = InjectedFault(FileStep::Rename, path)) Fail(fault, "cannot replace", path);
         if (::rename(tempPath.c_str(), target.c_str()) != 0) Fail(errno, "cannot replace", path);
     } catch (...) {
         ::unlink(tempPath.c_str());
@@ -278,6 +295,31 @@ int RemoveStaleTemporaries(const std::string& path) {
     }
     return removed;
 #endif
+}
+
+std::string_view FileStepName(FileStep step) noexcept {
+    switch (step) {
+        case FileStep::Write: return "write";
+        case FileStep::Flush: return "flush";
+        case FileStep::Rename: return "rename";
+        case FileStep::FlushFolder: return "folder flush";
+    }
+    return "step";
+}
+
+FileFaults* SetFileFaults(FileFaults* faults) noexcept { return g_faults.exchange(faults); }
+
+int FailNthFileStep::Before(FileStep step, const std::string& path) {
+    (void)path;
+    if (_steps.fetch_add(1) + 1 != _n) return 0;
+    std::lock_guard lock(_mutex);
+    _failed = step;
+    return step == FileStep::Write ? ENOSPC : EIO;
+}
+
+std::optional<FileStep> FailNthFileStep::Failed() const {
+    std::lock_guard lock(_mutex);
+    return _failed;
 }
 
 }  // namespace engine

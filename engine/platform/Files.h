@@ -17,11 +17,25 @@
 //                          killed mid-write (`<file>.tmp.<pid>.<n>` of processes that no longer run);
 //                          returns how many it removed
 //
+//   FileStep               a step of writing a file that can fail: a write, a flush of the file, the
+//                          rename over the target, the flush of the folder
+//   FileFaults             asked before every such step whether it is to fail (fault injection for
+//                          tests and soak runs); a failing write first writes half its bytes, as a
+//                          full disk does
+//   SetFileFaults          makes `faults` the one asked by every thread from now on (nullptr: none);
+//                          returns the one it replaces
+//   FailNthFileStep        FileFaults that fails the n-th step it is asked about (1 the first), once
+//
 // Every failure is reported as FileError (a std::system_error).
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -45,5 +59,33 @@ void CreateParentFolders(const std::string& filePath);
 void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 void CheckReplaceable(const std::string& path);
 int RemoveStaleTemporaries(const std::string& path);
+
+enum class FileStep { Write, Flush, Rename, FlushFolder };
+[[nodiscard]] std::string_view FileStepName(FileStep step) noexcept;  // "write", "flush", ...
+
+class FileFaults {
+public:
+    virtual ~FileFaults() = default;
+    // 0 lets the step run; an error number (ENOSPC, EIO...) makes it fail with that error. Called
+    // from whichever thread writes, so implementations are safe to call from several at once.
+    [[nodiscard]] virtual int Before(FileStep step, const std::string& path) = 0;
+};
+
+FileFaults* SetFileFaults(FileFaults* faults) noexcept;
+
+class FailNthFileStep final : public FileFaults {
+public:
+    explicit FailNthFileStep(std::size_t n) noexcept : _n(n) {}
+    // ENOSPC for a write, EIO for the others.
+    [[nodiscard]] int Before(FileStep step, const std::string& path) override;
+    [[nodiscard]] std::size_t Steps() const noexcept { return _steps.load(); }  // asked about so far
+    [[nodiscard]] std::optional<FileStep> Failed() const;                       // the step it failed
+
+private:
+    const std::size_t _n;
+    std::atomic<std::size_t> _steps{0};
+    mutable std::mutex _mutex;
+    std::optional<FileStep> _failed;
+};
 
 }  // namespace engine

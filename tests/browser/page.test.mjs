@@ -174,6 +174,37 @@ describe('the web build in Chromium', () => {
     assertColour(colourAt(released, 260, 500), kReleased, 'where the finger lifted');
   });
 
+  test('the first finger down is the pointer; a second finger neither moves it nor takes over', async () => {
+    const fingers = (type, points) =>
+      cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map(([id, x, y]) => ({ id, x, y })) });
+    const near = (p) => {
+      const s = window.crowdState();
+      return Math.abs(s.pointerX - p.x) <= 2 && Math.abs(s.pointerY - p.y) <= 2;
+    };
+    const { presses, releases } = await state();
+    await fingers('touchStart', [[1, 100, 300]]);
+    await fingers('touchMove', [[1, 110, 320]]);
+    await fingers('touchStart', [[1, 110, 320], [2, 300, 600]]);
+    await fingers('touchMove', [[1, 110, 320], [2, 280, 560]]);
+    await waitFrames(2);
+    await waitFor(near, enginePoint(110, 320));
+    let s = await state();
+    assert.equal(s.pointerDown, true);
+    assert.equal(s.presses, presses + 1, 'the second finger pressed again');
+    // The first finger lifts: the pointer is up, and the finger left behind does not take it.
+    await fingers('touchEnd', [[1, 110, 320]]);
+    await waitFor((n) => window.crowdState().releases > n, releases);
+    await fingers('touchMove', [[2, 250, 500]]);
+    await waitFrames(2);
+    s = await state();
+    assert.equal(s.pointerDown, false);
+    const lifted = enginePoint(110, 320);
+    assert.ok(Math.abs(s.pointerX - lifted.x) <= 2 && Math.abs(s.pointerY - lifted.y) <= 2, `the pointer moved to ${s.pointerX},${s.pointerY}`);
+    await fingers('touchEnd', []);
+    await waitFrames(2);
+    assert.equal((await state()).presses, presses + 1);
+  });
+
   test('the preferences store lives in localStorage and a reload starts from the level it holds', async () => {
     const { scenes } = JSON.parse(readFileSync(path.join(repo, 'content', 'build.json'), 'utf8'));
     const lastLevel = scenes.length - 1;

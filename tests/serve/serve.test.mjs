@@ -58,6 +58,8 @@ describe('the static file server', () => {
     writeFileSync(path.join(dir, 'crowd_web.js'), script);
     writeFileSync(path.join(dir, 'crowd_web.3f2a9c1b.wasm'), wasm);
     writeFileSync(path.join(dir, 'picture.png'), Buffer.alloc(3000, 1));
+    writeFileSync(path.join(dir, 'manifest.webmanifest'), JSON.stringify({ name: 'game', icons: [] }) + ' '.repeat(2000));
+    writeFileSync(path.join(dir, 'sw.js'), 'self.addEventListener("fetch", () => {});\n'.repeat(100));
     server = start(['--dir', dir, '--port', '0', '--banner', 'ready']);
     ({ address } = await server.listening);
   });
@@ -122,6 +124,20 @@ describe('the static file server', () => {
     assert.equal(rebuilt.status, 200);
     assert.equal(zlib.gunzipSync(rebuilt.body).toString(), 'var rebuilt = 2;\n');
     writeFileSync(path.join(dir, 'crowd_web.js'), script);
+  });
+
+  test('sends the manifest as a web app manifest and never lets a browser keep the service worker', async () => {
+    const manifest = await get(address + 'manifest.webmanifest', { 'Accept-Encoding': 'gzip' });
+    assert.equal(manifest.headers['content-type'], 'application/manifest+json');
+    assert.equal(manifest.headers['content-encoding'], 'gzip');
+    assert.equal(JSON.parse(zlib.gunzipSync(manifest.body).toString()).name, 'game');
+    const worker = await get(address + 'sw.js', { 'Accept-Encoding': 'br' });
+    assert.equal(worker.status, 200);
+    assert.match(worker.headers['content-type'], /^text\/javascript/);
+    assert.equal(worker.headers['cache-control'], 'no-cache');
+    assert.ok(worker.headers.etag, 'no validator: every update check would send the whole worker');
+    const again = await get(address + 'sw.js', { 'Accept-Encoding': 'br', 'If-None-Match': worker.headers.etag });
+    assert.equal(again.status, 304);
   });
 
   test('never serves a file outside its folder', async () => {

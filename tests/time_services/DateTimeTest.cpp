@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 
@@ -86,9 +87,15 @@ TEST(SystemClockReadings, AddTheTimeZoneOffsetToUniversalTime) {
     for (const Zone zone : {Zone{"UTC0", 0}, Zone{"XST-5:30", 5 * 3600 + 1800}, Zone{"YST8", -8 * 3600}}) {
         ::setenv("TZ", zone.tz, 1);
         ::tzset();
-        const std::int64_t before = std::time(nullptr);
+        // The fine real-time clock, not std::time(): that one reads a coarse clock which can still
+        // show the last second for a few milliseconds after the fine one has passed it.
+        const auto seconds = [] {
+            return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        };
+        const std::int64_t before = seconds();
         const std::int64_t local = engine::SystemClock::Instance().LocalTicks();
-        const std::int64_t after = std::time(nullptr);
+        const std::int64_t after = seconds();
         const std::int64_t universal = local - zone.offsetSeconds * engine::TicksPerSecond - engine::UnixEpochTicks;
         EXPECT_GE(universal, before * engine::TicksPerSecond) << zone.tz;
         EXPECT_LT(universal, (after + 1) * engine::TicksPerSecond) << zone.tz;

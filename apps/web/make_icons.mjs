@@ -1,0 +1,140 @@
+// Draws the home-screen icon of the page: a bright rounded square in the sky's colours with a
+// crowd on it (the leader in front, two followers behind), written as PNG files at the sizes the
+// manifest names. The web build runs it, so no picture is kept in the tree.
+//
+//   node make_icons.mjs --out DIR     writes DIR/icon-192.png and DIR/icon-512.png
+//
+// Shapes are signed distance functions; a pixel's coverage is its distance to the edge, which
+// gives clean anti-aliased edges at any size without drawing the picture larger first.
+import { mkdirSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const kIconSizes = [192, 512];
+
+// The sky of the game (GlSceneRenderer's zenith and horizon), the leader's warm yellow, the
+// followers' white, a soft shadow under each figure.
+const kSkyTop = [64, 168, 255];
+const kSkyBottom = [150, 216, 255];
+const kLeader = [255, 196, 40];
+const kLeaderShade = [240, 140, 20];
+const kFollower = [255, 255, 255];
+const kFollowerShade = [214, 230, 246];
+const kShadow = [30, 80, 140];
+
+// Distances in units of the icon's side (0..1), negative inside.
+const circle = (cx, cy, r) => (x, y) => Math.hypot(x - cx, y - cy) - r;
+function roundedSquare(inset, radius) {
+  return (x, y) => {
+    const half = 0.5 - inset - radius;
+    const qx = Math.abs(x - 0.5) - half;
+    const qy = Math.abs(y - 0.5) - half;
+    return Math.hypot(Math.max(qx, 0), Math.max(qy, 0)) + Math.min(Math.max(qx, qy), 0) - radius;
+  };
+}
+// A body: a capsule from (cx, top) down to (cx, bottom), cut flat at the bottom.
+function body(cx, top, bottom, r) {
+  return (x, y) => {
+    const py = Math.min(Math.max(y, top), bottom);
+    const capsule = Math.hypot(x - cx, y - py) - r;
+    return Math.max(capsule, y - bottom);
+  };
+}
+const ellipse = (cx, cy, rx, ry) => (x, y) => (Math.hypot((x - cx) / rx, (y - cy) / ry) - 1) * Math.min(rx, ry);
+
+// A figure: shadow, body, head; the shade colour lights the lower part of the body.
+function figure(cx, baseY, scale, colour, shade) {
+  const headR = 0.085 * scale;
+  const bodyR = 0.09 * scale;
+  const bodyTop = baseY - 0.2 * scale;
+  const headY = bodyTop - bodyR - headR * 0.9;
+  return [
+    { shape: ellipse(cx, baseY + 0.005, 0.13 * scale, 0.035 * scale), colour: kShadow, alpha: 0.35 },
+    { shape: body(cx, bodyTop, baseY, bodyR), colour: shade },
+    { shape: body(cx, bodyTop, baseY - 0.05 * scale, bodyR), colour },
+    { shape: circle(cx, headY, headR), colour },
+  ];
+}
+
+function layers() {
+  return [
+    ...figure(0.29, 0.7, 0.8, kFollower, kFollowerShade),
+    ...figure(0.71, 0.7, 0.8, kFollower, kFollowerShade),
+    ...figure(0.5, 0.78, 1.1, kLeader, kLeaderShade),
+  ];
+}
+
+function drawIcon(size) {
+  const pixels = Buffer.alloc(size * size * 4);
+  const tile = roundedSquare(0.02, 0.2);
+  const shapes = layers();
+  const px = 1 / size;
+  for (let j = 0; j < size; j++) {
+    for (let i = 0; i < size; i++) {
+      const x = (i + 0.5) * px;
+      const y = (j + 0.5) * px;
+      const coverage = Math.min(1, Math.max(0, 0.5 - tile(x, y) / px));
+      if (coverage === 0) continue;
+      const t = y;
+      let rgb = kSkyTop.map((c, k) => c + (kSkyBottom[k] - c) * t);
+      for (const { shape, colour, alpha = 1 } of shapes) {
+        const a = alpha * Math.min(1, Math.max(0, 0.5 - shape(x, y) / px));
+        if (a > 0) rgb = rgb.map((c, k) => c + (colour[k] - c) * a);
+      }
+      const o = (j * size + i) * 4;
+      pixels[o] = Math.round(rgb[0]);
+      pixels[o + 1] = Math.round(rgb[1]);
+      pixels[o + 2] = Math.round(rgb[2]);
+      pixels[o + 3] = Math.round(coverage * 255);
+    }
+  }
+  return encodePng(size, size, pixels);
+}
+
+const crcTable = Array.from({ length: 256 }, (_, n) => {
+  let c = n;
+  for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
+  return c >>> 0;
+});
+function crc32(bytes) {
+  let c = 0xffffffff;
+  for (const b of bytes) c = crcTable[(c ^ b) & 0xff] ^ (c >>> 8);
+  return (c ^ 0xffffffff) >>> 0;
+}
+function chunk(type, data) {
+  const head = Buffer.alloc(8);
+  head.writeUInt32BE(data.length, 0);
+  head.write(type, 4, 'ascii');
+  const crc = Buffer.alloc(4);
+  crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
+  return Buffer.concat([head, data, crc]);
+}
+// RGBA, 8 bits a channel, each row with filter 0.
+function encodePng(width, height, rgba) {
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = 6;
+  const rows = Buffer.alloc(height * (width * 4 + 1));
+  for (let y = 0; y < height; y++) rgba.copy(rows, y * (width * 4 + 1) + 1, y * width * 4, (y + 1) * width * 4);
+  return Buffer.concat([
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
+    chunk('IHDR', header),
+    chunk('IDAT', zlib.deflateSync(rows, { level: 9 })),
+    chunk('IEND', Buffer.alloc(0)),
+  ]);
+}
+
+function main(argv) {
+  const at = argv.indexOf('--out');
+  if (at < 0 || !argv[at + 1]) {
+    console.error('usage: make_icons.mjs --out DIR');
+    process.exit(2);
+  }
+  const out = argv[at + 1];
+  mkdirSync(out, { recursive: true });
+  for (const size of kIconSizes) writeFileSync(path.join(out, `icon-${size}.png`), drawIcon(size));
+}
+
+main(process.argv.slice(2));

@@ -1,0 +1,231 @@
+// The page as an installed phone game: its manifest and icons, the service worker that keeps the
+// build for offline starts and swaps it for the next build, and a hidden page that stands still.
+//
+// The page is served from a copy of the built page, so that a "new build" can be made by changing
+// a file and stamping the worker again, as the web build does, without touching the build folder.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+
+import { chromium } from 'playwright-core';
+
+import { chromiumArgs, findOnPath, repo, startServer, webDir } from './harness.mjs';
+
+const kViewport = { width: 390, height: 844 };
+const kScale = 2;
+const kPageFiles = [
+  'index.html',
+  'crowd_web.js',
+  'crowd_web.wasm',
+  'crowd_web.data',
+  'manifest.webmanifest',
+  'icon-192.png',
+  'icon-512.png',
+];
+
+// The worker's build record, read from the sw.js the build wrote.
+function workerBuild(dir) {
+  const source = readFileSync(path.join(dir, 'sw.js'), 'utf8');
+  const match = /const kBuild = (\{[\s\S]*?\n\});/.exec(source);
+  assert.ok(match, 'sw.js carries no build record');
+  return JSON.parse(match[1]);
+}
+
+// What the web build does after each link.
+function stampWorker(dir) {
+  execFileSync(process.execPath, [
+    path.join(repo, 'apps', 'web', 'make_worker.mjs'),
+    '--dir', dir,
+    '--template', path.join(repo, 'apps', 'web', 'service-worker.js'),
+    '--out', path.join(dir, 'sw.js'),
+    ...kPageFiles,
+  ]);
+}
+
+describe('the installable, offline page', () => {
+  let dir, server, browser, context, page, cdp;
+  const consoleErrors = [];
+  const loaded = new Map(); // same-origin path -> came from the service worker
+
+  const state = () => page.evaluate(() => window.crowdState());
+  const waitFor = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 30000 });
+  const waitStarted = () => waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3);
+  const workerReady = () =>
+    page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active.scriptURL;
+    });
+
+  before(async () => {
+    dir = mkdtempSync(path.join(os.tmpdir(), 'crowd-page-'));
+    cpSync(webDir, dir, { recursive: true, filter: (source) => !source.includes('CMakeFiles') });
+    server = await startServer(dir);
+    process.once('exit', () => server.child.kill());
+    browser = await chromium.launch({
+      executablePath: findOnPath(['chromium', 'chromium-browser']),
+      args: chromiumArgs,
+      chromiumSandbox: process.getuid?.() !== 0,
+    });
+    context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
+    page = await context.newPage();
+    page.on('console', (message) => {
+      if (message.type() === 'error') consoleErrors.push(message.text());
+    });
+    page.on('pageerror', (error) => consoleErrors.push(String(error)));
+    page.on('response', (response) => {
+      const url = new URL(response.url());
+      if (url.origin === new URL(server.address).origin) loaded.set(url.pathname, response.fromServiceWorker());
+    });
+    cdp = await context.newCDPSession(page);
+    await page.goto(server.address);
+    await waitStarted();
+  });
+
+  after(async () => {
+    await browser?.close();
+    if (server) server.child.kill();
+    if (dir) rmSync(dir, { recursive: true, force: true });
+  });
+
+  test('the manifest parses, names the game, asks for a portrait full screen, and its icons load', async () => {
+    const { errors, data, url } = await cdp.send('Page.getAppManifest');
+    assert.ok(url.endsWith('/manifest.webmanifest'), `the page links no manifest (${url})`);
+    assert.deepEqual(errors, []);
+    const manifest = JSON.parse(data);
+    assert.equal(manifest.name, 'Crowd');
+    assert.equal(manifest.short_name, 'Crowd');
+    assert.equal(manifest.display, 'fullscreen');
+    assert.equal(manifest.orientation, 'portrait');
+    assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
+    const sizes = manifest.icons.map((icon) => icon.sizes).sort();
+    assert.deepEqual(sizes, ['192x192', '512x512']);
+    const drawn = await page.evaluate(async (icons) => {
+      const out = [];
+      for (const icon of icons) {
+        const image = new Image();
+        image.src = new URL(icon.src, new URL('manifest.webmanifest', location.href)).href;
+        await image.decode();
+        // The corners are see-through and the middle is not: a rounded tile, drawn.
+        const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
+        const g = canvas.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const corner = g.getImageData(0, 0, 1, 1).data[3];
+        const middle = g.getImageData(image.naturalWidth >> 1, image.naturalHeight >> 1, 1, 1).data[3];
+        out.push({ sizes: icon.sizes, drawn: `${image.naturalWidth}x${image.naturalHeight}`, corner, middle });
+      }
+      return out;
+    }, manifest.icons);
+    for (const icon of drawn) {
+      assert.equal(icon.drawn, icon.sizes);
+      assert.equal(icon.corner, 0, `${icon.sizes}: the corner is not see-through`);
+      assert.equal(icon.middle, 255, `${icon.sizes}: the middle is see-through`);
+    }
+  });
+
+  test('the page registers its service worker, which keeps every file the page loads', async () => {
+    assert.ok((await workerReady()).endsWith('/sw.js'));
+    const build = workerBuild(dir);
+    assert.deepEqual(Object.keys(build.files).sort(), [...kPageFiles].sort());
+    const cached = await page.evaluate(async () => {
+      const names = await caches.keys();
+      const out = {};
+      for (const name of names) out[name] = (await (await caches.open(name)).keys()).map((r) => new URL(r.url).pathname);
+      return out;
+    });
+    assert.deepEqual(Object.keys(cached), [`crowd-${build.version}`]);
+    assert.deepEqual(cached[`crowd-${build.version}`].sort(), kPageFiles.map((f) => '/' + f).sort());
+    // Chromium's own verdict on installing the page; a test browser's profile is always a
+    // private one, which alone would stop an install.
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), []);
+    // Nothing the page loaded is missing from the worker's list (a new file must join it).
+    for (const pathname of loaded.keys()) {
+      const name = pathname === '/' ? 'index.html' : pathname.slice(1);
+      assert.ok(name === 'sw.js' || name in build.files, `the page loads ${pathname}, which the worker does not keep`);
+    }
+  });
+
+  test('a hidden page runs no frames and the game goes on where it stood when the page shows again', async () => {
+    const setHidden = (hidden) =>
+      page.evaluate((hide) => {
+        // Headless Chromium keeps every page visible; this is what a phone's browser reports
+        // when the game goes to the background and comes back.
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hide ? 'hidden' : 'visible') });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hide });
+        document.dispatchEvent(new Event('visibilitychange'));
+        return performance.now();
+      }, hidden);
+
+    await setHidden(true);
+    const stopped = await state();
+    assert.equal(stopped.paused, true);
+    await page.waitForTimeout(1000);
+    const still = await state();
+    assert.equal(still.frames, stopped.frames, 'frames ran while the page was hidden');
+    assert.equal(still.time, stopped.time, 'game time passed while the page was hidden');
+
+    const shownAt = await setHidden(false);
+    await waitFor((n) => window.crowdState().frames >= n, stopped.frames + 5);
+    const { s, now } = await page.evaluate(() => ({ s: window.crowdState(), now: performance.now() }));
+    assert.equal(s.paused, false);
+    assert.equal(s.error, '');
+    // One ordinary first step, then real frame time since the page showed: no leap for the
+    // second the page was away.
+    const elapsed = s.time - stopped.time;
+    const allowed = (now - shownAt) / 1000 + 1 / 60 + 0.005;
+    assert.ok(elapsed <= allowed, `the game moved ${elapsed.toFixed(3)} s in ${((now - shownAt) / 1000).toFixed(3)} s of being shown`);
+  });
+
+  test('a new build replaces the cached one: a new cache, the old one deleted, the new page served', async () => {
+    const old = workerBuild(dir);
+    const indexFile = path.join(dir, 'index.html');
+    writeFileSync(indexFile, readFileSync(indexFile, 'utf8').replace('<title>Crowd</title>', '<title>Crowd</title><meta name="build" content="next-build">'));
+    stampWorker(dir);
+    const next = workerBuild(dir);
+    assert.notEqual(next.version, old.version);
+    assert.equal(next.files['crowd_web.wasm'], old.files['crowd_web.wasm']);
+
+    await page.reload();
+    await waitStarted();
+    // The new worker takes over by itself once it has the new build whole.
+    const deadline = Date.now() + 30000;
+    let names;
+    while ((names = await page.evaluate(() => caches.keys())).join() !== `crowd-${next.version}`) {
+      assert.ok(Date.now() < deadline, `the caches are still ${names.join(', ')}`);
+      await page.waitForTimeout(100);
+    }
+    // The page still runs the build it loaded and offers the new one.
+    assert.equal(await page.locator('meta[name="build"]').count(), 0);
+    const offer = page.locator('#update');
+    await offer.waitFor({ state: 'visible', timeout: 10000 });
+    await Promise.all([page.waitForEvent('load'), offer.tap()]);
+    await waitStarted();
+    assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the restart did not get the new page');
+    assert.equal(await page.locator('#update').isVisible(), false);
+  });
+
+  test('with the network cut after a first load, a reload starts the game from the cache', async () => {
+    await workerReady();
+    const { frames: before } = await state();
+    assert.ok(before > 0);
+    // Cut it twice over: the browser goes offline and the server goes away.
+    await context.setOffline(true);
+    server.child.kill();
+    await new Promise((resolve) => server.child.once('exit', resolve));
+    loaded.clear();
+    await page.reload();
+    await waitStarted();
+    const { frames } = await state();
+    await waitFor((n) => window.crowdState().frames >= n, frames + 10);
+    const s = await state();
+    assert.equal(s.error, '');
+    assert.notEqual(s.scene, '');
+    for (const name of ['/', '/crowd_web.js', '/crowd_web.wasm', '/crowd_web.data']) {
+      assert.equal(loaded.get(name), true, `${name} did not come from the service worker`);
+    }
+    assert.deepEqual(consoleErrors, []);
+  });
+});

@@ -1,0 +1,123 @@
+// The preferences file on a disk that fails: each write, flush and rename of a run of changes fails
+// in turn, the n-th for n = 1, 2, ... until a run meets no fault. The change that met the fault
+// throws engine::FileError to its caller (in a frame step the runtime logs it at error level), and
+// the file keeps the last content that was written whole.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/platform/Files.h"
+#include "engine/platform/Prefs.h"
+#include "tests/engine/EngineTest.h"
+
+using engine::FailNthFileStep;
+using engine::FilePrefsStorage;
+using engine::FileStep;
+using engine::PreferencesStore;
+
+namespace engine_test {
+namespace {
+
+class InjectedFaults {
+public:
+    explicit InjectedFaults(engine::FileFaults& faults) : _previous(engine::SetFileFaults(&faults)) {}
+    ~InjectedFaults() { engine::SetFileFaults(_previous); }
+    InjectedFaults(const InjectedFaults&) = delete;
+    InjectedFaults& operator=(const InjectedFaults&) = delete;
+
+private:
+    engine::FileFaults* _previous;
+};
+
+// The changes of one run, each of which writes the file through.
+const std::vector<std::function<void(PreferencesStore&)>> kChanges = {
+    [](PreferencesStore& s) { s.SetFloat("Coins", 600); },
+    [](PreferencesStore& s) { s.SetInt("CurrentScene", 2); },
+    [](PreferencesStore& s) { s.DeleteKey("Coins"); },
+    [](PreferencesStore& s) { s.SetFloat("Coins", 1100.5f); },
+    [](PreferencesStore& s) { s.DeleteAll(); },
+};
+
+class PrefsFaults : public ::testing::Test {
+protected:
+    const std::filesystem::path dir = ScratchDir("prefs_faults");
+    const std::string file = (dir / "prefs.json").string();
+
+    [[nodiscard]] std::string OnDisk() const {
+        const auto bytes = engine::ReadWholeFile(file);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    [[nodiscard]] std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
+        return names;
+    }
+
+    // One run with the n-th file step failing; returns the step that failed, if one did.
+    std::optional<FileStep> Run(std::size_t n) {
+        std::filesystem::remove(file);
+        PreferencesStore(std::make_unique<FilePrefsStorage>(file)).SetFloat("Coins", 500);
+        std::string lastGood = OnDisk();
+
+        FailNthFileStep faults(n);
+        std::optional<std::size_t> failedChange;
+        PreferencesStore store(std::make_unique<FilePrefsStorage>(file));
+        InjectedFaults injected(faults);
+        for (std::size_t c = 0; c < kChanges.size(); ++c) {
+            SCOPED_TRACE("change " + std::to_string(c));
+            // What the file is to hold after the change: the change made to a copy kept in memory.
+            auto copy = std::make_unique<engine::MemoryPrefsStorage>();
+            copy->Store(store.Values());
+            PreferencesStore preview(std::move(copy));
+            kChanges[c](preview);
+            const std::string intended = engine::EncodePrefs(preview.Values());
+            try {
+                kChanges[c](store);
+                EXPECT_EQ(OnDisk(), intended);
+                lastGood = intended;
+            } catch (const engine::FileError& e) {
+                if (!faults.Failed()) {
+                    ADD_FAILURE() << "only the injected fault fails: " << e.what();
+                    return std::nullopt;
+                }
+                failedChange = c;
+                EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << "names the file: " << e.what();
+                // Once renamed, the new content is in place even though the folder could not be
+                // flushed; before that the old one is untouched.
+                if (*faults.Failed() == FileStep::FlushFolder) lastGood = intended;
+                EXPECT_EQ(OnDisk(), lastGood) << "after a failed " << engine::FileStepName(*faults.Failed());
+                EXPECT_NO_THROW((void)engine::DecodePrefs(OnDisk()));
+            }
+            EXPECT_EQ(Files(), std::vector<std::string>{"prefs.json"}) << "no temporary is left beside the file";
+        }
+        EXPECT_EQ(PreferencesStore(std::make_unique<FilePrefsStorage>(file)).Values(), engine::DecodePrefs(lastGood))
+            << "a new store reads the last good file";
+        if (!failedChange || *failedChange + 1 < kChanges.size()) {
+            EXPECT_EQ(OnDisk(), engine::EncodePrefs(store.Values()))
+                << "the change after a failed one wrote the whole store, the failed change included";
+        }
+        return faults.Failed();
+    }
+};
+
+TEST_F(PrefsFaults, AFailingStepIsReportedToTheCallerAndTheFileKeepsItsLastGoodContent) {
+    std::set<FileStep> failed;
+    for (std::size_t n = 1;; ++n) {
+        SCOPED_TRACE("step " + std::to_string(n) + " fails");
+        const auto step = Run(n);
+        if (!step) break;
+        failed.insert(*step);
+        ASSERT_LT(n, 200u) << "the runs never ended";
+        if (HasFailure()) break;
+    }
+    EXPECT_EQ(failed, (std::set<FileStep>{FileStep::Write, FileStep::Flush, FileStep::Rename, FileStep::FlushFolder}));
+}
+
+}  // namespace
+}  // namespace engine_test
