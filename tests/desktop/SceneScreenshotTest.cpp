@@ -3,6 +3,7 @@
 // puts known objects. The positions come from the same scene file, projected by the engine's own
 // camera view, so the checks follow the scene when it is moved about.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -97,7 +98,9 @@ protected:
         layout = std::make_unique<ShowcaseLayout>();
         const fs::path dir = fs::path(CROWD_BINARY_DIR) / "screenshots";
         fs::create_directories(dir);
-        shot = dir / "showcase_desktop.png";
+        // CTest runs each case in a process of its own, several at once: each writes its own picture,
+        // and the last one done leaves it under the artifact's name.
+        shot = dir / ("showcase_desktop." + std::to_string(::getpid()) + ".png");
         fs::remove(shot);
         run = RunProgram({CROWD_DESKTOP_PROGRAM, "--content", ShowcaseDir(), "--size", "540x960", "--frames", "20",
                           "--screenshot", shot.string()},
@@ -106,6 +109,8 @@ protected:
                           {"XDG_DATA_HOME", (dir / "data").string()},
                           {"ASAN_OPTIONS", "detect_leaks=0"}});
         picture = ReadPng(shot);
+        std::error_code ec;
+        fs::rename(shot, dir / "showcase_desktop.png", ec);
     }
     static void TearDownTestSuite() {
         layout.reset();
@@ -115,7 +120,9 @@ protected:
     // The colour at a world point, averaged over a 3 × 3 patch so an edge pixel does not decide.
     static Rgb ColourAt(engine::Vec3 world) {
         const auto [x, y] = layout->Project(world);
-        EXPECT_TRUE(x >= 1 && y >= 1 && x < picture.width - 1 && y < picture.height - 1) << "off screen: " << x << "," << y;
+        const bool inside = x >= 1 && y >= 1 && x < picture.width - 1 && y < picture.height - 1;
+        EXPECT_TRUE(inside) << "off screen: " << x << "," << y << " in a " << picture.width << "x" << picture.height << " picture";
+        if (!inside) return {0, 0, 0};
         Rgb sum{0, 0, 0};
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {

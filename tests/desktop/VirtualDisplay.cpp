@@ -1,6 +1,8 @@
 #include "VirtualDisplay.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,11 +18,19 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
     _pid = ::fork();
     if (_pid == 0) {
         ::close(pipeFds[0]);
+        // The server must never outlive the test, nor hold the test's output open: CTest waits for
+        // that output to close, so a test that crashed would otherwise hang the whole run.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (const int devNull = ::open("/dev/null", O_RDWR); devNull >= 0) {
+            ::dup2(devNull, STDIN_FILENO);
+            ::dup2(devNull, STDOUT_FILENO);
+            ::dup2(devNull, STDERR_FILENO);
+            if (devNull > STDERR_FILENO) ::close(devNull);
+        }
         // -displayfd: the server takes the first free display and writes its number to the pipe.
         const std::string fd = std::to_string(pipeFds[1]);
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", mode.c_str(), "-nolisten", "tcp", "-noreset",
                  static_cast<char*>(nullptr));
-        std::perror("Xvfb (scripts/setup installs xvfb)");
         ::_exit(127);
     }
     ::close(pipeFds[1]);
@@ -32,7 +42,7 @@ VirtualDisplay::VirtualDisplay(const std::string& screen) {
     if (number.empty()) {
         ::kill(_pid, SIGTERM);
         ::waitpid(_pid, nullptr, 0);
-        throw std::runtime_error("Xvfb did not start");
+        throw std::runtime_error("Xvfb did not start (scripts/setup installs xvfb)");
     }
     _name = ":" + number;
 }
