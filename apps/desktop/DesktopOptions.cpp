@@ -39,6 +39,7 @@ std::string DesktopUsage() {
            "                     work area is smaller)\n"
            "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame;\n"
            "                     the window keeps the size asked for (or 540x960)\n"
+           "  --autoplay         the bot plays through the pointer; --seed N varies its choices (default 1)\n"
            "  --content DIR      the content folder (default: found next to the program or in the source tree)\n"
            "  --sample NAME      open a sample scene instead of the game: di, signals or pool\n"
            "exit status: 0 after a run, 1 when the window or the screenshot fails, 2 for bad options or a scene that\n"
@@ -75,6 +76,13 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             o.sample = value();
             if (o.sample != "di" && o.sample != "signals" && o.sample != "pool")
                 throw DesktopUsageError("--sample must be di, signals or pool, got \"" + o.sample + "\"");
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            const auto seed = WholeNumber<std::uint64_t>(v);
+            if (!seed) throw DesktopUsageError("--seed needs a whole number, got \"" + v + "\"");
+            o.seed = *seed;
         } else {
             throw DesktopUsageError("unknown option \"" + a + "\"");
         }
