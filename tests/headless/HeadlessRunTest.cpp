@@ -108,9 +108,13 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
 
 std::string TapsEvery(int first, int step, int count) {
     std::string events;
-    for (int i = 0; i < count; ++i)
-        events += (i ? "," : "") + std::string(R"({"frame": )") + std::to_string(first + i * step) +
-                  R"(, "pointer": "tap", "x": 500, "y": 900})";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of string sums.
+    for (int i = 0; i < count; ++i) {
+        if (i) events += ",";
+        events += R"({"frame": )";
+        events += std::to_string(first + i * step);
+        events += R"(, "pointer": "tap", "x": 500, "y": 900})";
+    }
     return R"({"events": [)" + events + "]}";
 }
 
