@@ -1,6 +1,6 @@
 #pragma once
 // The engine facilities the game's components drive: animation controllers, path planners and
-// navigation agents, trigger volumes and ray casts, particle effects, renderers and materials.
+// navigation agents, trigger volumes and ray casts, particle effects.
 //
 // The components reach them through this one table rather than through the module classes, so that
 // their decisions (phase flags, timers, tick order) are the same code whichever implementation
@@ -13,10 +13,6 @@
 //   SetTriggerEnabled                        the object's colliders on or off
 //   Raycast                                  first hit point of a ray of unlimited length on a layer mask
 //   PlayEffect                               the particle effect on the object, where the object stands
-//   Renderers                                the renderers of the object (and of its active children)
-//   SetMaterial / SetOverride / SetOwnMainTexture   a renderer's material, its shader parameter overrides,
-//                                            the main picture of its own copy of the material
-//   SetMainColor                             the main colour of a shared material, by name
 //
 // Parts() throws PartsMissing when nothing is installed: a game component's lifecycle step then fails
 // with that message, logged with the component's class, instead of acting on half a world.
@@ -55,13 +51,6 @@ public:
 
     // Render data
     virtual void PlayEffect(engine::SceneObject& effect) = 0;
-    [[nodiscard]] virtual std::vector<engine::Ref<engine::Component>> Renderers(engine::SceneObject& object,
-                                                                                bool withActiveChildren) = 0;
-    virtual void SetMaterial(engine::Component& renderer, const std::string& material) = 0;
-    virtual void SetOverride(engine::Component& renderer, std::string_view name, float value) = 0;
-    virtual void SetOverride(engine::Component& renderer, std::string_view name, engine::Color value) = 0;
-    virtual void SetOwnMainTexture(engine::Component& renderer, const std::string& texture) = 0;
-    virtual void SetMainColor(const std::string& material, engine::Color color) = 0;
 };
 
 class PartsMissing : public std::logic_error {

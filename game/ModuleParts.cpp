@@ -48,48 +48,6 @@ public:
     void PlayEffect(engine::SceneObject& effect) override {
         if (auto p = effect.GetComponent<engine::ParticleEffect>()) p->Play();
     }
-    std::vector<engine::Ref<engine::Component>> Renderers(engine::SceneObject& object, bool withActiveChildren) override {
-        std::vector<engine::Ref<engine::Component>> out;
-        auto found = withActiveChildren ? object.GetComponentsInChildren<engine::Renderer>(false)
-                                        : object.GetComponents<engine::Renderer>();
-        for (auto& r : found) out.emplace_back(r);
-        return out;
-    }
-    void SetMaterial(engine::Component& renderer, const std::string& material) override {
-        auto* r = dynamic_cast<engine::Renderer*>(&renderer);
-        if (!r) return;
-        if (auto m = Named(material)) r->SetSharedMaterial(std::move(m));
-    }
-    void SetOverride(engine::Component& renderer, std::string_view name, float value) override {
-        if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) {
-            r->GetPropertyBlock(_block);
-            _block.SetFloat(name, value);
-            r->SetPropertyBlock(_block);
-        }
-    }
-    void SetOverride(engine::Component& renderer, std::string_view name, engine::Color value) override {
-        if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) {
-            r->GetPropertyBlock(_block);
-            _block.SetColor(name, value);
-            r->SetPropertyBlock(_block);
-        }
-    }
-    void SetOwnMainTexture(engine::Component& renderer, const std::string& texture) override {
-        if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) r->OwnMaterial().MainTexture = texture;
-    }
-    void SetMainColor(const std::string& material, engine::Color color) override {
-        if (auto m = Named(material)) m->MainColor = color;
-    }
-
-private:
-    // The shared material of that name; an unknown name is reported and leaves the renderer as it is.
-    static std::shared_ptr<engine::Material> Named(const std::string& name) {
-        auto m = engine::MaterialLibrary::Shared().Get(name);
-        if (!m) engine::Log::Error("no material named \"" + name + "\"");
-        return m;
-    }
-
-    engine::MaterialPropertyBlock _block;  // reused for every read-modify-write of an override set
 };
 
 }  // namespace

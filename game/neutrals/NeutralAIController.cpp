@@ -4,6 +4,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene_io/Instantiate.h"
 #include "game/EngineParts.h"
 #include "game/config/ConfigsHandler.h"
@@ -188,17 +190,22 @@ engine::Routine NeutralAIController::AnimateRecruitingImage() {
     co_await engine::WaitSeconds{kRingLeadIn1};
     co_await engine::WaitSeconds{kRingLeadIn2};
     engine::Ref<engine::SceneObject> newS;
-    engine::Ref<engine::Component> sr;
+    engine::Ref<engine::Renderer> sr;
+    engine::MaterialPropertyBlock block;
+    auto setAngle = [&](float angle) {
+        sr->GetPropertyBlock(block);
+        block.SetFloat("_Angle", angle);
+        sr->SetPropertyBlock(block);
+    };
     if (sprite) {
         sprite->Owner().SetActive(true);
         const engine::Vec3 p = GetTransform().Position();
         newS = engine::Instantiate(sprite->Owner());
         newS->GetTransform().SetPosition({p.x, p.y + kRingHeight * GetTransform().LocalScale().y, p.z});
         newS->GetTransform().SetRotation(engine::Quat::Identity());
-        auto renderers = Parts().Renderers(*newS, false);
-        if (!renderers.empty()) sr = renderers.front();
+        sr = newS->GetComponent<engine::Renderer>();
         if (auto camera = engine::Camera::Main()) newS->GetTransform().LookAt(camera->GetTransform().Position());
-        if (sr) Parts().SetOverride(*sr, "_Angle", 0.0f);
+        if (sr) setAngle(0.0f);
     } else {
         // Without a template there is nothing to show, but the recruit still counts when its time is up.
         engine::Log::Error("no FillSpriteTag template in the scene: recruits get no fill ring");
@@ -207,7 +214,7 @@ engine::Routine NeutralAIController::AnimateRecruitingImage() {
     int i = 0;
     do {
         fillamount += kRingIncrement;
-        if (sr) Parts().SetOverride(*sr, "_Angle", fillamount);
+        if (sr) setAngle(fillamount);
         co_await engine::WaitSeconds{_neutralsConfig->RecruitTime / static_cast<float>(kRingSteps)};
         i += 1;
     } while (i < kRingSteps);

@@ -58,14 +58,14 @@ protected:
             for (const char* name : {"BuildingA", "BuildingB", "Kiosk"}) {
                 auto& b = s.CreateObject(name);
                 b.SetTag("DisableObject");
-                b.AddComponent<TestRenderer>();
+                b.AddComponent<engine::MeshRenderer>();
                 if (std::string(name) != "Kiosk") b.AddComponent<BuildingMaterialSetter>();
                 buildings.push_back(&b);
             }
         });
         Load();
     }
-    [[nodiscard]] std::string Material(int i) const { return buildings[static_cast<std::size_t>(i)]->GetComponent<TestRenderer>()->material; }
+    [[nodiscard]] std::string Material(int i) const { return MaterialOf(*buildings[static_cast<std::size_t>(i)]->GetComponent<engine::MeshRenderer>()); }
 
     engine::Ref<CameraController> rig;
     std::vector<engine::SceneObject*> buildings;
@@ -115,7 +115,7 @@ TEST_F(Camera, OnlyTheBuildingEnteredLastIsRememberedAndLeavingEitherRestoresIt)
     EXPECT_EQ(Material(0), "building");
     rig->OnTriggerEntry(*buildings[0]);
     EXPECT_EQ(Material(0), "building_see_through");
-    EXPECT_EQ(buildings[0]->GetComponent<TestRenderer>()->colors["_Color"], (engine::Color{1, 1, 1, 0}));
+    EXPECT_EQ(OverrideColorOf(*buildings[0]->GetComponent<engine::MeshRenderer>(), "_Color"), (engine::Color{1, 1, 1, 0}));
     rig->OnTriggerEntry(*buildings[1]);
     EXPECT_EQ(Material(1), "building_see_through");
     rig->OnTriggerExit(*buildings[0]);  // A leaves, B is restored

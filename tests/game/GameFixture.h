@@ -18,6 +18,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderData.h"
 #include "game/GameComponents.h"
 #include "game/camera/CameraController.h"
 #include "game/config/ConfigsHandler.h"
@@ -69,7 +74,11 @@ class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
         RegisterGameComponents(sf.Runtime().Registry());
-        sf.Runtime().Registry().Add(TestRenderer::Desc());
+        // The modules in the order the app installs them, so their frame steps run as in a level.
+        engine::InstallPhysics(sf.Runtime().Phases(), sf.Runtime().Registry());
+        engine::InstallNavigation(sf.Runtime().Phases(), sf.Runtime().Registry());
+        engine::InstallAnimation(sf.Runtime().Phases(), sf.Runtime().Registry());
+        engine::InstallRender(sf.Runtime().Phases(), sf.Runtime().Registry());
         auto owned = std::make_unique<RecordingParts>();
         parts = owned.get();
         previousParts = SetParts(std::move(owned));
@@ -95,6 +104,8 @@ protected:
     ~GameFixture() override {
         engine::Trace::SetSink({});
         SetParts(std::move(previousParts));
+        // Shared materials are process-wide: a test's changes to them end with it.
+        engine::MaterialLibrary::Shared().Reset();
     }
 
     // The level's composition root with its services and `slotCount` crowd slots 1 unit apart on x.
@@ -129,7 +140,7 @@ protected:
         if (withRingTemplate) {
             auto& ring = s.CreateObject("FillRing");
             ring.AddComponent<FillSpriteTag>();
-            ring.AddComponent<TestRenderer>();
+            ring.AddComponent<engine::SpriteRenderer>();
         }
     }
 
@@ -166,6 +177,26 @@ protected:
         cop->_waypointToMove.push_back(wp.Self());
         cop->_carPos = car.Self();
         return o;
+    }
+
+    // The name of the shared material a renderer draws with, "" for none.
+    [[nodiscard]] static std::string MaterialOf(const engine::Renderer& r) {
+        auto m = r.SharedMaterial();
+        return m ? m->Name : "";
+    }
+    [[nodiscard]] static engine::Color OverrideColorOf(const engine::Renderer& r, std::string_view name) {
+        engine::MaterialPropertyBlock block;
+        r.GetPropertyBlock(block);
+        return block.GetColor(name);
+    }
+    [[nodiscard]] static float OverrideFloatOf(const engine::Renderer& r, std::string_view name) {
+        engine::MaterialPropertyBlock block;
+        r.GetPropertyBlock(block);
+        return block.GetFloat(name);
+    }
+    [[nodiscard]] static engine::Color MainColorOf(std::string_view material) {
+        auto m = engine::MaterialLibrary::Shared().Get(material);
+        return m ? m->MainColor : engine::Color{};
     }
 
     void Build(std::function<void(engine::Scene&)> build) {

@@ -191,7 +191,7 @@ TEST_F(Neutrals, TheFillRingFillsIn25StepsAndTheCounterRisesAbout2Point8SecondsA
     Street(4);  // RecruitTime 2.5: the fill steps are 0.1 s apart
     Touch(a, Lead());
     const double start = engine::Time::Now();
-    std::shared_ptr<TestRenderer> ring;  // kept to read it after the routine destroys its object
+    std::shared_ptr<engine::Renderer> ring;  // kept to read it after the routine destroys its object
     engine::Ref<engine::SceneObject> ringObject;
     double madeAt = -1, risen = -1;
     constexpr float dt = 0.01f;
@@ -200,10 +200,10 @@ TEST_F(Neutrals, TheFillRingFillsIn25StepsAndTheCounterRisesAbout2Point8SecondsA
         if (!ring)
             for (auto* o : Scene().AllObjects())
                 if (o->Name() == "FillRing" && o->GetTransform().Position().y > 1) {
-                    ring = o->GetComponent<TestRenderer>().Lock();
+                    ring = o->GetComponent<engine::Renderer>().Lock();
                     ringObject = o->Self();
                     madeAt = engine::Time::Now() - start;
-                    EXPECT_EQ(ring->floats["_Angle"], 0.11f);  // written 0, then the first step at once
+                    EXPECT_EQ(OverrideFloatOf(*ring, "_Angle"), 0.11f);  // written 0, then the first step at once
                 }
         if (!Signals("OnSliderRefresh").empty()) risen = engine::Time::Now() - start;
     }
@@ -216,7 +216,7 @@ TEST_F(Neutrals, TheFillRingFillsIn25StepsAndTheCounterRisesAbout2Point8SecondsA
     EXPECT_EQ(Signals("OnSliderRefresh")[0].fields["Multiplier"], 1);
     float expected = 0;
     for (int i = 0; i < 25; ++i) expected += 0.11f;
-    EXPECT_EQ(ring->floats["_Angle"], expected);  // about 2.75
+    EXPECT_EQ(OverrideFloatOf(*ring, "_Angle"), expected);  // about 2.75
     EXPECT_FALSE(ringObject) << "the ring outlived its routine";
 }
 

@@ -14,23 +14,6 @@
 #include "engine/scene_io/ClassDesc.h"
 #include "game/EngineParts.h"
 
-// Stands where a renderer would: the material it was given and its overrides.
-class TestRenderer : public engine::Component {
-public:
-    static const engine::ClassDesc& Desc() {
-        static const engine::ClassDesc d =
-            engine::ClassDesc::Of<TestRenderer, engine::Component>("TestRenderer").Builtin();
-        return d;
-    }
-    const engine::ClassDesc& GetDesc() const override { return Desc(); }
-
-    std::string material;
-    std::string ownTexture;
-    std::map<std::string, float> floats;
-    std::map<std::string, engine::Color> colors;
-    int materialWrites = 0;
-};
-
 struct AgentState {
     std::optional<float> maxSpeed;
     std::optional<float> maxAcceleration;
@@ -51,7 +34,6 @@ public:
     std::map<const engine::SceneObject*, AgentState> agents;
     std::map<const engine::SceneObject*, bool> triggers;
     std::vector<PlayedEffect> effects;
-    std::map<std::string, engine::Color> materialColors;
 
     // Boxes that ray casts hit, each on a layer
     struct Wall {
@@ -101,28 +83,6 @@ public:
     void PlayEffect(engine::SceneObject& effect) override {
         effects.push_back({effect.Name(), effect.GetTransform().Position()});
     }
-    std::vector<engine::Ref<engine::Component>> Renderers(engine::SceneObject& o, bool withChildren) override {
-        std::vector<engine::Ref<engine::Component>> out;
-        auto found = withChildren ? o.GetComponentsInChildren<TestRenderer>(false) : o.GetComponents<TestRenderer>();
-        for (auto& r : found) out.emplace_back(r);
-        return out;
-    }
-    void SetMaterial(engine::Component& r, const std::string& material) override {
-        auto& t = dynamic_cast<TestRenderer&>(r);
-        t.material = material;
-        ++t.materialWrites;
-    }
-    void SetOverride(engine::Component& r, std::string_view name, float value) override {
-        dynamic_cast<TestRenderer&>(r).floats[std::string(name)] = value;
-    }
-    void SetOverride(engine::Component& r, std::string_view name, engine::Color value) override {
-        dynamic_cast<TestRenderer&>(r).colors[std::string(name)] = value;
-    }
-    void SetOwnMainTexture(engine::Component& r, const std::string& texture) override {
-        dynamic_cast<TestRenderer&>(r).ownTexture = texture;
-    }
-    void SetMainColor(const std::string& material, engine::Color color) override { materialColors[material] = color; }
-
 private:
     // Slab test: the distance along the ray at which it enters the box, if it does.
     static std::optional<float> Enter(const engine::Ray& ray, const engine::Bounds& box) {
