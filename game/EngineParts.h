@@ -12,7 +12,6 @@
 //   SetMaxSpeed / SetMaxAcceleration / SetCanMove   the object's navigation agent
 //   SetTriggerEnabled                        the object's colliders on or off
 //   Raycast                                  first hit point of a ray of unlimited length on a layer mask
-//   PlayEffect                               the particle effect on the object, where the object stands
 //
 // Parts() throws PartsMissing when nothing is installed: a game component's lifecycle step then fails
 // with that message, logged with the component's class, instead of acting on half a world.
@@ -48,9 +47,6 @@ public:
     virtual void SetTriggerEnabled(engine::SceneObject& object, bool enabled) = 0;
     [[nodiscard]] virtual std::optional<engine::Vec3> Raycast(engine::Scene& scene, const engine::Ray& ray,
                                                               std::uint32_t layerMask) = 0;
-
-    // Render data
-    virtual void PlayEffect(engine::SceneObject& effect) = 0;
 };
 
 class PartsMissing : public std::logic_error {

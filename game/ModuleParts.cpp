@@ -44,10 +44,6 @@ public:
         if (!engine::Raycast(scene, ray, hit, engine::kInfinity, layerMask)) return std::nullopt;
         return hit.point;
     }
-
-    void PlayEffect(engine::SceneObject& effect) override {
-        if (auto p = effect.GetComponent<engine::ParticleEffect>()) p->Play();
-    }
 };
 
 }  // namespace

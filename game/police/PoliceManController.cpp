@@ -79,7 +79,7 @@ void PoliceManController::Tick() {
         auto alarm = _particleSystem ? _particleSystem->Emoji(0) : engine::Ref<engine::SceneObject>();
         ParticleSystemController::MoveTo(alarm, AboveHead());
         if (agringTime >= config.AgringTime) {
-            if (alarm) Parts().PlayEffect(*alarm);
+            ParticleSystemController::Play(alarm);
             ParticleSystemController::MoveTo(alarm, AboveHead());
             agringTime = 0;
             _isAgring = false;
@@ -165,7 +165,7 @@ void PoliceManController::HandOver() {
     fightingTime = 0;
     if (follower) follower->IsArrested();
     auto handOver = _particleSystem ? _particleSystem->Emoji(2) : engine::Ref<engine::SceneObject>();
-    if (handOver) Parts().PlayEffect(*handOver);
+    ParticleSystemController::Play(handOver);
     ParticleSystemController::MoveTo(handOver, AboveHead());
 }
 

@@ -124,9 +124,9 @@ protected:
         crowd = root.AddComponent<CrowdTargetController>();
         auto& fx = s.CreateObject("Effects", &root);
         effects = fx.AddComponent<ParticleSystemController>();
-        for (int i = 0; i < 5; ++i) effects->_emoji.push_back(s.CreateObject("emoji" + std::to_string(i), &fx).Self());
-        effects->_catched = s.CreateObject("catched", &fx).Self();
-        effects->_recruited = s.CreateObject("recruited", &fx).Self();
+        for (int i = 0; i < 5; ++i) effects->_emoji.push_back(CountingEffect(s, "emoji" + std::to_string(i), fx));
+        effects->_catched = CountingEffect(s, "catched", fx);
+        effects->_recruited = CountingEffect(s, "recruited", fx);
         materials = root.AddComponent<MaterialsSetter>();
         materials->_simpleShader = "building";
         materials->_transparentShader = "building_see_through";
@@ -142,6 +142,36 @@ protected:
             ring.AddComponent<FillSpriteTag>();
             ring.AddComponent<engine::SpriteRenderer>();
         }
+    }
+
+    // An effect whose every play leaves one particle that neither moves nor dies: its live
+    // particles count the plays and stand where each play happened.
+    static engine::Ref<engine::SceneObject> CountingEffect(engine::Scene& s, const std::string& name, engine::SceneObject& parent) {
+        auto& o = s.CreateObject(name, &parent);
+        auto e = o.AddComponent<engine::ParticleEffect>();
+        e->Burst = 1;
+        e->Rate = 0;
+        e->Duration = 0;
+        e->Lifetime = 1e9f;
+        e->Speed = 0;
+        e->Gravity = 0;
+        e->MaxParticles = 64;
+        return o.Self();
+    }
+    [[nodiscard]] engine::Ref<engine::ParticleEffect> Effect(std::string_view name) const {
+        for (auto* o : effects->Owner().Children())
+            if (o->Name() == name) return o->GetComponent<engine::ParticleEffect>();
+        return {};
+    }
+    // How often the effect of that name was played.
+    [[nodiscard]] int EffectCount(std::string_view name) const {
+        auto e = Effect(name);
+        return e ? e->Alive() : -1;
+    }
+    // Where the last play of that effect happened.
+    [[nodiscard]] engine::Vec3 LastPlayedAt(std::string_view name) const {
+        auto e = Effect(name);
+        return e && e->Alive() > 0 ? e->Particles()[static_cast<std::size_t>(e->Alive() - 1)].position : engine::Vec3{};
     }
 
     engine::SceneObject& Leader(engine::Scene& s, engine::Vec3 at) {

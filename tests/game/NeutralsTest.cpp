@@ -148,15 +148,15 @@ TEST_P(RecruitingPhase, EndsOnTheTickItsAccumulatedTimeReachesCatchingTimePlusOn
     Ticks(GetParam().ticks - 1);
     EXPECT_TRUE(a.ai->_isRecruiting);
     EXPECT_FALSE(a.ai->canRecruitAnother());
-    EXPECT_EQ(parts->EffectCount("recruited"), 0);
+    EXPECT_EQ(EffectCount("recruited"), 0);
     Ticks(1);
     EXPECT_FALSE(a.ai->_isRecruiting);
     EXPECT_TRUE(a.ai->_isRecruited);
     EXPECT_TRUE(a.ai->canRecruitAnother());
     EXPECT_EQ(parts->Agent(*a.object).maxSpeed, neutrals->CharacterIsRecruitedSpeed);
     EXPECT_EQ(parts->Agent(*a.object).canMove, true);
-    ASSERT_EQ(parts->EffectCount("recruited"), 1);
-    EXPECT_EQ(parts->effects.back().at, a.object->GetTransform().Position());
+    ASSERT_EQ(EffectCount("recruited"), 1);
+    EXPECT_EQ(LastPlayedAt("recruited"), a.object->GetTransform().Position());
 }
 
 INSTANTIATE_TEST_SUITE_P(Neutrals, RecruitingPhase,
@@ -304,7 +304,7 @@ TEST_F(Neutrals, AFiredAttackSendsAFollowerAtTheCarWhichFallsWithItsOfficer) {
     Ticks(1);  // 2 s after the officer was told
     EXPECT_FALSE(car->ActiveSelf());
     EXPECT_FALSE(officer->ActiveSelf());
-    EXPECT_EQ(parts->EffectCount("catched"), 2);
+    EXPECT_EQ(EffectCount("catched"), 2);
 }
 
 TEST_F(Neutrals, AnAttackOutOfReachGivesUpAfterTwoSeconds) {

@@ -77,10 +77,10 @@ TEST_F(Police, AnArrestUnderDefaultTuningRunsItsPhasesForTheirExactNumbersOfTick
     EXPECT_EQ(crowdByTick[1], 1);
     EXPECT_EQ(crowdByTick[2], 0);  // caught on the catch tick: no longer counted, although the slider falls later
     EXPECT_EQ(crowd->Slots()[0]->IsTarget, true);  // the slot stays taken
-    EXPECT_EQ(parts->EffectCount("emoji0"), 1);
-    EXPECT_EQ(parts->EffectCount("emoji2"), 1);
-    EXPECT_EQ(parts->EffectCount("emoji4"), 1);
-    EXPECT_EQ(parts->EffectCount("catched"), 1);
+    EXPECT_EQ(EffectCount("emoji0"), 1);
+    EXPECT_EQ(EffectCount("emoji2"), 1);
+    EXPECT_EQ(EffectCount("emoji4"), 1);
+    EXPECT_EQ(EffectCount("catched"), 1);
     EXPECT_EQ(cop.CatchingTarget(), nullptr);
     EXPECT_EQ(parts->Agent(cop.Owner()).maxSpeed, police->NeutralSpeed);
     // The arrested follower's ring never completed: no +1 for it, ever.
@@ -201,7 +201,7 @@ TEST_F(Police, DestructionRequestedTwiceHidesCarAndOfficerOnceTwoSecondsAfterThe
     EXPECT_FALSE(car->ActiveSelf());
     EXPECT_FALSE(cop.Owner().ActiveSelf());
     Ticks(10);
-    EXPECT_EQ(parts->EffectCount("catched"), 2);
+    EXPECT_EQ(EffectCount("catched"), 2);
 }
 
 TEST_F(Police, AShortEffectListIsReportedAndTheArrestGoesOn) {

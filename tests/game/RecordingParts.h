@@ -21,11 +21,6 @@ struct AgentState {
     std::vector<engine::Vec3> pathTargets;  // every request, in order
 };
 
-struct PlayedEffect {
-    std::string effect;
-    engine::Vec3 at;
-};
-
 class RecordingParts final : public EngineParts {
 public:
     // What was asked, by object
@@ -33,7 +28,6 @@ public:
     std::map<const engine::SceneObject*, std::vector<std::string>> states;
     std::map<const engine::SceneObject*, AgentState> agents;
     std::map<const engine::SceneObject*, bool> triggers;
-    std::vector<PlayedEffect> effects;
 
     // Boxes that ray casts hit, each on a layer
     struct Wall {
@@ -51,11 +45,6 @@ public:
     [[nodiscard]] AgentState Agent(const engine::SceneObject& o) const {
         auto it = agents.find(&o);
         return it == agents.end() ? AgentState{} : it->second;
-    }
-    [[nodiscard]] int EffectCount(std::string_view name) const {
-        int n = 0;
-        for (const auto& e : effects) n += e.effect == name;
-        return n;
     }
 
     void SetBool(engine::SceneObject& o, std::string_view name, bool value) override { bools[&o][std::string(name)] = value; }
@@ -80,9 +69,6 @@ public:
         return best;
     }
 
-    void PlayEffect(engine::SceneObject& effect) override {
-        effects.push_back({effect.Name(), effect.GetTransform().Position()});
-    }
 private:
     // Slab test: the distance along the ray at which it enters the box, if it does.
     static std::optional<float> Enter(const engine::Ray& ray, const engine::Bounds& box) {
