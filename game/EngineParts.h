@@ -10,8 +10,6 @@
 //   SetBool / PlayState / EnableAnimator     the object's animation controller
 //   StartPath                                the object's path planner; the new path replaces the agent's
 //   SetMaxSpeed / SetMaxAcceleration / SetCanMove   the object's navigation agent
-//   SetTriggerEnabled                        the object's colliders on or off
-//   Raycast                                  first hit point of a ray of unlimited length on a layer mask
 //
 // Parts() throws PartsMissing when nothing is installed: a game component's lifecycle step then fails
 // with that message, logged with the component's class, instead of acting on half a world.
@@ -42,11 +40,6 @@ public:
     virtual void SetMaxSpeed(engine::SceneObject& object, float speed) = 0;
     virtual void SetMaxAcceleration(engine::SceneObject& object, float acceleration) = 0;
     virtual void SetCanMove(engine::SceneObject& object, bool canMove) = 0;
-
-    // Physics
-    virtual void SetTriggerEnabled(engine::SceneObject& object, bool enabled) = 0;
-    [[nodiscard]] virtual std::optional<engine::Vec3> Raycast(engine::Scene& scene, const engine::Ray& ray,
-                                                              std::uint32_t layerMask) = 0;
 };
 
 class PartsMissing : public std::logic_error {

@@ -34,16 +34,6 @@ public:
     void SetCanMove(engine::SceneObject& object, bool canMove) override {
         if (auto a = object.GetComponent<engine::NavigationAgent>()) a->CanMove = canMove;
     }
-
-    void SetTriggerEnabled(engine::SceneObject& object, bool enabled) override {
-        for (auto& c : object.GetComponents<engine::Collider>())
-            if (c->IsTrigger) c->SetEnabled(enabled);
-    }
-    std::optional<engine::Vec3> Raycast(engine::Scene& scene, const engine::Ray& ray, std::uint32_t layerMask) override {
-        engine::RaycastHit hit;
-        if (!engine::Raycast(scene, ray, hit, engine::kInfinity, layerMask)) return std::nullopt;
-        return hit.point;
-    }
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 #include "game/EngineParts.h"
 #include "game/camera/OnCameraIsOnStart.h"
 #include "game/config/ConfigsHandler.h"
@@ -95,9 +96,10 @@ engine::Vec3 MovementController::CheckLimits(engine::Vec3 direction) {
     const engine::Vec3 position = GetTransform().Position();
     auto cast = [&](engine::Vec3 along, engine::Vec3& point) -> bool {
         if (along == engine::Vec3::Zero()) return false;  // a zero ray hits nothing
-        auto hit = Parts().Raycast(GetScene(), engine::Ray{position, along.Normalized()}, kBoundaryMask);
-        if (!hit) return false;
-        point = *hit;
+        engine::RaycastHit hit;
+        if (!engine::Raycast(GetScene(), engine::Ray{position, along.Normalized()}, hit, engine::kInfinity, kBoundaryMask))
+            return false;
+        point = hit.point;
         return true;
     };
     const bool hitX = cast({direction.x, 0, 0}, _horizontalPoint);

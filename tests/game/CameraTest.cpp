@@ -48,6 +48,7 @@ protected:
             Leader(s, {0, 0, 0});
             auto& cam = s.CreateObject("Camera");
             cam.GetTransform().SetPosition({0, 10, -20});
+            TriggerVolume(cam);
             rig = cam.AddComponent<CameraController>();
             rig->_difference = {0, 10, -20};
             rig->_mainCharacter = leader->Owner().Self();
@@ -75,7 +76,7 @@ TEST_F(Camera, TheOpeningFlightReleasesTheLeaderWithinThreeUnitsAndTheFollowTake
         Arrange();
     Ticks(1);
     EXPECT_EQ(rig->GetTransform().Position(), (Vec3{0, 10, -38}));  // moved to the flight's start, then one step
-    EXPECT_EQ(parts->triggers[&rig->Owner()], false);
+    EXPECT_FALSE(TriggersEnabled(rig->Owner()));
     EXPECT_FALSE(leader->CanStart());
     std::int64_t arrivedAt = -1;
     for (int i = 0; i < 20 && arrivedAt < 0; ++i) {
@@ -85,7 +86,7 @@ TEST_F(Camera, TheOpeningFlightReleasesTheLeaderWithinThreeUnitsAndTheFollowTake
     // From 18 units short, 2 a step, it finds itself less than 3 away on the ninth frame after.
     EXPECT_EQ(arrivedAt, 8);
     EXPECT_TRUE(leader->CanStart());
-    EXPECT_EQ(parts->triggers[&rig->Owner()], true);
+    EXPECT_TRUE(TriggersEnabled(rig->Owner()));
     leader->Owner().GetTransform().SetPosition({5, 0, 5});
     Ticks(1);
     EXPECT_EQ(rig->GetTransform().Position(), (Vec3{5, 10, -15}));

@@ -174,6 +174,27 @@ protected:
         return e && e->Alive() > 0 ? e->Particles()[static_cast<std::size_t>(e->Alive() - 1)].position : engine::Vec3{};
     }
 
+    // A solid box on a layer, in world space: what ray casts on that layer hit.
+    engine::SceneObject& Wall(engine::Scene& s, const engine::Bounds& box, int layer) {
+        auto& o = s.CreateObject("Wall");
+        o.SetLayer(layer);
+        o.GetTransform().SetPosition(box.center);
+        o.AddComponent<engine::BoxCollider>()->Size = box.size;
+        return o;
+    }
+    // A small trigger volume on the object, as the camera rig carries.
+    static void TriggerVolume(engine::SceneObject& o) { o.AddComponent<engine::BoxCollider>()->IsTrigger = true; }
+    // Whether the object's trigger volumes are on (false when it has none).
+    [[nodiscard]] static bool TriggersEnabled(const engine::SceneObject& o) {
+        bool any = false, on = true;
+        for (auto& c : o.GetComponents<engine::Collider>())
+            if (c->IsTrigger) {
+                any = true;
+                on = on && c->Enabled();
+            }
+        return any && on;
+    }
+
     engine::SceneObject& Leader(engine::Scene& s, engine::Vec3 at) {
         auto& o = s.CreateObject("Leader");
         o.SetTag("MainCharacter");

@@ -148,7 +148,7 @@ TEST_P(WallStop, AWallWithinOneUnitAlongAnAxisOfTheDragStopsForwardMotion) {
     LevelWithLeader();
     Fire(OnCameraIsOnStart{});
     // A wall 0.8 units away along +x, none near along +z.
-    parts->walls.push_back({engine::Bounds::FromMinMax({0.8f, -5, -50}, {1.8f, 5, 50}), GetParam().wallLayer});
+    Wall(Scene(), engine::Bounds::FromMinMax({0.8f, -5, -50}, {1.8f, 5, 50}), GetParam().wallLayer);
     Drag({500, 500}, {500 + GetParam().drag.x, 500 + GetParam().drag.y}, 3);
     const bool moved = engine::Distance(Position(), {0, 0, 0}) > 0.5f;
     EXPECT_EQ(moved, GetParam().walks);
