@@ -7,7 +7,6 @@
 // stands behind it. The app installs the implementation on the engine modules (InstallModuleParts,
 // ModuleParts.cpp); tests install one that records what was asked.
 //
-//   SetBool / PlayState / EnableAnimator     the object's animation controller
 //   StartPath                                the object's path planner; the new path replaces the agent's
 //   SetMaxSpeed / SetMaxAcceleration / SetCanMove   the object's navigation agent
 //
@@ -29,11 +28,6 @@
 class EngineParts {
 public:
     virtual ~EngineParts() = default;
-
-    // Animation controller on the object (nothing happens when it has none)
-    virtual void SetBool(engine::SceneObject& object, std::string_view name, bool value) = 0;
-    virtual void PlayState(engine::SceneObject& object, std::string_view state) = 0;
-    virtual void EnableAnimator(engine::SceneObject& object) = 0;
 
     // Path planner and navigation agent on the object
     virtual void StartPath(engine::SceneObject& object, engine::Vec3 from, engine::Vec3 to) = 0;

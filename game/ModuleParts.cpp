@@ -11,16 +11,6 @@ namespace {
 
 class ModuleParts final : public EngineParts {
 public:
-    void SetBool(engine::SceneObject& object, std::string_view name, bool value) override {
-        if (auto a = object.GetComponent<engine::AnimationController>()) a->SetBool(name, value);
-    }
-    void PlayState(engine::SceneObject& object, std::string_view state) override {
-        if (auto a = object.GetComponent<engine::AnimationController>()) a->Play(state);
-    }
-    void EnableAnimator(engine::SceneObject& object) override {
-        if (auto a = object.GetComponent<engine::AnimationController>()) a->SetEnabled(true);
-    }
-
     void StartPath(engine::SceneObject& object, engine::Vec3 from, engine::Vec3 to) override {
         // The completion callback does nothing: the agent on the object follows the new path.
         if (auto p = object.GetComponent<engine::PathPlanner>()) p->StartPath(from, to, {});

@@ -42,6 +42,7 @@ const engine::ClassDesc& NeutralAIController::Desc() {
 }
 
 void NeutralAIController::OnFirstFrame() {
+    _animator = GetComponent<engine::AnimationController>();
     _neutralsConfig = _configsHandler->NeutralsConfig();
     _signalBus->Sub<OnFinishLevel>(this, &NeutralAIController::OnLevelFinish);
     _crowdTargetController = GetScene().Find<CrowdTargetController>();
@@ -50,7 +51,7 @@ void NeutralAIController::OnFirstFrame() {
     auto& parts = Parts();
     parts.SetMaxSpeed(Owner(), _neutralsConfig->CharacterNeutralSpeed);
     _signalBus->Sub<OnDestroyPoliceCarAndPoliceMan>(this, &NeutralAIController::DestroyCarAndPoliceMan);
-    parts.SetBool(Owner(), "Walk", true);
+    SetBool("Walk", true);
     SetBillboardActive(false);
     sprite = GetScene().Find<FillSpriteTag>();
     _howToAnimate = engine::Random::Range(0, 2) == 1;
@@ -81,8 +82,8 @@ void NeutralAIController::Tick() {
         AnimateNeutralWalking();
     } else if (_isRecruiting) {
         recruitTime += kTick;
-        parts.SetBool(self, "Walk", false);
-        parts.SetBool(self, "Run", false);
+        SetBool("Walk", false);
+        SetBool("Run", false);
         // The sum in double precision: with CatchingTime 1 the phase ends at 1.2 accumulated, the sixth tick.
         if (static_cast<double>(recruitTime) >= static_cast<double>(_neutralsConfig->CatchingTime) + 0.2) {
             parts.SetMaxSpeed(self, _neutralsConfig->CharacterIsRecruitedSpeed);
@@ -94,31 +95,31 @@ void NeutralAIController::Tick() {
             if (_particleSystem) ParticleSystemController::PlayAt(_particleSystem->recruited(), position);
         }
     } else if (_isRecruited) {
-        parts.SetBool(self, "Walk", false);
+        SetBool("Walk", false);
         if (_targetPos && engine::Distance(position, _targetPos->GetTransform().Position()) > kSlotReach) {
             RequestPath(_targetPos->GetTransform().Position());
-            parts.SetBool(self, "Run", true);
+            SetBool("Run", true);
         } else {
-            parts.SetBool(self, "Run", false);
+            SetBool("Run", false);
         }
-        parts.SetBool(self, "Hold", _howToAnimate);
-        parts.SetBool(self, "WalkWithHand", !_howToAnimate);
+        SetBool("Hold", _howToAnimate);
+        SetBool("WalkWithHand", !_howToAnimate);
         SetBillboardActive(_howToAnimate);
     } else if (_isCatched) {
         catchingTime += kTick;
         parts.SetCanMove(self, false);
-        parts.SetBool(self, "Walk", false);
-        parts.SetBool(self, "Run", false);
-        parts.SetBool(self, "WalkWithHand", false);
+        SetBool("Walk", false);
+        SetBool("Run", false);
+        SetBool("WalkWithHand", false);
         if (catchingTime >= _neutralsConfig->CatchingTime) {
             SetBillboardActive(false);
             parts.SetMaxSpeed(self, 0);
             parts.SetCanMove(self, false);
         }
     } else if (_isGotToPoliceCar) {
-        parts.SetBool(self, "Walk", false);
-        parts.SetBool(self, "Run", false);
-        parts.SetBool(self, "WalkWithHand", false);
+        SetBool("Walk", false);
+        SetBool("Run", false);
+        SetBool("WalkWithHand", false);
     } else if (!_isAressted && _isDestroyingPoliceman) {
         if (_targetDestroy && engine::Distance(position, _targetDestroy->GetTransform().Position()) <= kAttackReach)
             destroyingTime += kTick;
@@ -177,8 +178,8 @@ bool NeutralAIController::OnRecruitedByAnother(engine::Vec3 lookDir) {
 void NeutralAIController::OnRecruitAnother(engine::Vec3 lookDir) {
     GetTransform().LookAlong(lookDir, engine::Vec3::Up());
     auto& parts = Parts();
-    parts.SetBool(Owner(), "Walk", false);
-    parts.SetBool(Owner(), "Run", false);
+    SetBool("Walk", false);
+    SetBool("Run", false);
     parts.SetMaxSpeed(Owner(), 0);
     parts.SetCanMove(Owner(), false);
     _canRecruitAnother = false;
@@ -257,20 +258,19 @@ engine::Routine NeutralAIController::WaitSomeTime() {
     Owner().SetTag("StayingCharacter");
     parts.SetMaxSpeed(Owner(), 0);
     _isRecruited = false;
-    parts.SetBool(Owner(), "Walk", false);
-    parts.SetBool(Owner(), "Run", false);
-    parts.SetBool(Owner(), "Hold", _howToAnimate);
-    parts.SetBool(Owner(), "WalkWithHand", !_howToAnimate);
+    SetBool("Walk", false);
+    SetBool("Run", false);
+    SetBool("Hold", _howToAnimate);
+    SetBool("WalkWithHand", !_howToAnimate);
 }
 
 void NeutralAIController::DestroyCarAndPoliceMan(OnDestroyPoliceCarAndPoliceMan transforms) {
     // A deactivated character (an arrested follower) cannot run a routine, so it takes no part.
     if (!Owner().ActiveInHierarchy()) return;
     StartRoutine(SetRecruited());
-    auto& parts = Parts();
-    parts.SetBool(Owner(), "Walk", false);
-    parts.SetBool(Owner(), "Run", true);
-    parts.SetBool(Owner(), "Hold", false);
+    SetBool("Walk", false);
+    SetBool("Run", true);
+    SetBool("Hold", false);
     SetBillboardActive(false);
     _isRecruited = false;
     _canRecruitAnother = false;
@@ -283,4 +283,8 @@ engine::Routine NeutralAIController::SetRecruited() {
     co_await engine::WaitSeconds{kAttackGiveUp};
     _isRecruited = true;
     _isDestroyingPoliceman = false;
+}
+
+void NeutralAIController::SetBool(std::string_view name, bool value) {
+    if (_animator) _animator->SetBool(name, value);
 }

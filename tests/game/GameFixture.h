@@ -174,6 +174,12 @@ protected:
         return e && e->Alive() > 0 ? e->Particles()[static_cast<std::size_t>(e->Alive() - 1)].position : engine::Vec3{};
     }
 
+    // A parameter of the object's animation controller (false when it has none).
+    [[nodiscard]] static bool Bool(const engine::SceneObject& o, std::string_view name) {
+        auto a = o.GetComponent<engine::AnimationController>();
+        return a && a->GetBool(name);
+    }
+
     // A solid box on a layer, in world space: what ray casts on that layer hit.
     engine::SceneObject& Wall(engine::Scene& s, const engine::Bounds& box, int layer) {
         auto& o = s.CreateObject("Wall");
@@ -199,6 +205,7 @@ protected:
         auto& o = s.CreateObject("Leader");
         o.SetTag("MainCharacter");
         o.GetTransform().SetPosition(at);
+        o.AddComponent<engine::AnimationController>();
         leader = o.AddComponent<MovementController>();
         o.AddComponent<CharacterMovement>();
         return o;
@@ -210,6 +217,7 @@ protected:
         o.GetTransform().SetPosition(at);
         auto& wp = s.CreateObject(name + "_wp");
         wp.GetTransform().SetPosition(at + engine::Vec3{0, 0, 40});
+        o.AddComponent<engine::AnimationController>();
         auto ai = o.AddComponent<NeutralAIController>();
         ai->_waypointToMove.push_back(wp.Self());
         ai->_billboard = s.CreateObject(name + "_sign", &o).Self();
@@ -224,6 +232,7 @@ protected:
         wp.GetTransform().SetPosition(at + engine::Vec3{0, 0, 40});
         auto& car = s.CreateObject(name + "_car");
         car.GetTransform().SetPosition(at + engine::Vec3{5, 0, 0});
+        o.AddComponent<engine::AnimationController>()->States = {"walk=Walk"};
         auto cop = o.AddComponent<PoliceManController>();
         cop->_waypointToMove.push_back(wp.Self());
         cop->_carPos = car.Self();

@@ -169,22 +169,22 @@ TEST_F(Neutrals, AFollowerRunsToItsSlotAndStandsWithinHalfAUnitOfIt) {
     Ticks(6);
     const auto& slot = *a.ai->_targetPos;
     Ticks(1);
-    EXPECT_TRUE(parts->Bool(*a.object, "Run"));
+    EXPECT_TRUE(Bool(*a.object, "Run"));
     EXPECT_EQ(parts->Agent(*a.object).pathTargets.back(), slot.GetTransform().Position());
     const bool look = a.ai->HowToAnimate();
-    EXPECT_EQ(parts->Bool(*a.object, "Hold"), look);
-    EXPECT_EQ(parts->Bool(*a.object, "WalkWithHand"), !look);
+    EXPECT_EQ(Bool(*a.object, "Hold"), look);
+    EXPECT_EQ(Bool(*a.object, "WalkWithHand"), !look);
     EXPECT_EQ(a.ai->_billboard->ActiveSelf(), look);
 
     a.object->GetTransform().SetPosition(slot.GetTransform().Position() + Vec3{0.5f, 0, 0});
     const auto requests = parts->Agent(*a.object).pathTargets.size();
     Ticks(1);
-    EXPECT_FALSE(parts->Bool(*a.object, "Run"));
+    EXPECT_FALSE(Bool(*a.object, "Run"));
     EXPECT_EQ(parts->Agent(*a.object).pathTargets.size(), requests);  // no request while standing
 
     slot.Parent()->GetTransform().SetPosition({0, 0, -40});  // the leader moves on
     Ticks(1);
-    EXPECT_TRUE(parts->Bool(*a.object, "Run"));
+    EXPECT_TRUE(Bool(*a.object, "Run"));
 }
 
 TEST_F(Neutrals, TheFillRingFillsIn25StepsAndTheCounterRisesAbout2Point8SecondsAfterTheRecruitment) {
@@ -235,7 +235,7 @@ TEST_F(Neutrals, AtTheLevelsEndEveryFollowerStops2Point5SecondsLaterWhateverDone
         EXPECT_FALSE(a.ai->_isRecruited);
         EXPECT_EQ(parts->Agent(*a.object).canMove, false);
         EXPECT_EQ(parts->Agent(*a.object).maxSpeed, 0.0f);
-        EXPECT_FALSE(parts->Bool(*a.object, "Run"));
+        EXPECT_FALSE(Bool(*a.object, "Run"));
         EXPECT_TRUE(b.ai->_isNeutral);  // a patrolling bystander carries on
         // Stopped, it recruits nobody: its tag is no longer the follower's.
         Touch(c, *a.object);
@@ -292,7 +292,7 @@ TEST_F(Neutrals, AFiredAttackSendsAFollowerAtTheCarWhichFallsWithItsOfficer) {
     Fire(OnDestroyPoliceCarAndPoliceMan{car, officer->Self()});
     EXPECT_TRUE(a.ai->_isDestroyingPoliceman);
     EXPECT_FALSE(a.ai->_isRecruited);
-    EXPECT_TRUE(parts->Bool(*a.object, "Run"));
+    EXPECT_TRUE(Bool(*a.object, "Run"));
     Ticks(1);  // 0.2 of DestroyingTime 0.4
     EXPECT_TRUE(a.ai->_isDestroyingPoliceman);
     Ticks(1);

@@ -161,7 +161,7 @@ TEST_F(Police, AChaseFartherThan100UnitsGivesUpAndWalksHome) {
     EXPECT_EQ(Phase(cop), "patrol");
     EXPECT_EQ(cop.CatchingTarget(), nullptr);
     EXPECT_EQ(parts->Agent(cop.Owner()).maxSpeed, police->NeutralSpeed);
-    EXPECT_TRUE(parts->Bool(cop.Owner(), "Walk"));
+    EXPECT_TRUE(Bool(cop.Owner(), "Walk"));
     EXPECT_EQ(parts->Agent(cop.Owner()).pathTargets.back(), (Vec3{1, 0, 3}));  // home
     EXPECT_EQ(crowd->CrowdNumber(), 1);
 }

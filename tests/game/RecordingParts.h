@@ -24,25 +24,14 @@ struct AgentState {
 class RecordingParts final : public EngineParts {
 public:
     // What was asked, by object
-    std::map<const engine::SceneObject*, std::map<std::string, bool, std::less<>>> bools;
-    std::map<const engine::SceneObject*, std::vector<std::string>> states;
     std::map<const engine::SceneObject*, AgentState> agents;
 
 
-    [[nodiscard]] bool Bool(const engine::SceneObject& o, std::string_view name) const {
-        auto it = bools.find(&o);
-        if (it == bools.end()) return false;
-        auto b = it->second.find(name);
-        return b != it->second.end() && b->second;
-    }
     [[nodiscard]] AgentState Agent(const engine::SceneObject& o) const {
         auto it = agents.find(&o);
         return it == agents.end() ? AgentState{} : it->second;
     }
 
-    void SetBool(engine::SceneObject& o, std::string_view name, bool value) override { bools[&o][std::string(name)] = value; }
-    void PlayState(engine::SceneObject& o, std::string_view state) override { states[&o].emplace_back(state); }
-    void EnableAnimator(engine::SceneObject&) override {}
     void StartPath(engine::SceneObject& o, engine::Vec3, engine::Vec3 to) override { agents[&o].pathTargets.push_back(to); }
     void SetMaxSpeed(engine::SceneObject& o, float v) override { agents[&o].maxSpeed = v; }
     void SetMaxAcceleration(engine::SceneObject& o, float v) override { agents[&o].maxAcceleration = v; }
