@@ -8,7 +8,6 @@
 // ModuleParts.cpp); tests install one that records what was asked.
 //
 //   StartPath                                the object's path planner; the new path replaces the agent's
-//   SetMaxSpeed / SetMaxAcceleration / SetCanMove   the object's navigation agent
 //
 // Parts() throws PartsMissing when nothing is installed: a game component's lifecycle step then fails
 // with that message, logged with the component's class, instead of acting on half a world.
@@ -31,9 +30,6 @@ public:
 
     // Path planner and navigation agent on the object
     virtual void StartPath(engine::SceneObject& object, engine::Vec3 from, engine::Vec3 to) = 0;
-    virtual void SetMaxSpeed(engine::SceneObject& object, float speed) = 0;
-    virtual void SetMaxAcceleration(engine::SceneObject& object, float acceleration) = 0;
-    virtual void SetCanMove(engine::SceneObject& object, bool canMove) = 0;
 };
 
 class PartsMissing : public std::logic_error {

@@ -15,15 +15,6 @@ public:
         // The completion callback does nothing: the agent on the object follows the new path.
         if (auto p = object.GetComponent<engine::PathPlanner>()) p->StartPath(from, to, {});
     }
-    void SetMaxSpeed(engine::SceneObject& object, float speed) override {
-        if (auto a = object.GetComponent<engine::NavigationAgent>()) a->MaxSpeed = speed;
-    }
-    void SetMaxAcceleration(engine::SceneObject& object, float acceleration) override {
-        if (auto a = object.GetComponent<engine::NavigationAgent>()) a->MaxAcceleration = acceleration;
-    }
-    void SetCanMove(engine::SceneObject& object, bool canMove) override {
-        if (auto a = object.GetComponent<engine::NavigationAgent>()) a->CanMove = canMove;
-    }
 };
 
 }  // namespace

@@ -43,13 +43,13 @@ const engine::ClassDesc& NeutralAIController::Desc() {
 
 void NeutralAIController::OnFirstFrame() {
     _animator = GetComponent<engine::AnimationController>();
+    _navAgent = GetComponent<engine::NavigationAgent>();
     _neutralsConfig = _configsHandler->NeutralsConfig();
     _signalBus->Sub<OnFinishLevel>(this, &NeutralAIController::OnLevelFinish);
     _crowdTargetController = GetScene().Find<CrowdTargetController>();
     _startingPos = GetTransform().Position();
     Owner().SetTag("StayingCharacter");
-    auto& parts = Parts();
-    parts.SetMaxSpeed(Owner(), _neutralsConfig->CharacterNeutralSpeed);
+    if (_navAgent) _navAgent->MaxSpeed = _neutralsConfig->CharacterNeutralSpeed;
     _signalBus->Sub<OnDestroyPoliceCarAndPoliceMan>(this, &NeutralAIController::DestroyCarAndPoliceMan);
     SetBool("Walk", true);
     SetBillboardActive(false);
@@ -75,8 +75,6 @@ void NeutralAIController::SetBillboardActive(bool active) {
 }
 
 void NeutralAIController::Tick() {
-    auto& parts = Parts();
-    auto& self = Owner();
     const engine::Vec3 position = GetTransform().Position();
     if (_isNeutral) {
         AnimateNeutralWalking();
@@ -86,8 +84,8 @@ void NeutralAIController::Tick() {
         SetBool("Run", false);
         // The sum in double precision: with CatchingTime 1 the phase ends at 1.2 accumulated, the sixth tick.
         if (static_cast<double>(recruitTime) >= static_cast<double>(_neutralsConfig->CatchingTime) + 0.2) {
-            parts.SetMaxSpeed(self, _neutralsConfig->CharacterIsRecruitedSpeed);
-            parts.SetCanMove(self, true);
+            if (_navAgent) _navAgent->MaxSpeed = _neutralsConfig->CharacterIsRecruitedSpeed;
+            if (_navAgent) _navAgent->CanMove = true;
             _canRecruitAnother = true;
             _isRecruited = true;
             _isRecruiting = false;
@@ -107,14 +105,14 @@ void NeutralAIController::Tick() {
         SetBillboardActive(_howToAnimate);
     } else if (_isCatched) {
         catchingTime += kTick;
-        parts.SetCanMove(self, false);
+        if (_navAgent) _navAgent->CanMove = false;
         SetBool("Walk", false);
         SetBool("Run", false);
         SetBool("WalkWithHand", false);
         if (catchingTime >= _neutralsConfig->CatchingTime) {
             SetBillboardActive(false);
-            parts.SetMaxSpeed(self, 0);
-            parts.SetCanMove(self, false);
+            if (_navAgent) _navAgent->MaxSpeed = 0;
+            if (_navAgent) _navAgent->CanMove = false;
         }
     } else if (_isGotToPoliceCar) {
         SetBool("Walk", false);
@@ -165,9 +163,8 @@ bool NeutralAIController::OnRecruitedByAnother(engine::Vec3 lookDir) {
     target->IsTarget = true;
     _targetPos = target->TargetTransform;
     GetTransform().LookAlong(lookDir, engine::Vec3::Up());
-    auto& parts = Parts();
-    parts.SetMaxSpeed(Owner(), 0);
-    parts.SetCanMove(Owner(), false);
+    if (_navAgent) _navAgent->MaxSpeed = 0;
+    if (_navAgent) _navAgent->CanMove = false;
     _canRecruitAnother = false;
     _isRecruiting = true;
     _isNeutral = false;
@@ -177,11 +174,10 @@ bool NeutralAIController::OnRecruitedByAnother(engine::Vec3 lookDir) {
 
 void NeutralAIController::OnRecruitAnother(engine::Vec3 lookDir) {
     GetTransform().LookAlong(lookDir, engine::Vec3::Up());
-    auto& parts = Parts();
     SetBool("Walk", false);
     SetBool("Run", false);
-    parts.SetMaxSpeed(Owner(), 0);
-    parts.SetCanMove(Owner(), false);
+    if (_navAgent) _navAgent->MaxSpeed = 0;
+    if (_navAgent) _navAgent->CanMove = false;
     _canRecruitAnother = false;
     _isRecruiting = true;
     _isNeutral = false;
@@ -253,10 +249,9 @@ void NeutralAIController::OnLevelFinish(OnFinishLevel) {
 engine::Routine NeutralAIController::WaitSomeTime() {
     co_await engine::WaitSeconds{kLevelEndStop};
     if (!_isRecruited) co_return;
-    auto& parts = Parts();
-    parts.SetCanMove(Owner(), false);
+    if (_navAgent) _navAgent->CanMove = false;
     Owner().SetTag("StayingCharacter");
-    parts.SetMaxSpeed(Owner(), 0);
+    if (_navAgent) _navAgent->MaxSpeed = 0;
     _isRecruited = false;
     SetBool("Walk", false);
     SetBool("Run", false);

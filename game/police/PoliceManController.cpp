@@ -30,11 +30,11 @@ const engine::ClassDesc& PoliceManController::Desc() {
 
 void PoliceManController::OnFirstFrame() {
     _animator = GetComponent<engine::AnimationController>();
+    _navAgent = GetComponent<engine::NavigationAgent>();
     _policeManConfig = _configsHandler->PoliceManConfig();
     _startingPos = GetTransform().Position();
-    auto& parts = Parts();
-    parts.SetMaxSpeed(Owner(), _policeManConfig->NeutralSpeed);
-    parts.SetMaxAcceleration(Owner(), _policeManConfig->AgringSpeed);
+    if (_navAgent) _navAgent->MaxSpeed = _policeManConfig->NeutralSpeed;
+    if (_navAgent) _navAgent->MaxAcceleration = _policeManConfig->AgringSpeed;
     if (_animator) _animator->Play("walk");
     if (_waypointToMove.empty())
         engine::Log::Error("PoliceManController on \"" + Owner().Name() + "\" has no waypoints: he will not patrol");
@@ -68,8 +68,6 @@ engine::Vec3 PoliceManController::AboveHead() const {
 }
 
 void PoliceManController::Tick() {
-    auto& parts = Parts();
-    auto& self = Owner();
     const PoliceManConfig& config = *_policeManConfig;
     if (_isPatruling) {
         AnimateNeutralWalking();
@@ -87,7 +85,7 @@ void PoliceManController::Tick() {
             _tryingToCatch = true;
         }
     } else if (_tryingToCatch) {
-        parts.SetMaxSpeed(self, config.AgringSpeed);
+        if (_navAgent) _navAgent->MaxSpeed = config.AgringSpeed;
         SetBool("Walk", false);
         SetBool("Run", true);
         if (_catchingTarget) {
@@ -102,7 +100,7 @@ void PoliceManController::Tick() {
                 _isPatruling = true;
                 _tryingToCatch = false;
                 _catchingTarget.Reset();
-                parts.SetMaxSpeed(self, config.NeutralSpeed);
+                if (_navAgent) _navAgent->MaxSpeed = config.NeutralSpeed;
                 SetBool("Walk", true);
                 SetBool("Run", false);
             }
@@ -131,8 +129,8 @@ void PoliceManController::Tick() {
         SetBool("Walk", false);
         SetBool("Run", false);
         SetBool("Fight", true);
-        parts.SetMaxSpeed(self, 0);
-        parts.SetCanMove(self, false);
+        if (_navAgent) _navAgent->MaxSpeed = 0;
+        if (_navAgent) _navAgent->CanMove = false;
         fightingTime += kTick;
         if (fightingTime >= kStruggle) HandOver();
         if (_carPos) RequestPath(_carPos->GetTransform().Position());
@@ -141,8 +139,8 @@ void PoliceManController::Tick() {
         SetBool("Run", true);
         SetBool("Fight", false);
         RequestPath(_startingPos);
-        parts.SetCanMove(self, true);
-        parts.SetMaxSpeed(self, config.AgringSpeed);
+        if (_navAgent) _navAgent->CanMove = true;
+        if (_navAgent) _navAgent->MaxSpeed = config.AgringSpeed;
         waitingTime += kTick;
         if (waitingTime >= config.WaitingTime) {
             _catchingTarget.Reset();
@@ -151,7 +149,7 @@ void PoliceManController::Tick() {
             StartRoutine(SetToNeutral());
             SetBool("Walk", true);
             SetBool("Run", false);
-            parts.SetMaxSpeed(self, config.NeutralSpeed);
+            if (_navAgent) _navAgent->MaxSpeed = config.NeutralSpeed;
         }
     }
 }
@@ -200,9 +198,8 @@ engine::Routine PoliceManController::SetToNeutral() {
 
 void PoliceManController::OnFinishLevel(::OnFinishLevel finishLevel) {
     if (!finishLevel.Done) return;
-    auto& parts = Parts();
-    parts.SetCanMove(Owner(), false);
-    parts.SetMaxSpeed(Owner(), 0);
+    if (_navAgent) _navAgent->CanMove = false;
+    if (_navAgent) _navAgent->MaxSpeed = 0;
     SetBool("Walk", false);
     SetBool("Run", false);
     _isPatruling = true;

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/anim/AnimationController.h"
+#include "engine/nav/Navigation.h"
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,7 @@ private:
     // The animation parameter on the object's controller (none: nothing to show).
     void SetBool(std::string_view name, bool value);
     engine::Ref<engine::AnimationController> _animator;  // the object's own, looked up on its first frame
+    engine::Ref<engine::NavigationAgent> _navAgent;       // walks the paths planned for the object
     void RequestPath(engine::Vec3 to);
     [[nodiscard]] engine::Vec3 AboveHead() const;
     void HandOver();

@@ -180,6 +180,13 @@ protected:
         return a && a->GetBool(name);
     }
 
+    // The object's navigation agent; a test that asks for one on an object without it fails there.
+    [[nodiscard]] static engine::NavigationAgent& NavAgent(const engine::SceneObject& o) {
+        auto a = o.GetComponent<engine::NavigationAgent>();
+        if (!a) throw std::logic_error("\"" + o.Name() + "\" has no NavigationAgent");
+        return *a;
+    }
+
     // A solid box on a layer, in world space: what ray casts on that layer hit.
     engine::SceneObject& Wall(engine::Scene& s, const engine::Bounds& box, int layer) {
         auto& o = s.CreateObject("Wall");
@@ -218,6 +225,7 @@ protected:
         auto& wp = s.CreateObject(name + "_wp");
         wp.GetTransform().SetPosition(at + engine::Vec3{0, 0, 40});
         o.AddComponent<engine::AnimationController>();
+        o.AddComponent<engine::NavigationAgent>();
         auto ai = o.AddComponent<NeutralAIController>();
         ai->_waypointToMove.push_back(wp.Self());
         ai->_billboard = s.CreateObject(name + "_sign", &o).Self();
@@ -233,6 +241,7 @@ protected:
         auto& car = s.CreateObject(name + "_car");
         car.GetTransform().SetPosition(at + engine::Vec3{5, 0, 0});
         o.AddComponent<engine::AnimationController>()->States = {"walk=Walk"};
+        o.AddComponent<engine::NavigationAgent>();
         auto cop = o.AddComponent<PoliceManController>();
         cop->_waypointToMove.push_back(wp.Self());
         cop->_carPos = car.Self();

@@ -59,8 +59,8 @@ TEST_F(Neutrals, TheLeaderRecruitsABystanderThatTakesTheFirstSlotAndFacesIt) {
     ASSERT_EQ(Signals("OnIncreaseCameraFOV").size(), 1u);
     EXPECT_EQ(Signals("OnIncreaseCameraFOV")[0].fields["CrowdNumber"], 1);
     ExpectFacing(*a.object, {-1, 0, 0});  // toward the leader
-    EXPECT_EQ(parts->Agent(*a.object).maxSpeed, 0.0f);
-    EXPECT_EQ(parts->Agent(*a.object).canMove, false);
+    EXPECT_EQ(NavAgent(*a.object).MaxSpeed, 0.0f);
+    EXPECT_EQ(NavAgent(*a.object).CanMove, false);
 }
 
 TEST_F(Neutrals, DuringTheLeadersOneSecondPauseItRecruitsNobody) {
@@ -153,8 +153,8 @@ TEST_P(RecruitingPhase, EndsOnTheTickItsAccumulatedTimeReachesCatchingTimePlusOn
     EXPECT_FALSE(a.ai->_isRecruiting);
     EXPECT_TRUE(a.ai->_isRecruited);
     EXPECT_TRUE(a.ai->canRecruitAnother());
-    EXPECT_EQ(parts->Agent(*a.object).maxSpeed, neutrals->CharacterIsRecruitedSpeed);
-    EXPECT_EQ(parts->Agent(*a.object).canMove, true);
+    EXPECT_EQ(NavAgent(*a.object).MaxSpeed, neutrals->CharacterIsRecruitedSpeed);
+    EXPECT_EQ(NavAgent(*a.object).CanMove, true);
     ASSERT_EQ(EffectCount("recruited"), 1);
     EXPECT_EQ(LastPlayedAt("recruited"), a.object->GetTransform().Position());
 }
@@ -233,8 +233,8 @@ TEST_F(Neutrals, AtTheLevelsEndEveryFollowerStops2Point5SecondsLaterWhateverDone
         Ticks(1);
         EXPECT_EQ(a.object->Tag(), "StayingCharacter");
         EXPECT_FALSE(a.ai->_isRecruited);
-        EXPECT_EQ(parts->Agent(*a.object).canMove, false);
-        EXPECT_EQ(parts->Agent(*a.object).maxSpeed, 0.0f);
+        EXPECT_EQ(NavAgent(*a.object).CanMove, false);
+        EXPECT_EQ(NavAgent(*a.object).MaxSpeed, 0.0f);
         EXPECT_FALSE(Bool(*a.object, "Run"));
         EXPECT_TRUE(b.ai->_isNeutral);  // a patrolling bystander carries on
         // Stopped, it recruits nobody: its tag is no longer the follower's.

@@ -15,9 +15,6 @@
 #include "game/EngineParts.h"
 
 struct AgentState {
-    std::optional<float> maxSpeed;
-    std::optional<float> maxAcceleration;
-    std::optional<bool> canMove;
     std::vector<engine::Vec3> pathTargets;  // every request, in order
 };
 
@@ -33,7 +30,4 @@ public:
     }
 
     void StartPath(engine::SceneObject& o, engine::Vec3, engine::Vec3 to) override { agents[&o].pathTargets.push_back(to); }
-    void SetMaxSpeed(engine::SceneObject& o, float v) override { agents[&o].maxSpeed = v; }
-    void SetMaxAcceleration(engine::SceneObject& o, float v) override { agents[&o].maxAcceleration = v; }
-    void SetCanMove(engine::SceneObject& o, bool v) override { agents[&o].canMove = v; }
 };
