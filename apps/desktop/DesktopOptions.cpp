@@ -39,6 +39,7 @@ std::string DesktopUsage() {
            "                     work area is smaller)\n"
            "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame;\n"
            "                     the window keeps the size asked for (or 540x960)\n"
+           "  --autoplay         the bot plays through the pointer; --seed N varies its choices (default 1)\n"
            "  --content DIR      the content folder (default: found next to the program or in the source tree)\n"
            "exit status: 0 after a run, 1 when the window or the screenshot fails, 2 for bad options or a scene that\n"
            "does not load\n";
@@ -70,6 +71,13 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             o.fitToScreen = false;  // the point is in the coordinates of the size asked for
         } else if (a == "--content") {
             o.contentDir = value();
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--seed") {
+            const std::string& v = value();
+            const auto seed = WholeNumber<std::uint64_t>(v);
+            if (!seed) throw DesktopUsageError("--seed needs a whole number, got \"" + v + "\"");
+            o.seed = *seed;
         } else {
             throw DesktopUsageError("unknown option \"" + a + "\"");
         }

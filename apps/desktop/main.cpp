@@ -6,10 +6,12 @@
 #include <chrono>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "apps/bot/Bot.h"
 #include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
 #include "apps/desktop/DesktopOptions.h"
@@ -62,10 +64,13 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         return 2;
     }
 
+    std::optional<app::Bot> bot;
+    if (options.autoplay) bot.emplace(options.seed);
     app::FrameDriver driver(runtime);
     for (;;) {
         const auto start = Clock::now();
         input.UpdateScreenSize(runtime.GetScreen());
+        if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, runtime.GetInput());
         try {
             driver.RealFrame(std::chrono::duration<double>(start.time_since_epoch()).count());
         } catch (const engine::SceneError& e) {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/bot/Bot.h"
 #include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
 #include "engine/core/Log.h"
@@ -59,6 +60,7 @@ std::string HeadlessUsage() {
            "  --size WxH      screen size in pixels (default 1080x1920)\n"
            "  --wasm          run the same in the web build under Node\n"
            "  --quiet         no log lines on stderr\n"
+           "  --autoplay      the bot plays through the pointer (its choices follow --seed); not with --script\n"
            "A run lasts at most 5184000 frames and 86400 seconds of game time (frames x dt).\n"
            "exit status: 0 after a run, 2 for a bad option, a file that cannot be read or written, or a refused\n"
            "scene\n";
@@ -108,11 +110,15 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
             o.wasm = true;
         } else if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
         } else {
             throw HeadlessUsageError("unknown option \"" + a + "\"");
         }
     }
     if (o.seconds && o.frames) throw HeadlessUsageError("give --seconds or --frames, not both");
+    // Two hands on one pointer would fight over it.
+    if (o.autoplay && !o.scriptFile.empty()) throw HeadlessUsageError("give --script or --autoplay, not both");
     // Checked once both are known, whatever their order on the command line.
     const std::int64_t frames = o.FramesToRun();
     if (frames > kMostRunFrames)
@@ -271,6 +277,8 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         std::size_t next = 0;
         engine::InputState& input = runtime.GetInput();
         engine::Vec2 last{};
+        std::optional<Bot> bot;
+        if (options.autoplay) bot.emplace(options.seed);
         for (ran = 0; ran < frames && driver.Running(); ++ran) {
             const std::int64_t frame = runtime.Clock().frameCount + 1;
             for (; next < script.size() && script[next].frame <= frame; ++next) {
@@ -285,6 +293,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
                     case K::KeyUp: input.KeyUp(e.key); break;
                 }
             }
+            if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, input);
             driver.FixedFrame(options.dt);
         }
         const int sceneIndex = runtime.HasScene() ? runtime.ActiveScene().BuildIndex() : -1;

@@ -43,6 +43,7 @@ struct HeadlessOptions {
     int width = 1080, height = 1920;
     bool wasm = false;          // run the same options in the web build under Node
     bool quiet = false;         // no log lines on stderr
+    bool autoplay = false;      // the bot plays, through the pointer (apps/bot/Bot.h); not with --script
 
     [[nodiscard]] std::int64_t FramesToRun() const;  // --frames, or --seconds (default 10) over dt
 };

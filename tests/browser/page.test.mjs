@@ -96,6 +96,13 @@ describe('the web build in Chromium', () => {
       chromiumSandbox: process.getuid?.() !== 0,
     });
     context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
+    // The pointer's own marks are checked over an empty level (the level-2 placeholder): level 1 is
+    // a street that covers the clear colour, and a tab drawing it at full rate leaves too little of
+    // the software GPU for the other tabs these tests open.
+    await context.addInitScript(() => {
+      if (!localStorage.getItem('crowd-prefs'))
+        localStorage.setItem('crowd-prefs', JSON.stringify({ ints: { CurrentScene: 2 }, floats: {} }));
+    });
     page = await context.newPage();
     page.on('console', (message) => {
       if (message.type() === 'error') consoleErrors.push(message.text());

@@ -2,6 +2,8 @@
 // the window and written as PNG, the pictures checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +74,12 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     ProgramRun Run(std::vector<std::string> args) const {
+        // The window's own drawing (clear colour, pointer marker) is checked over levels with nothing
+        // in them; the real levels' pictures are the scene screenshot tests' business.
+        if (std::find(args.begin(), args.end(), "--content") == args.end()) {
+            args.push_back("--content");
+            args.push_back(std::string(CROWD_SOURCE_DIR) + "/tests/headless/fixtures/progression");
+        }
         args.insert(args.begin(), CROWD_DESKTOP_PROGRAM);
         return RunProgram(args, {{"DISPLAY", display->Name()},
                                  {"LIBGL_ALWAYS_SOFTWARE", "1"},

@@ -108,9 +108,13 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
 
 std::string TapsEvery(int first, int step, int count) {
     std::string events;
-    for (int i = 0; i < count; ++i)
-        events += (i ? "," : "") + std::string(R"({"frame": )") + std::to_string(first + i * step) +
-                  R"(, "pointer": "tap", "x": 500, "y": 900})";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of string sums.
+    for (int i = 0; i < count; ++i) {
+        if (i) events += ",";
+        events += R"({"frame": )";
+        events += std::to_string(first + i * step);
+        events += R"(, "pointer": "tap", "x": 500, "y": 900})";
+    }
     return R"({"events": [)" + events + "]}";
 }
 
@@ -138,9 +142,12 @@ TEST_F(Headless, BootForwardsToTheStoredLevel) {
     }
 }
 
+// Levels that a tap ends as won, so that a run moves through the build list on taps alone.
+const std::string kTapLevels = CROWD_SOURCE_DIR "/tests/headless/fixtures/progression";
+
 TEST_F(Headless, LevelsFollowInOrderThenReplayAtRandom) {
     Script(TapsEvery(20, 20, 12));
-    const RunResult r = RunWith({"--frames", "260", "--seed", "7"});
+    const RunResult r = RunWith({"--frames", "260", "--seed", "7"}, kTapLevels);
     ASSERT_EQ(r.status, 0);
     const auto scenes = r.ScenesLoaded();
     ASSERT_EQ(scenes.size(), 14u);
@@ -156,9 +163,9 @@ TEST_F(Headless, LevelsFollowInOrderThenReplayAtRandom) {
 
 TEST_F(Headless, TheSameOptionsGiveTheSameTraceByteForByte) {
     Script(TapsEvery(15, 25, 6));
-    const RunResult a = RunWith({"--seconds", "3", "--seed", "42"});
+    const RunResult a = RunWith({"--seconds", "3", "--seed", "42"}, kTapLevels);
     fs::remove(dir / "prefs.json");
-    const RunResult b = RunWith({"--seconds", "3", "--seed", "42"});
+    const RunResult b = RunWith({"--seconds", "3", "--seed", "42"}, kTapLevels);
     ASSERT_EQ(a.status, 0);
     EXPECT_GE(a.ScenesLoaded().size(), 5u);  // the taps moved it through several levels
     EXPECT_EQ(a.traceText, b.traceText);

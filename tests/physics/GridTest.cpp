@@ -31,7 +31,8 @@ public:
     int created = 0;
 
     void Create(bool mobile) {
-        const std::string name = "o" + std::to_string(created);
+        std::string name = "o";  // appended, not `"o" + ...`: GCC 12 at -O3 warns falsely (-Wrestrict) on that
+        name += std::to_string(created);
         SceneObject& o = Object(name, {rng.Range(-30.0f, 30.0f), rng.Range(-1.0f, 1.0f), rng.Range(-30.0f, 30.0f)});
         o.GetTransform().SetRotation(engine::Quat::Euler(0, static_cast<float>(rng.Range(0, 4)) * 30.0f, 0));
         const bool trigger = rng.Range(0, 2) == 0;
