@@ -1,11 +1,9 @@
 #pragma once
-// The engine facilities the game's components drive: animation controllers, path planners and
-// navigation agents, trigger volumes and ray casts, particle effects.
-//
-// The components reach them through this one table rather than through the module classes, so that
-// their decisions (phase flags, timers, tick order) are the same code whichever implementation
-// stands behind it. The app installs the implementation on the engine modules (InstallModuleParts,
-// ModuleParts.cpp); tests install one that records what was asked.
+// Path requests of the game's characters. They go through this one table, so that scene tests can
+// tell every request a character made, in order, even several in one decision tick. The app installs
+// the implementation on the path planner (InstallModuleParts, ModuleParts.cpp); tests install one
+// that records what was asked. Everything else (animation, agents, physics, effects, renderers) the
+// components reach directly.
 //
 //   StartPath                                the object's path planner; the new path replaces the agent's
 //
@@ -28,7 +26,7 @@ class EngineParts {
 public:
     virtual ~EngineParts() = default;
 
-    // Path planner and navigation agent on the object
+    // The path planner on the object
     virtual void StartPath(engine::SceneObject& object, engine::Vec3 from, engine::Vec3 to) = 0;
 };
 

@@ -1,11 +1,6 @@
 #include "game/ModuleParts.h"
 
-#include "engine/anim/AnimationController.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/RenderData.h"
 
 namespace {
 

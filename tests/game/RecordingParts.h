@@ -1,7 +1,6 @@
 #pragma once
-// Engine parts for scene tests of the game's components: they remember what the components asked of
-// animation controllers, planners, agents, triggers, effects and renderers, and answer ray casts
-// against boxes the test places. Nothing moves by itself: an agent stays where the test puts it.
+// Engine parts for scene tests of the game's components: they remember every path a character asked
+// for, in order, and plan none, so the real agents get no path and only overlapping ones move.
 
 #include <map>
 #include <optional>
