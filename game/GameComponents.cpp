@@ -17,7 +17,7 @@
 #include "game/player/MovementController.h"
 #include "game/player/TargetPosTag.h"
 #include "game/police/PoliceManController.h"
-#include "game/ui/TapToContinue.h"
+#include "game/ui/GameScreens.h"
 #include "game/visuals/BillBoardController.h"
 #include "game/visuals/BuildingMaterialSetter.h"
 #include "game/visuals/MaterialsSetter.h"
@@ -26,7 +26,6 @@
 #endif
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
-    registry.Add(TapToContinue::Desc());
     registry.Add(ConfigsHandler::Desc());
     registry.Add(InputSystem::Desc());
     registry.Add(MovementController::Desc());
@@ -47,6 +46,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add(BillBoardController::Desc());
     registry.Add(BuildingMaterialSetter::Desc());
     registry.Add(MaterialsSetter::Desc());
+    RegisterGameScreens(registry);
 #if defined(CROWD_GAME_MODULE_PARTS)
     InstallModuleParts();
 #endif

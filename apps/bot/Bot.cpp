@@ -1,5 +1,9 @@
 #include "apps/bot/Bot.h"
 
+#include "engine/core/Screen.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiRaycast.h"
+
 #include <cmath>
 
 #include "engine/core/Geometry.h"
@@ -44,7 +48,21 @@ std::uint64_t Bot::Rng::Next() noexcept {
 
 float Bot::Rng::Unit() noexcept { return static_cast<float>(Next() >> 40) / static_cast<float>(1ull << 24); }
 
-Bot::Bot(std::uint64_t seed) : _rng{seed * 0x2545F4914F6CDD1Dull + 0x1234567ull} {
+namespace {
+
+// The screens a player taps through: the start screen's button and the result screen's button,
+// where a tap would reach them now.
+std::optional<engine::Vec2> ProgressButton(engine::Scene& scene) {
+    std::vector<engine::TappableButton> buttons;
+    engine::TappableButtons(scene, engine::Screen::Width(), engine::Screen::Height(), buttons);
+    for (const engine::TappableButton& b : buttons)
+        if (b.button->Operation == "TapToPlayUI.OnButtonDown" || b.button->Operation == "WinPopUpUI.OnPressButton") return b.at;
+    return std::nullopt;
+}
+
+}  // namespace
+
+Bot::Bot(std::uint64_t seed) : _rng{seed * 0x2545F4914F6CDD1Dull + 0x1234567ull}, _buttons(ProgressButton) {
     _crowdWanted = 9 + static_cast<int>(_rng.Next() % 4);          // 9 to 12: room for an arrest or two
     _dragPixels = 120.0f + static_cast<float>(_rng.Next() % 80);   // well past any dead zone of a level
 }

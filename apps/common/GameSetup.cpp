@@ -8,6 +8,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
+#include "engine/ui/InstallUi.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
 
@@ -20,6 +21,7 @@ void InstallGame(engine::Runtime& runtime) {
     engine::InstallNavigation(runtime.Phases(), runtime.Registry());
     engine::InstallAnimation(runtime.Phases(), runtime.Registry());
     engine::InstallRender(runtime.Phases(), runtime.Registry());
+    engine::InstallUi(runtime.Phases(), runtime.Registry());
     RegisterAllComponents(runtime.Registry());
 }
 
@@ -55,6 +57,14 @@ void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
         throw engine::SceneError(e.what());
     }
     runtime.SetBuildList(std::move(scenes));
+}
+
+bool IsSampleName(const std::string& name) noexcept { return name == "di" || name == "signals" || name == "pool"; }
+
+void LoadSampleBuild(engine::Runtime& runtime, const std::string& contentDir, const std::string& name) {
+    if (!IsSampleName(name))
+        throw engine::SceneError("there is no sample \"" + name + "\"; the samples are di, signals and pool");
+    runtime.SetBuildList({{"sample-" + name, contentDir + "/samples/" + name + ".json", {}}});
 }
 
 }  // namespace app

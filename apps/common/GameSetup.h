@@ -19,5 +19,8 @@ void InstallGame(engine::Runtime& runtime);
 void RegisterAllComponents(engine::ComponentRegistry& registry);
 [[nodiscard]] std::string FindContentDir(const std::string& argv0);
 void LoadBuild(engine::Runtime& runtime, const std::string& contentDir);
+// A sample scene alone (content/samples/NAME.json: di, signals or pool), outside the game's build order.
+void LoadSampleBuild(engine::Runtime& runtime, const std::string& contentDir, const std::string& name);
+[[nodiscard]] bool IsSampleName(const std::string& name) noexcept;
 
 }  // namespace app

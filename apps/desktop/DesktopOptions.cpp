@@ -41,6 +41,7 @@ std::string DesktopUsage() {
            "                     the window keeps the size asked for (or 540x960)\n"
            "  --autoplay         the bot plays through the pointer; --seed N varies its choices (default 1)\n"
            "  --content DIR      the content folder (default: found next to the program or in the source tree)\n"
+           "  --sample NAME      open a sample scene instead of the game: di, signals or pool\n"
            "exit status: 0 after a run, 1 when the window or the screenshot fails, 2 for bad options or a scene that\n"
            "does not load\n";
 }
@@ -71,6 +72,10 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             o.fitToScreen = false;  // the point is in the coordinates of the size asked for
         } else if (a == "--content") {
             o.contentDir = value();
+        } else if (a == "--sample") {
+            o.sample = value();
+            if (o.sample != "di" && o.sample != "signals" && o.sample != "pool")
+                throw DesktopUsageError("--sample must be di, signals or pool, got \"" + o.sample + "\"");
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--seed") {

@@ -30,6 +30,7 @@ struct DesktopOptions {
     bool fitToScreen = true;             // no --size or --hold: made smaller where the screen is smaller
     std::optional<WindowPoint> hold;     // hold the pointer here from the first frame (tests)
     std::string contentDir;              // empty: found from the program's place
+    std::string sample;                  // empty: the game; else a sample scene (di, signals, pool)
     bool autoplay = false;               // the bot plays through the pointer (apps/bot/Bot.h)
     std::uint64_t seed = 1;              // the bot's choices
     bool help = false;

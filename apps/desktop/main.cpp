@@ -21,7 +21,9 @@
 #include "engine/core/Time.h"
 #include "engine/input/backends/glfw/GlfwInput.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/SystemBrowser.h"
 #include "engine/render/backends/gl/GlRenderer.h"
+#include "engine/render/backends/gl/UiRenderer.h"
 #include "engine/scene_io/SceneLoader.h"
 
 namespace {
@@ -44,10 +46,13 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     app::InstallGame(runtime);
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
     input.UpdateScreenSize(runtime.GetScreen());
+    engine::SystemBrowser::SetOpener(engine::SystemBrowser::SpawnXdgOpen);
     engine::GlRenderer renderer;
+    std::unique_ptr<engine::UiRenderer> ui;  // made once the content folder is known
     runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
         renderer.Render(&scene, runtime.GetInput(), size.width, size.height);
+        if (ui) ui->Render(scene, size.width, size.height);
     });
     if (options.hold) {
         // The real cursor goes there too, so the window's own cursor events agree with the script.
@@ -57,8 +62,13 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     }
 
     try {
-        app::LoadBuild(runtime, options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir);
+        const std::string content = options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir;
+        if (options.sample.empty()) app::LoadBuild(runtime, content);
+        else app::LoadSampleBuild(runtime, content, options.sample);
         runtime.LoadSceneNow(0);
+        // A content folder without the UI font (a test's, a look-book's) borrows the game's.
+        ui = std::make_unique<engine::UiRenderer>(std::vector<std::string>{
+            content + "/fonts/DejaVuSans-Bold.ttf", app::FindContentDir(argv0) + "/fonts/DejaVuSans-Bold.ttf"});
     } catch (const engine::SceneError& e) {
         std::cerr << e.what() << "\n";
         return 2;

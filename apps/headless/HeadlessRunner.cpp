@@ -50,6 +50,7 @@ std::string HeadlessUsage() {
            "  --frames N      run N frames (instead of --seconds; at most 5184000, a day at 60 a second)\n"
            "  --dt S          fixed time step in seconds (default 1/60)\n"
            "  --scene INDEX   start from this build index (default 0, the boot scene)\n"
+           "  --sample NAME   run a sample scene instead of the game: di, signals or pool\n"
            "  --seed N        seed of the random source (default 1)\n"
            "  --prefs FILE    keep the preferences store in FILE (default: in memory)\n"
            "  --trace FILE    write the run trace to FILE as JSON lines ('-' for stdout)\n"
@@ -85,6 +86,9 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
         } else if (a == "--dt") {
             o.dt = ParseNumber<float>(a, value());
             if (!(o.dt > 0.0f) || o.dt > 1.0f) throw HeadlessUsageError("--dt must be above 0 and at most 1 second");
+        } else if (a == "--sample") {
+            o.sample = value();
+            if (!IsSampleName(o.sample)) throw HeadlessUsageError("--sample must be di, signals or pool, got \"" + o.sample + "\"");
         } else if (a == "--scene") {
             o.scene = ParseNumber<int>(a, value());
         } else if (a == "--seed") {
@@ -268,7 +272,8 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     std::int64_t ran = 0;
     try {
         const std::string content = options.contentDir.empty() ? FindContentDir(argv0) : options.contentDir;
-        LoadBuild(runtime, content);
+        if (options.sample.empty()) LoadBuild(runtime, content);
+        else LoadSampleBuild(runtime, content, options.sample);
         if (options.scene < 0 || options.scene >= runtime.SceneCount())
             throw HeadlessUsageError("--scene " + std::to_string(options.scene) + " is not in the build list (0 to " +
                                      std::to_string(runtime.SceneCount() - 1) + ")");

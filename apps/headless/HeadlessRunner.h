@@ -34,6 +34,7 @@ struct HeadlessOptions {
     std::optional<double> seconds;
     std::optional<std::int64_t> frames;
     int scene = 0;
+    std::string sample;         // empty: the game's build; else a sample scene (di, signals, pool)
     std::uint64_t seed = 1;
     std::string prefsFile;      // empty: preferences in memory
     std::string traceFile;      // empty: no trace

@@ -1,13 +1,23 @@
 #include "apps/web/WebGame.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "apps/common/GameSetup.h"
 #include "engine/platform/Prefs.h"
+
+// clang-format off
+// The sample the page asks for with ?sample=NAME, or "" for the game (freed by the caller).
+EM_JS(char*, crowd_sample_name, (), {
+    var m = /[?&]sample=([^&#]*)/.exec(location.search);
+    return stringToNewUTF8(m ? decodeURIComponent(m[1]) : "");
+});
+// clang-format on
 
 namespace app {
 namespace {
@@ -21,13 +31,22 @@ engine::RuntimeOptions BrowserOptions() {
 }  // namespace
 
 WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
-    : _canvas(canvasSelector), _runtime(BrowserOptions()), _input(_canvas, _runtime.GetInput()), _driver(_runtime) {
+    : _canvas(canvasSelector),
+      _runtime(BrowserOptions()),
+      _input(_canvas, _runtime.GetInput()),
+      _ui({contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"}),
+      _driver(_runtime) {
     InstallGame(_runtime);
     _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene& scene) {
         _renderer.Render(&scene, _runtime.GetInput(), _stats.width, _stats.height);
+        _ui.Render(scene, _stats.width, _stats.height);
     });
     FitCanvas();
-    LoadBuild(_runtime, contentDir);
+    char* sample = crowd_sample_name();
+    const std::string sampleName = sample ? sample : "";
+    std::free(sample);
+    if (sampleName.empty()) LoadBuild(_runtime, contentDir);
+    else LoadSampleBuild(_runtime, contentDir, sampleName);
     _runtime.LoadSceneNow(0);
 }
 
@@ -62,8 +81,14 @@ bool WebGame::Frame(double nowMilliseconds) {
     _stats.instances = _renderer.LastDrawList().LastStats().instances;
 
     if (_driver.Running()) return true;
-    _driver.Finish();
+    QuitNow();
     return false;
+}
+
+void WebGame::QuitNow() {
+    if (_quit) return;
+    _quit = true;
+    _driver.Finish();
 }
 
 std::string WebGame::SceneName() const { return _runtime.HasScene() ? _runtime.ActiveScene().Name() : std::string(); }

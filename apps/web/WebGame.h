@@ -14,6 +14,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/input/backends/web/WebInput.h"
 #include "engine/render/backends/gl/GlRenderer.h"
+#include "engine/render/backends/gl/UiRenderer.h"
 
 namespace app {
 
@@ -33,6 +34,8 @@ public:
     WebGame& operator=(const WebGame&) = delete;
 
     [[nodiscard]] bool Frame(double nowMilliseconds);
+    void QuitNow();  // the application-quit steps, once (the page is going away)
+    [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
     void Resume() noexcept { _driver.Resume(); }
     [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
     [[nodiscard]] std::string SceneName() const;  // empty before the first scene
@@ -45,8 +48,10 @@ private:
     engine::Runtime _runtime;
     engine::WebInput _input;
     engine::GlRenderer _renderer;
+    engine::UiRenderer _ui;
     FrameDriver _driver;
     WebStats _stats;
+    bool _quit = false;
 };
 
 }  // namespace app

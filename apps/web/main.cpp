@@ -75,6 +75,13 @@ EM_JS(void, crowd_install_state_hook, (), {
         };
     };
 });
+// The page going away (closed, reloaded, navigated from, or frozen in the back-forward cache) is
+// the application's quit: the quit steps run then. A page brought back from that cache has quit,
+// so it starts afresh.
+EM_JS(void, crowd_install_pagehide, (), {
+    window.addEventListener("pagehide", function() { _crowd_quit(); });
+    window.addEventListener("pageshow", function(e) { if (e.persisted) location.reload(); });
+});
 // clang-format on
 
 namespace {
@@ -152,6 +159,16 @@ EMSCRIPTEN_KEEPALIVE void crowd_start() {
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) FollowVisibility(visibility.hidden != EM_FALSE);
 }
 
+EMSCRIPTEN_KEEPALIVE void crowd_quit() {
+    if (!g_game || g_game->HasQuit()) return;
+    try {
+        g_game->QuitNow();
+    } catch (const std::exception& e) {
+        g_error = e.what();
+    }
+    StopLoop();
+}
+
 EMSCRIPTEN_KEEPALIVE double crowd_state_frames() { return g_game ? static_cast<double>(g_game->Stats().frames) : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_pointer_held() { return g_game && g_game->Stats().pointerHeld ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE float crowd_state_pointer_x() { return g_game ? g_game->Stats().pointerX : 0; }
@@ -175,6 +192,7 @@ EMSCRIPTEN_KEEPALIVE int crowd_state_paused() { return g_paused ? 1 : 0; }
 
 int main() {
     crowd_install_state_hook();
+    crowd_install_pagehide();
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;

@@ -215,11 +215,33 @@ describe('the web build in Chromium', () => {
       await tab.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex >= 1);
       const stored = JSON.parse(await tab.evaluate(() => localStorage.getItem('crowd-prefs')));
       assert.equal(typeof stored.ints.CurrentScene, 'number', 'the level reached is not stored');
-      await tab.evaluate((level) => {
+      // Written as the reloaded page starts: the page going away runs the game's quit steps, which
+      // store the game's own preferences over anything written beside it while it ran.
+      await tab.addInitScript((level) => {
         localStorage.setItem('crowd-prefs', JSON.stringify({ ints: { CurrentScene: level }, floats: {} }));
       }, lastLevel);
       await tab.reload();
       await tab.waitForFunction((level) => typeof window.crowdState === 'function' && window.crowdState().sceneIndex === level, lastLevel);
+    } finally {
+      await visitor.close();
+    }
+  });
+
+  test('a tap on the start screen starts play, and the page going away shows it again next time', async () => {
+    const visitor = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
+    try {
+      const tab = await visitor.newPage();
+      const game = () => tab.evaluate(() => JSON.parse(localStorage.getItem('crowd-prefs') || '{}').ints?.Game);
+      await tab.goto(server.address);
+      await tab.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex >= 1 &&
+                                      window.crowdState().frames > 10);
+      assert.equal(await game(), undefined, 'a first visit has no start-screen flag');
+      await tab.touchscreen.tap(kViewport.width / 2, kViewport.height / 2);
+      await tab.waitForFunction(() => JSON.parse(localStorage.getItem('crowd-prefs') || '{}').ints?.Game === 0);
+      // The page going away runs the quit steps, which store 1: the next visit waits on the start screen.
+      await tab.reload();
+      await tab.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex >= 1);
+      assert.equal(await game(), 1);
     } finally {
       await visitor.close();
     }

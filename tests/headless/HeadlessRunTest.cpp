@@ -142,12 +142,13 @@ TEST_F(Headless, BootForwardsToTheStoredLevel) {
     }
 }
 
-// Levels that a tap ends as won, so that a run moves through the build list on taps alone.
-const std::string kTapLevels = CROWD_SOURCE_DIR "/tests/headless/fixtures/progression";
+// Levels whose result screen is up from the start (a whole-screen button to the next level), so
+// that taps alone walk the build.
+const std::string kResultScreens = std::string(CROWD_SOURCE_DIR) + "/tests/headless/fixtures/resultscreens";
 
 TEST_F(Headless, LevelsFollowInOrderThenReplayAtRandom) {
     Script(TapsEvery(20, 20, 12));
-    const RunResult r = RunWith({"--frames", "260", "--seed", "7"}, kTapLevels);
+    const RunResult r = RunWith({"--frames", "260", "--seed", "7"}, kResultScreens);
     ASSERT_EQ(r.status, 0);
     const auto scenes = r.ScenesLoaded();
     ASSERT_EQ(scenes.size(), 14u);
@@ -163,9 +164,9 @@ TEST_F(Headless, LevelsFollowInOrderThenReplayAtRandom) {
 
 TEST_F(Headless, TheSameOptionsGiveTheSameTraceByteForByte) {
     Script(TapsEvery(15, 25, 6));
-    const RunResult a = RunWith({"--seconds", "3", "--seed", "42"}, kTapLevels);
+    const RunResult a = RunWith({"--seconds", "3", "--seed", "42"}, kResultScreens);
     fs::remove(dir / "prefs.json");
-    const RunResult b = RunWith({"--seconds", "3", "--seed", "42"}, kTapLevels);
+    const RunResult b = RunWith({"--seconds", "3", "--seed", "42"}, kResultScreens);
     ASSERT_EQ(a.status, 0);
     EXPECT_GE(a.ScenesLoaded().size(), 5u);  // the taps moved it through several levels
     EXPECT_EQ(a.traceText, b.traceText);
@@ -181,7 +182,7 @@ TEST_F(Headless, RefusedScenesAndBuildsEndTheRunWithStatusTwo) {
         const char* expected;  // in the end event's error
     };
     for (const Case& c : {Case{"broken", "level1.json: broken JSON at line 2"},
-                          Case{"badfield", "component \"TapToContinue\" (id 5), field \"Speed\": unknown field"},
+                          Case{"badfield", "component \"TapToPlayUI\" (id 5), field \"Speed\": unknown field"},
                           Case{"nolevels", "no level scene"}}) {
         SCOPED_TRACE(c.fixture);
         const RunResult r = RunWith({"--frames", "20"}, std::string(CROWD_SOURCE_DIR) + "/tests/headless/fixtures/" + c.fixture);

@@ -1,0 +1,33 @@
+#include "engine/platform/Vibration.h"
+
+#include "engine/core/Log.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+// clang-format off
+EM_JS(int, crowd_vibrate, (int milliseconds), {
+    if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") return 0;
+    return navigator.vibrate(milliseconds) ? 1 : 0;
+});
+// clang-format on
+#endif
+
+namespace engine {
+namespace {
+
+constexpr int kPulseMilliseconds = 20;
+int g_pulses = 0;
+
+}  // namespace
+
+void Vibration::ShortPulse() {
+    ++g_pulses;
+#ifdef __EMSCRIPTEN__
+    if (crowd_vibrate(kPulseMilliseconds)) return;
+#endif
+    Log::Info("vibration: short pulse (" + std::to_string(kPulseMilliseconds) + " ms)");
+}
+
+int Vibration::Pulses() noexcept { return g_pulses; }
+
+}  // namespace engine

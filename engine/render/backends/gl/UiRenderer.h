@@ -1,0 +1,49 @@
+#pragma once
+// Draws a scene's UI over the frame (after the 3-D pass), on OpenGL ES 3.0 / WebGL2: rounded
+// shapes, coins and gears as distance functions in one shader, text from the glyph atlas's
+// distance fields, one vertex buffer and one draw call per frame.
+//
+//   UiRenderer(fontPaths)  compiles its shader (std::runtime_error when it fails) and loads the UI
+//                          font from the first of the paths that holds one; with none, it warns
+//                          once and draws the UI without its text
+//   Render(scene, w, h)    draws the scene's canvases into the current framebuffer of w × h pixels
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/UiDrawList.h"
+
+namespace engine {
+
+class Scene;
+
+class UiRenderer {
+public:
+    explicit UiRenderer(const std::vector<std::string>& fontPaths);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    void Render(Scene& scene, int width, int height);
+
+private:
+    struct Vertex {
+        float x, y;        // screen pixels
+        float lx, ly;      // from the quad's centre, pixels
+        float hw, hh;      // half size, pixels
+        float r, g, b, a;
+        float radius, shape;
+        float u, v;
+    };
+    void Upload();
+
+    std::unique_ptr<GlyphAtlas> _atlas;  // empty: no font, no text
+    std::vector<UiQuad> _quads;
+    std::vector<Vertex> _vertices;
+    unsigned _program = 0, _vertexArray = 0, _buffer = 0, _texture = 0;
+    int _viewportLocation = -1, _atlasLocation = -1;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// The public operations that buttons may call by name, listed per component class:
+//   UiOperations::Add<TapToPlayUI>("OnButtonDown", &TapToPlayUI::OnButtonDown);
+// A class's operations include those of its bases (by their class descriptions).
+//
+//   Add<C>(name, &C::Op)     lists an operation without arguments of class C
+//   Find(desc, name)         the operation for a class (or a base), or nullptr
+//   Names(desc)              the operations a class offers, for error messages
+//   Resolve(target, spec)    "Class.Op" or "Op" against a component: the operation, or nullptr
+//                            with `error` saying why
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/scene_io/ClassDesc.h"
+
+namespace engine {
+
+using UiOperation = std::function<void(Component&)>;
+
+class UiOperations {
+public:
+    template <class C>
+    static void Add(std::string name, void (C::*op)()) {
+        AddFor(C::Desc().Name(), std::move(name), [op](Component& c) { (static_cast<C&>(c).*op)(); });
+    }
+    static void AddFor(const std::string& className, std::string name, UiOperation op);
+
+    [[nodiscard]] static const UiOperation* Find(const ClassDesc& desc, std::string_view name);
+    [[nodiscard]] static std::vector<std::string> Names(const ClassDesc& desc);
+    [[nodiscard]] static const UiOperation* Resolve(const Component& target, std::string_view spec, std::string& error);
+};
+
+}  // namespace engine

@@ -1,0 +1,11 @@
+#pragma once
+// The level's screens in the component registry, and the operations their buttons call by name.
+//
+//   RegisterGameScreens   TapToPlayUI, CoinBarUI, UserInterfaceManager, WinPopUpUI, SliderUIController
+//                         and the operations TapToPlayUI.OnButtonDown and WinPopUpUI.OnPressButton
+
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterGameScreens(engine::ComponentRegistry& registry);

@@ -1,0 +1,18 @@
+#pragma once
+// Hides the result screen from the level's first frame and shows it on OnWin.
+
+#include "engine/scene_io/ClassDesc.h"
+#include "engine/ui/Canvas.h"
+#include "game/camera/OnWin.h"
+#include "template/di/InjectedMono.h"
+
+class UserInterfaceManager : public Template::Scripts::DI::InjectedMono {
+public:
+    static const engine::ClassDesc& Desc();
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+
+    void OnFirstFrame() override;
+    void EnablePopUpOnWin(OnWin win);
+
+    engine::Ref<engine::Canvas> _winPopUp;
+};

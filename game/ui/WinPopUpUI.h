@@ -1,0 +1,30 @@
+#pragma once
+// The result screen: on each activation it counts a coin award up on its label (50 steps of 10,
+// one every 0.01 s of scaled time, the first at once), then fires OnRefreshCoins with the award;
+// its button goes on to the next level.
+//
+//   OnActivation    starts AnimateCoins, then shows "LEVEL " and the scene's build index
+//   AnimateCoins    the count-up routine
+//   OnPressButton   bound to the result button: LoadNextScene(true) on the scene progression
+
+#include "engine/core/Routine.h"
+#include "engine/scene_io/ClassDesc.h"
+#include "engine/ui/Label.h"
+#include "template/di/InjectedMono.h"
+
+class WinPopUpUI : public Template::Scripts::DI::InjectedMono {
+public:
+    static const engine::ClassDesc& Desc();
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+
+    static constexpr int kStep = 10;
+    static constexpr int kSteps = 50;
+    static constexpr float kPause = 0.01f;
+
+    void OnActivation() override;
+    engine::Routine AnimateCoins();
+    void OnPressButton();
+
+    engine::Ref<engine::Label> _coinsText;
+    engine::Ref<engine::Label> _level;
+};

@@ -1,0 +1,15 @@
+#pragma once
+// A development marker without behaviour: it marks a scene used to take screenshots by hand; placing it on an object changes nothing.
+
+#include "engine/core/Component.h"
+#include "engine/scene_io/ClassDesc.h"
+
+namespace Template::Scripts::Utils {
+
+class CaptureScreenShot : public engine::Component {
+public:
+    static const engine::ClassDesc& Desc();
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+};
+
+}  // namespace Template::Scripts::Utils

@@ -1,0 +1,54 @@
+#pragma once
+// The settings panel: opened and closed by the settings button, switches haptics on and off (the
+// integer "Haptic" in the preferences store: any value but 0 is on, absent is off), opens the
+// privacy policy in the system browser, and closes itself when a pointer release lands outside
+// every UI element.
+//
+//   OnCreation        closes the panel and shows the haptics icon that fits
+//   OnLateFrame       the outside-tap check, only while open and only on a release
+//   OpenView          bound to the settings button: toggles the panel
+//   CloseView         closes it
+//   UpdateView        shows _hapticOn or _hapticOff after IsHaptic
+//   OnEnableHaptic / OnDisableHaptic   bound to the panel's two haptics buttons
+//   OpenPrivacyPolicy bound to the privacy button: opens _url (only http and https addresses)
+//   IsHaptic / SetIsHaptic   the stored switch
+//   HapticId          "Haptic"
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene_io/ClassDesc.h"
+
+namespace Template::Scripts::Utils {
+
+class SettingsHandler : public engine::Component {
+public:
+    static const engine::ClassDesc& Desc();
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+
+    static inline const std::string HapticId = "Haptic";
+    [[nodiscard]] static bool IsHaptic();
+    static void SetIsHaptic(bool value);
+
+    void OnCreation() override;
+    void OnLateFrame() override;
+    void OpenView();
+    void CloseView();
+    void UpdateView();
+    void OnEnableHaptic();
+    void OnDisableHaptic();
+    void OpenPrivacyPolicy();
+
+    [[nodiscard]] bool IsOpen() const noexcept { return _isOpen; }
+
+    std::string _url;
+    engine::Ref<engine::SceneObject> _view;
+    engine::Ref<engine::SceneObject> _hapticOn;
+    engine::Ref<engine::SceneObject> _hapticOff;
+
+private:
+    bool _isOpen = false;
+};
+
+}  // namespace Template::Scripts::Utils

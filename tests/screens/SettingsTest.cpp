@@ -1,0 +1,166 @@
+// The settings panel: toggled by its button, closed by a release outside every UI element (and
+// only then), the haptics switch kept in the preferences store, and the privacy address opened
+// only when it is a plain web address.
+#include "engine/platform/SystemBrowser.h"
+#include "engine/platform/Vibration.h"
+#include "engine/ui/UiOperations.h"
+#include "tests/screens/ScreensFixture.h"
+#include "template/FrameworkComponents.h"
+#include "template/utils/settings/HapticHandler.h"
+#include "template/utils/settings/SettingsHandler.h"
+#include "template/utils/settings/UiHelper.h"
+
+using namespace screens_test;
+using Template::Scripts::Utils::SettingsHandler;
+
+namespace {
+
+class Settings : public ScreensTest {
+protected:
+    void Build() {
+        f.Build({testing_support::CodeScene("settings", [this](engine::Scene& s) {
+            auto& canvas = s.CreateObject("SettingsCanvas");
+            canvas.AddComponent<engine::Canvas>();
+            auto& view = Rect(s, &canvas, "Panel", {0, 0}, {600, 600});
+            view.AddComponent<engine::Image>();
+            auto& on = Rect(s, &view, "HapticOn", {0, 100}, {400, 100});
+            auto& off = Rect(s, &view, "HapticOff", {0, 100}, {400, 100});
+            // An element of another canvas, outside the panel.
+            auto& hud = s.CreateObject("Hud");
+            hud.AddComponent<engine::Canvas>();
+            Rect(s, &hud, "CoinBar", {400, 800}, {200, 100}).AddComponent<engine::Image>();
+            handler = std::make_shared<SettingsHandler>();
+            handler->_view = view.Self();
+            handler->_hapticOn = on.Self();
+            handler->_hapticOff = off.Self();
+            handler->_url = url;
+            canvas.Attach(handler);
+            openButton = AddButton(s, &canvas, "SettingsButton", {-400, 800}, {150, 150}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OpenView");
+            AddButton(s, &on, "Disable", {0, 0}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OnDisableHaptic");
+            AddButton(s, &off, "Enable", {0, 0}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OnEnableHaptic");
+            AddButton(s, &view, "Privacy", {0, -200}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OpenPrivacyPolicy");
+        })});
+        f.Load(0);
+    }
+    bool Shown(const engine::Ref<engine::SceneObject>& o) { return o->ActiveSelf(); }
+
+    std::shared_ptr<SettingsHandler> handler;
+    engine::Ref<engine::Button> openButton;
+    std::string url = "https://www.example.com/privacy-policy";
+    static constexpr engine::Vec2 kSettingsButton{140, 1760}, kToggle{540, 1060}, kPrivacy{540, 760}, kPanel{540, 900},
+        kCoinBar{940, 1760}, kOutside{540, 200};
+};
+
+TEST_F(Settings, FirstLaunchShowsHapticsOffAndAClosedPanel) {
+    Build();
+    EXPECT_FALSE(SettingsHandler::IsHaptic());
+    EXPECT_FALSE(engine::Prefs::HasKey("Haptic"));
+    EXPECT_FALSE(handler->IsOpen());
+    EXPECT_FALSE(Shown(handler->_view));
+    EXPECT_TRUE(Shown(handler->_hapticOff));
+    EXPECT_FALSE(Shown(handler->_hapticOn));
+}
+
+TEST_F(Settings, AReleaseOutsideEveryUiElementClosesTheOpenPanel) {
+    Build();
+    Tap(kSettingsButton);
+    ASSERT_TRUE(handler->IsOpen());
+    Tap(kPanel);  // inside the panel
+    EXPECT_TRUE(handler->IsOpen());
+    Tap(kCoinBar);  // on another canvas's element, outside the panel
+    EXPECT_TRUE(handler->IsOpen());
+    Tap(kOutside);
+    EXPECT_FALSE(handler->IsOpen());
+    EXPECT_FALSE(Shown(handler->_view));
+    // The settings button on an open panel closes it.
+    Tap(kSettingsButton);
+    Tap(kSettingsButton);
+    EXPECT_FALSE(handler->IsOpen());
+}
+
+TEST_F(Settings, TheHapticsSwitchPersistsAndItsIconFollowsOnTheSameRelease) {
+    Build();
+    Tap(kSettingsButton);
+    Tap(kToggle);  // "off" is shown: enables
+    EXPECT_TRUE(SettingsHandler::IsHaptic());
+    EXPECT_EQ(engine::Prefs::GetInt("Haptic", -1), 1);
+    EXPECT_TRUE(Shown(handler->_hapticOn));
+    EXPECT_FALSE(Shown(handler->_hapticOff));
+    const int pulses = engine::Vibration::Pulses();
+    Template::Scripts::Utils::HapticHandler::SmallHaptic();
+    EXPECT_EQ(engine::Vibration::Pulses(), pulses + 1);
+    Tap(kToggle);  // "on" is shown: disables
+    EXPECT_EQ(engine::Prefs::GetInt("Haptic", -1), 0);
+    EXPECT_TRUE(Shown(handler->_hapticOff));
+    Template::Scripts::Utils::HapticHandler::SmallHaptic();
+    EXPECT_EQ(engine::Vibration::Pulses(), pulses + 1) << "haptics off: no pulse";
+    // While closed, releases are not looked at and the icons are not refreshed.
+    Tap(kOutside);
+    engine::Prefs::SetInt("Haptic", 5);
+    Tap(kOutside);
+    EXPECT_TRUE(Shown(handler->_hapticOff));
+    EXPECT_TRUE(SettingsHandler::IsHaptic()) << "any value but 0 is on";
+}
+
+TEST_F(Settings, ThePrivacyButtonOpensTheAuthoredAddress) {
+    std::vector<std::string> opened;
+    engine::SystemBrowser::SetOpener([&](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    });
+    Build();
+    Tap(kSettingsButton);
+    Tap(kPrivacy);
+    engine::SystemBrowser::SetOpener({});
+    EXPECT_EQ(opened, std::vector<std::string>{url});
+    EXPECT_TRUE(handler->IsOpen()) << "a release on the panel leaves it open";
+}
+
+TEST_F(Settings, AnAuthoredAddressThatIsNoPlainWebAddressIsRefused) {
+    std::vector<std::string> opened;
+    engine::SystemBrowser::SetOpener([&](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    });
+    url = "javascript:alert(1)";
+    Build();
+    Tap(kSettingsButton);
+    Tap(kPrivacy);
+    engine::SystemBrowser::SetOpener({});
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Warning, "refused to open \"javascript:alert(1)\""));
+}
+
+TEST(SystemBrowserAddress, OnlyPlainHttpAndHttpsAddressesAreOpened) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://www.example.com/privacy-policy", true},
+        {"http://example.com", true},
+        {"HTTPS://Example.com/a?b=c#d", true},
+        {"https://example.com/caf%C3%A9", true},
+        {"https://[::1]:8080/x", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"data:text/html,hi", false},
+        {"ftp://example.com", false},
+        {"https://example.com/a b", false},
+        {"https://example.com/;rm -rf ~", false},
+        {"https://example.com/$(reboot)", false},
+        {"https://example.com/`id`", false},
+        {"https://example.com/a|b", false},
+        {"https://example.com/a&b", false},
+        {"https://example.com/\"x\"", false},
+        {"https://example.com/'x'", false},
+        {"https://example.com/\nx", false},
+        {"https://example.com/%zz", false},
+        {"https://example.com/\xC3\xA9", false},
+        {"https://", false},
+        {"https:///path", false},
+        {"https://--help", false},
+        {"", false},
+        {"example.com", false},
+    };
+    for (const auto& [url, ok] : cases) EXPECT_EQ(engine::SystemBrowser::CheckWebAddress(url).empty(), ok) << url;
+    EXPECT_FALSE(engine::SystemBrowser::CheckWebAddress(std::string(3000, 'a').insert(0, "https://")).empty());
+}
+
+}  // namespace
