@@ -1,22 +1,11 @@
 #pragma once
-// The engine facilities the game's components drive: animation controllers, path planners and
-// navigation agents, trigger volumes and ray casts, particle effects, renderers and materials.
+// Path requests of the game's characters. They go through this one table, so that scene tests can
+// tell every request a character made, in order, even several in one decision tick. The app installs
+// the implementation on the path planner (InstallModuleParts, ModuleParts.cpp); tests install one
+// that records what was asked. Everything else (animation, agents, physics, effects, renderers) the
+// components reach directly.
 //
-// The components reach them through this one table rather than through the module classes, so that
-// their decisions (phase flags, timers, tick order) are the same code whichever implementation
-// stands behind it. The app installs the implementation on the engine modules (InstallModuleParts,
-// ModuleParts.cpp); tests install one that records what was asked.
-//
-//   SetBool / PlayState / EnableAnimator     the object's animation controller
 //   StartPath                                the object's path planner; the new path replaces the agent's
-//   SetMaxSpeed / SetMaxAcceleration / SetCanMove   the object's navigation agent
-//   SetTriggerEnabled                        the object's colliders on or off
-//   Raycast                                  first hit point of a ray of unlimited length on a layer mask
-//   PlayEffect                               the particle effect on the object, where the object stands
-//   Renderers                                the renderers of the object (and of its active children)
-//   SetMaterial / SetOverride / SetOwnMainTexture   a renderer's material, its shader parameter overrides,
-//                                            the main picture of its own copy of the material
-//   SetMainColor                             the main colour of a shared material, by name
 //
 // Parts() throws PartsMissing when nothing is installed: a game component's lifecycle step then fails
 // with that message, logged with the component's class, instead of acting on half a world.
@@ -37,31 +26,8 @@ class EngineParts {
 public:
     virtual ~EngineParts() = default;
 
-    // Animation controller on the object (nothing happens when it has none)
-    virtual void SetBool(engine::SceneObject& object, std::string_view name, bool value) = 0;
-    virtual void PlayState(engine::SceneObject& object, std::string_view state) = 0;
-    virtual void EnableAnimator(engine::SceneObject& object) = 0;
-
-    // Path planner and navigation agent on the object
+    // The path planner on the object
     virtual void StartPath(engine::SceneObject& object, engine::Vec3 from, engine::Vec3 to) = 0;
-    virtual void SetMaxSpeed(engine::SceneObject& object, float speed) = 0;
-    virtual void SetMaxAcceleration(engine::SceneObject& object, float acceleration) = 0;
-    virtual void SetCanMove(engine::SceneObject& object, bool canMove) = 0;
-
-    // Physics
-    virtual void SetTriggerEnabled(engine::SceneObject& object, bool enabled) = 0;
-    [[nodiscard]] virtual std::optional<engine::Vec3> Raycast(engine::Scene& scene, const engine::Ray& ray,
-                                                              std::uint32_t layerMask) = 0;
-
-    // Render data
-    virtual void PlayEffect(engine::SceneObject& effect) = 0;
-    [[nodiscard]] virtual std::vector<engine::Ref<engine::Component>> Renderers(engine::SceneObject& object,
-                                                                                bool withActiveChildren) = 0;
-    virtual void SetMaterial(engine::Component& renderer, const std::string& material) = 0;
-    virtual void SetOverride(engine::Component& renderer, std::string_view name, float value) = 0;
-    virtual void SetOverride(engine::Component& renderer, std::string_view name, engine::Color value) = 0;
-    virtual void SetOwnMainTexture(engine::Component& renderer, const std::string& texture) = 0;
-    virtual void SetMainColor(const std::string& material, engine::Color color) = 0;
 };
 
 class PartsMissing : public std::logic_error {

@@ -1,95 +1,15 @@
 #include "game/ModuleParts.h"
 
-#include "engine/anim/AnimationController.h"
-#include "engine/core/Log.h"
-#include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/RenderData.h"
 
 namespace {
 
 class ModuleParts final : public EngineParts {
 public:
-    void SetBool(engine::SceneObject& object, std::string_view name, bool value) override {
-        if (auto a = object.GetComponent<engine::AnimationController>()) a->SetBool(name, value);
-    }
-    void PlayState(engine::SceneObject& object, std::string_view state) override {
-        if (auto a = object.GetComponent<engine::AnimationController>()) a->Play(state);
-    }
-    void EnableAnimator(engine::SceneObject& object) override {
-        if (auto a = object.GetComponent<engine::AnimationController>()) a->SetEnabled(true);
-    }
-
     void StartPath(engine::SceneObject& object, engine::Vec3 from, engine::Vec3 to) override {
         // The completion callback does nothing: the agent on the object follows the new path.
         if (auto p = object.GetComponent<engine::PathPlanner>()) p->StartPath(from, to, {});
     }
-    void SetMaxSpeed(engine::SceneObject& object, float speed) override {
-        if (auto a = object.GetComponent<engine::NavigationAgent>()) a->MaxSpeed = speed;
-    }
-    void SetMaxAcceleration(engine::SceneObject& object, float acceleration) override {
-        if (auto a = object.GetComponent<engine::NavigationAgent>()) a->MaxAcceleration = acceleration;
-    }
-    void SetCanMove(engine::SceneObject& object, bool canMove) override {
-        if (auto a = object.GetComponent<engine::NavigationAgent>()) a->CanMove = canMove;
-    }
-
-    void SetTriggerEnabled(engine::SceneObject& object, bool enabled) override {
-        for (auto& c : object.GetComponents<engine::Collider>())
-            if (c->IsTrigger) c->SetEnabled(enabled);
-    }
-    std::optional<engine::Vec3> Raycast(engine::Scene& scene, const engine::Ray& ray, std::uint32_t layerMask) override {
-        engine::RaycastHit hit;
-        if (!engine::Raycast(scene, ray, hit, engine::kInfinity, layerMask)) return std::nullopt;
-        return hit.point;
-    }
-
-    void PlayEffect(engine::SceneObject& effect) override {
-        if (auto p = effect.GetComponent<engine::ParticleEffect>()) p->Play();
-    }
-    std::vector<engine::Ref<engine::Component>> Renderers(engine::SceneObject& object, bool withActiveChildren) override {
-        std::vector<engine::Ref<engine::Component>> out;
-        auto found = withActiveChildren ? object.GetComponentsInChildren<engine::Renderer>(false)
-                                        : object.GetComponents<engine::Renderer>();
-        for (auto& r : found) out.emplace_back(r);
-        return out;
-    }
-    void SetMaterial(engine::Component& renderer, const std::string& material) override {
-        auto* r = dynamic_cast<engine::Renderer*>(&renderer);
-        if (!r) return;
-        if (auto m = Named(material)) r->SetSharedMaterial(std::move(m));
-    }
-    void SetOverride(engine::Component& renderer, std::string_view name, float value) override {
-        if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) {
-            r->GetPropertyBlock(_block);
-            _block.SetFloat(name, value);
-            r->SetPropertyBlock(_block);
-        }
-    }
-    void SetOverride(engine::Component& renderer, std::string_view name, engine::Color value) override {
-        if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) {
-            r->GetPropertyBlock(_block);
-            _block.SetColor(name, value);
-            r->SetPropertyBlock(_block);
-        }
-    }
-    void SetOwnMainTexture(engine::Component& renderer, const std::string& texture) override {
-        if (auto* r = dynamic_cast<engine::Renderer*>(&renderer)) r->OwnMaterial().MainTexture = texture;
-    }
-    void SetMainColor(const std::string& material, engine::Color color) override {
-        if (auto m = Named(material)) m->MainColor = color;
-    }
-
-private:
-    // The shared material of that name; an unknown name is reported and leaves the renderer as it is.
-    static std::shared_ptr<engine::Material> Named(const std::string& name) {
-        auto m = engine::MaterialLibrary::Shared().Get(name);
-        if (!m) engine::Log::Error("no material named \"" + name + "\"");
-        return m;
-    }
-
-    engine::MaterialPropertyBlock _block;  // reused for every read-modify-write of an override set
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
-#include "game/EngineParts.h"
+#include "engine/physics/Physics.h"
 #include "game/camera/OnCameraIsOnStart.h"
 #include "game/camera/OnWin.h"
 #include "game/config/ConfigsHandler.h"
@@ -43,8 +43,18 @@ void CameraController::OnFirstFrame() {
     StartRoutine(MoveCameraToCharacter());
 }
 
+namespace {
+
+// The rig's trigger volumes are off while it flies, so that buildings it passes stay as they are.
+void SetTriggersEnabled(engine::SceneObject& rig, bool enabled) {
+    for (auto& c : rig.GetComponents<engine::Collider>())
+        if (c->IsTrigger) c->SetEnabled(enabled);
+}
+
+}  // namespace
+
 engine::Routine CameraController::MoveCameraToCharacter() {
-    Parts().SetTriggerEnabled(Owner(), false);
+    SetTriggersEnabled(Owner(), false);
     auto& transform = GetTransform();
     while (engine::Distance(transform.Position(), _startPosition) >= kStartArrival) {
         const engine::Vec3 direction = (_startPosition - transform.Position()).Normalized();
@@ -53,7 +63,7 @@ engine::Routine CameraController::MoveCameraToCharacter() {
     }
     _canMove = true;
     _signalBus->Fire(OnCameraIsOnStart{});
-    Parts().SetTriggerEnabled(Owner(), true);
+    SetTriggersEnabled(Owner(), true);
 }
 
 void CameraController::OnLateFrame() {
@@ -81,7 +91,7 @@ void CameraController::AnimateCameraOnFinish(::AnimateCameraOnFinish) {
     auto finish = GetScene().Find<FinishTriggerController>();
     lookAtPos = finish ? finish->Owner().Self() : engine::Ref<engine::SceneObject>();
     _mainCharacter.Reset();
-    Parts().SetTriggerEnabled(Owner(), false);
+    SetTriggersEnabled(Owner(), false);
     if (_setter) _setter->MakeNormal();
     if (_animFinalPos.size() < 2 || !_animFinalPos[1]) {
         // The won level still ends with its result screen; only the flight is missing.

@@ -1,6 +1,5 @@
 #include "game/neutrals/NeutralAI.h"
 
-#include "game/EngineParts.h"
 
 const engine::ClassDesc& NeutralAI::Desc() {
     static const engine::ClassDesc desc =
@@ -9,8 +8,9 @@ const engine::ClassDesc& NeutralAI::Desc() {
 }
 
 void NeutralAI::OnFirstFrame() {
-    auto& parts = Parts();
-    parts.SetBool(Owner(), "Walk", false);
-    parts.SetBool(Owner(), "Run", false);
-    parts.SetBool(Owner(), "Hold", true);
+    _animator = GetComponent<engine::AnimationController>();
+    if (!_animator) return;
+    _animator->SetBool("Walk", false);
+    _animator->SetBool("Run", false);
+    _animator->SetBool("Hold", true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A character that only stands, holding its sign.
 
+#include "engine/anim/AnimationController.h"
 #include "engine/scene_io/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
@@ -10,4 +11,7 @@ public:
     const engine::ClassDesc& GetDesc() const override { return Desc(); }
 
     void OnFirstFrame() override;
+
+private:
+    engine::Ref<engine::AnimationController> _animator;  // the object's own, looked up on its first frame
 };

@@ -4,6 +4,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene_io/Instantiate.h"
 #include "game/EngineParts.h"
 #include "game/config/ConfigsHandler.h"
@@ -40,15 +42,16 @@ const engine::ClassDesc& NeutralAIController::Desc() {
 }
 
 void NeutralAIController::OnFirstFrame() {
+    _animator = GetComponent<engine::AnimationController>();
+    _navAgent = GetComponent<engine::NavigationAgent>();
     _neutralsConfig = _configsHandler->NeutralsConfig();
     _signalBus->Sub<OnFinishLevel>(this, &NeutralAIController::OnLevelFinish);
     _crowdTargetController = GetScene().Find<CrowdTargetController>();
     _startingPos = GetTransform().Position();
     Owner().SetTag("StayingCharacter");
-    auto& parts = Parts();
-    parts.SetMaxSpeed(Owner(), _neutralsConfig->CharacterNeutralSpeed);
+    if (_navAgent) _navAgent->MaxSpeed = _neutralsConfig->CharacterNeutralSpeed;
     _signalBus->Sub<OnDestroyPoliceCarAndPoliceMan>(this, &NeutralAIController::DestroyCarAndPoliceMan);
-    parts.SetBool(Owner(), "Walk", true);
+    SetBool("Walk", true);
     SetBillboardActive(false);
     sprite = GetScene().Find<FillSpriteTag>();
     _howToAnimate = engine::Random::Range(0, 2) == 1;
@@ -72,19 +75,17 @@ void NeutralAIController::SetBillboardActive(bool active) {
 }
 
 void NeutralAIController::Tick() {
-    auto& parts = Parts();
-    auto& self = Owner();
     const engine::Vec3 position = GetTransform().Position();
     if (_isNeutral) {
         AnimateNeutralWalking();
     } else if (_isRecruiting) {
         recruitTime += kTick;
-        parts.SetBool(self, "Walk", false);
-        parts.SetBool(self, "Run", false);
+        SetBool("Walk", false);
+        SetBool("Run", false);
         // The sum in double precision: with CatchingTime 1 the phase ends at 1.2 accumulated, the sixth tick.
         if (static_cast<double>(recruitTime) >= static_cast<double>(_neutralsConfig->CatchingTime) + 0.2) {
-            parts.SetMaxSpeed(self, _neutralsConfig->CharacterIsRecruitedSpeed);
-            parts.SetCanMove(self, true);
+            if (_navAgent) _navAgent->MaxSpeed = _neutralsConfig->CharacterIsRecruitedSpeed;
+            if (_navAgent) _navAgent->CanMove = true;
             _canRecruitAnother = true;
             _isRecruited = true;
             _isRecruiting = false;
@@ -92,31 +93,31 @@ void NeutralAIController::Tick() {
             if (_particleSystem) ParticleSystemController::PlayAt(_particleSystem->recruited(), position);
         }
     } else if (_isRecruited) {
-        parts.SetBool(self, "Walk", false);
+        SetBool("Walk", false);
         if (_targetPos && engine::Distance(position, _targetPos->GetTransform().Position()) > kSlotReach) {
             RequestPath(_targetPos->GetTransform().Position());
-            parts.SetBool(self, "Run", true);
+            SetBool("Run", true);
         } else {
-            parts.SetBool(self, "Run", false);
+            SetBool("Run", false);
         }
-        parts.SetBool(self, "Hold", _howToAnimate);
-        parts.SetBool(self, "WalkWithHand", !_howToAnimate);
+        SetBool("Hold", _howToAnimate);
+        SetBool("WalkWithHand", !_howToAnimate);
         SetBillboardActive(_howToAnimate);
     } else if (_isCatched) {
         catchingTime += kTick;
-        parts.SetCanMove(self, false);
-        parts.SetBool(self, "Walk", false);
-        parts.SetBool(self, "Run", false);
-        parts.SetBool(self, "WalkWithHand", false);
+        if (_navAgent) _navAgent->CanMove = false;
+        SetBool("Walk", false);
+        SetBool("Run", false);
+        SetBool("WalkWithHand", false);
         if (catchingTime >= _neutralsConfig->CatchingTime) {
             SetBillboardActive(false);
-            parts.SetMaxSpeed(self, 0);
-            parts.SetCanMove(self, false);
+            if (_navAgent) _navAgent->MaxSpeed = 0;
+            if (_navAgent) _navAgent->CanMove = false;
         }
     } else if (_isGotToPoliceCar) {
-        parts.SetBool(self, "Walk", false);
-        parts.SetBool(self, "Run", false);
-        parts.SetBool(self, "WalkWithHand", false);
+        SetBool("Walk", false);
+        SetBool("Run", false);
+        SetBool("WalkWithHand", false);
     } else if (!_isAressted && _isDestroyingPoliceman) {
         if (_targetDestroy && engine::Distance(position, _targetDestroy->GetTransform().Position()) <= kAttackReach)
             destroyingTime += kTick;
@@ -162,9 +163,8 @@ bool NeutralAIController::OnRecruitedByAnother(engine::Vec3 lookDir) {
     target->IsTarget = true;
     _targetPos = target->TargetTransform;
     GetTransform().LookAlong(lookDir, engine::Vec3::Up());
-    auto& parts = Parts();
-    parts.SetMaxSpeed(Owner(), 0);
-    parts.SetCanMove(Owner(), false);
+    if (_navAgent) _navAgent->MaxSpeed = 0;
+    if (_navAgent) _navAgent->CanMove = false;
     _canRecruitAnother = false;
     _isRecruiting = true;
     _isNeutral = false;
@@ -174,11 +174,10 @@ bool NeutralAIController::OnRecruitedByAnother(engine::Vec3 lookDir) {
 
 void NeutralAIController::OnRecruitAnother(engine::Vec3 lookDir) {
     GetTransform().LookAlong(lookDir, engine::Vec3::Up());
-    auto& parts = Parts();
-    parts.SetBool(Owner(), "Walk", false);
-    parts.SetBool(Owner(), "Run", false);
-    parts.SetMaxSpeed(Owner(), 0);
-    parts.SetCanMove(Owner(), false);
+    SetBool("Walk", false);
+    SetBool("Run", false);
+    if (_navAgent) _navAgent->MaxSpeed = 0;
+    if (_navAgent) _navAgent->CanMove = false;
     _canRecruitAnother = false;
     _isRecruiting = true;
     _isNeutral = false;
@@ -188,17 +187,22 @@ engine::Routine NeutralAIController::AnimateRecruitingImage() {
     co_await engine::WaitSeconds{kRingLeadIn1};
     co_await engine::WaitSeconds{kRingLeadIn2};
     engine::Ref<engine::SceneObject> newS;
-    engine::Ref<engine::Component> sr;
+    engine::Ref<engine::Renderer> sr;
+    engine::MaterialPropertyBlock block;
+    auto setAngle = [&](float angle) {
+        sr->GetPropertyBlock(block);
+        block.SetFloat("_Angle", angle);
+        sr->SetPropertyBlock(block);
+    };
     if (sprite) {
         sprite->Owner().SetActive(true);
         const engine::Vec3 p = GetTransform().Position();
         newS = engine::Instantiate(sprite->Owner());
         newS->GetTransform().SetPosition({p.x, p.y + kRingHeight * GetTransform().LocalScale().y, p.z});
         newS->GetTransform().SetRotation(engine::Quat::Identity());
-        auto renderers = Parts().Renderers(*newS, false);
-        if (!renderers.empty()) sr = renderers.front();
+        sr = newS->GetComponent<engine::Renderer>();
         if (auto camera = engine::Camera::Main()) newS->GetTransform().LookAt(camera->GetTransform().Position());
-        if (sr) Parts().SetOverride(*sr, "_Angle", 0.0f);
+        if (sr) setAngle(0.0f);
     } else {
         // Without a template there is nothing to show, but the recruit still counts when its time is up.
         engine::Log::Error("no FillSpriteTag template in the scene: recruits get no fill ring");
@@ -207,7 +211,7 @@ engine::Routine NeutralAIController::AnimateRecruitingImage() {
     int i = 0;
     do {
         fillamount += kRingIncrement;
-        if (sr) Parts().SetOverride(*sr, "_Angle", fillamount);
+        if (sr) setAngle(fillamount);
         co_await engine::WaitSeconds{_neutralsConfig->RecruitTime / static_cast<float>(kRingSteps)};
         i += 1;
     } while (i < kRingSteps);
@@ -245,25 +249,23 @@ void NeutralAIController::OnLevelFinish(OnFinishLevel) {
 engine::Routine NeutralAIController::WaitSomeTime() {
     co_await engine::WaitSeconds{kLevelEndStop};
     if (!_isRecruited) co_return;
-    auto& parts = Parts();
-    parts.SetCanMove(Owner(), false);
+    if (_navAgent) _navAgent->CanMove = false;
     Owner().SetTag("StayingCharacter");
-    parts.SetMaxSpeed(Owner(), 0);
+    if (_navAgent) _navAgent->MaxSpeed = 0;
     _isRecruited = false;
-    parts.SetBool(Owner(), "Walk", false);
-    parts.SetBool(Owner(), "Run", false);
-    parts.SetBool(Owner(), "Hold", _howToAnimate);
-    parts.SetBool(Owner(), "WalkWithHand", !_howToAnimate);
+    SetBool("Walk", false);
+    SetBool("Run", false);
+    SetBool("Hold", _howToAnimate);
+    SetBool("WalkWithHand", !_howToAnimate);
 }
 
 void NeutralAIController::DestroyCarAndPoliceMan(OnDestroyPoliceCarAndPoliceMan transforms) {
     // A deactivated character (an arrested follower) cannot run a routine, so it takes no part.
     if (!Owner().ActiveInHierarchy()) return;
     StartRoutine(SetRecruited());
-    auto& parts = Parts();
-    parts.SetBool(Owner(), "Walk", false);
-    parts.SetBool(Owner(), "Run", true);
-    parts.SetBool(Owner(), "Hold", false);
+    SetBool("Walk", false);
+    SetBool("Run", true);
+    SetBool("Hold", false);
     SetBillboardActive(false);
     _isRecruited = false;
     _canRecruitAnother = false;
@@ -276,4 +278,8 @@ engine::Routine NeutralAIController::SetRecruited() {
     co_await engine::WaitSeconds{kAttackGiveUp};
     _isRecruited = true;
     _isDestroyingPoliceman = false;
+}
+
+void NeutralAIController::SetBool(std::string_view name, bool value) {
+    if (_animator) _animator->SetBool(name, value);
 }

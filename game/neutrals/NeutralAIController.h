@@ -16,6 +16,10 @@
 //   IsCatched / IsGotToPoliceCar / IsArrested   the officer's calls during an arrest
 //   OnLevelFinish / DestroyCarAndPoliceMan      signal listeners
 
+#include <string_view>
+
+#include "engine/anim/AnimationController.h"
+#include "engine/nav/Navigation.h"
 #include <memory>
 #include <vector>
 
@@ -92,6 +96,10 @@ public:
     bool _isDestroyingPoliceman = false;
 
 private:
+    // The animation parameter on the object's controller (none: nothing to show).
+    void SetBool(std::string_view name, bool value);
+    engine::Ref<engine::AnimationController> _animator;  // the object's own, looked up on its first frame
+    engine::Ref<engine::NavigationAgent> _navAgent;       // walks the paths planned for the object
     void RequestPath(engine::Vec3 to);
     void SetBillboardActive(bool active);
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "game/EngineParts.h"
+#include "engine/render/ParticleEffect.h"
 
 const engine::ClassDesc& ParticleSystemController::Desc() {
     static const engine::ClassDesc desc =
@@ -29,5 +29,10 @@ void ParticleSystemController::MoveTo(const engine::Ref<engine::SceneObject>& ef
 void ParticleSystemController::PlayAt(const engine::Ref<engine::SceneObject>& effect, engine::Vec3 point) {
     if (!effect) return;
     effect->GetTransform().SetPosition(point);
-    Parts().PlayEffect(*effect);
+    Play(effect);
+}
+
+void ParticleSystemController::Play(const engine::Ref<engine::SceneObject>& effect) {
+    if (!effect) return;
+    if (auto particles = effect->GetComponent<engine::ParticleEffect>()) particles->Play();
 }

@@ -5,6 +5,7 @@
 //   emoji / catched / recruited     the effect objects (emoji: 0 officer's alarm, 2 hand-over, 4 arrest)
 //   PlayAt(effect, point)           move the effect's object there and play it
 //   MoveTo(effect, point)           move it without playing
+//   Play(effect)                    play the particle effect on the object, where it stands
 
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     [[nodiscard]] engine::Ref<engine::SceneObject> Emoji(std::size_t index) const;
 
     static void MoveTo(const engine::Ref<engine::SceneObject>& effect, engine::Vec3 point);
+    static void Play(const engine::Ref<engine::SceneObject>& effect);
     static void PlayAt(const engine::Ref<engine::SceneObject>& effect, engine::Vec3 point);
 
     // Authored

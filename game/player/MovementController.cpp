@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "game/EngineParts.h"
+#include "engine/physics/Physics.h"
 #include "game/camera/OnCameraIsOnStart.h"
 #include "game/config/ConfigsHandler.h"
 #include "game/crowd/OnFinishLevel.h"
@@ -29,15 +29,15 @@ const engine::ClassDesc& MovementController::Desc() {
 }
 
 void MovementController::OnFirstFrame() {
+    _animator = GetComponent<engine::AnimationController>();
     _characterConfig = _configsHandler->MainCharacterConfig();
     _signalBus->Sub<OnCameraIsOnStart>(this, &MovementController::OnCameraIsDone);
     _signalBus->Sub<OnFinishLevel>(this, &MovementController::OnFinish);
     _rotation = GetTransform().Rotation();
     _allowMovingForward = 0;
-    auto& parts = Parts();
-    parts.EnableAnimator(Owner());
-    parts.SetBool(Owner(), "Staying", true);
-    parts.SetBool(Owner(), "Hold", true);
+    if (_animator) _animator->SetEnabled(true);
+    SetBool("Staying", true);
+    SetBool("Hold", true);
     if (_billBoard) _billBoard->SetActive(true);
 }
 
@@ -56,16 +56,15 @@ void MovementController::OnFrame() {
 }
 
 void MovementController::HandleMouseStatus() {
-    auto& parts = Parts();
     if (engine::Input::PointerPressed()) {
-        parts.SetBool(Owner(), "Run", true);
-        parts.SetBool(Owner(), "Hold", true);
-        parts.SetBool(Owner(), "Walk", false);
+        SetBool("Run", true);
+        SetBool("Hold", true);
+        SetBool("Walk", false);
     }
     if (engine::Input::PointerReleased()) {
-        parts.SetBool(Owner(), "Run", false);
-        parts.SetBool(Owner(), "Hold", true);
-        parts.SetBool(Owner(), "Walk", false);
+        SetBool("Run", false);
+        SetBool("Hold", true);
+        SetBool("Walk", false);
     }
     const engine::Vec2 pixels = engine::Input::PointerPosition();
     const engine::Vec3 pointer{pixels.x, pixels.y, 0};
@@ -95,9 +94,10 @@ engine::Vec3 MovementController::CheckLimits(engine::Vec3 direction) {
     const engine::Vec3 position = GetTransform().Position();
     auto cast = [&](engine::Vec3 along, engine::Vec3& point) -> bool {
         if (along == engine::Vec3::Zero()) return false;  // a zero ray hits nothing
-        auto hit = Parts().Raycast(GetScene(), engine::Ray{position, along.Normalized()}, kBoundaryMask);
-        if (!hit) return false;
-        point = *hit;
+        engine::RaycastHit hit;
+        if (!engine::Raycast(GetScene(), engine::Ray{position, along.Normalized()}, hit, engine::kInfinity, kBoundaryMask))
+            return false;
+        point = hit.point;
         return true;
     };
     const bool hitX = cast({direction.x, 0, 0}, _horizontalPoint);
@@ -131,15 +131,18 @@ engine::Routine MovementController::TranslateToFinishPosition() {
     auto& transform = GetTransform();
     engine::Vec3 target = marker->GetTransform().Position();
     target.y = transform.Position().y + 1;
-    auto& parts = Parts();
     while (engine::Distance(transform.Position(), target) >= kFinishArrival) {
         transform.SetPosition(transform.Position() +
                               (target - transform.Position()).Normalized() * engine::Time::DeltaTime() * kFinishSpeed);
         if (marker) transform.LookAt(marker->GetTransform().Position());
-        parts.SetBool(Owner(), "Run", true);
-        parts.SetBool(Owner(), "Walk", false);
+        SetBool("Run", true);
+        SetBool("Walk", false);
         co_await engine::WaitSeconds{kFinishStepWait};
     }
-    parts.SetBool(Owner(), "Run", false);
-    parts.SetBool(Owner(), "Walk", false);
+    SetBool("Run", false);
+    SetBool("Walk", false);
+}
+
+void MovementController::SetBool(std::string_view name, bool value) {
+    if (_animator) _animator->SetBool(name, value);
 }

@@ -12,6 +12,9 @@
 //   AnimateRecruit()                  the 1 s recruit pause
 //   CheckLenghtLimits() / CheckLimits(direction)   steps of the frame update
 
+#include <string_view>
+
+#include "engine/anim/AnimationController.h"
 #include <memory>
 
 #include "engine/core/Math.h"
@@ -71,6 +74,9 @@ public:
     engine::Ref<engine::SceneObject> _billBoard;
 
 private:
+    // The animation parameter on the object's controller (none: nothing to show).
+    void SetBool(std::string_view name, bool value);
+    engine::Ref<engine::AnimationController> _animator;  // the object's own, looked up on its first frame
     engine::Ref<InputSystem> _inputSystem;
     engine::Ref<ConfigsHandler> _configsHandler;
     std::shared_ptr<const MainCharacterConfig> _characterConfig;

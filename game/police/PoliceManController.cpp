@@ -29,16 +29,17 @@ const engine::ClassDesc& PoliceManController::Desc() {
 }
 
 void PoliceManController::OnFirstFrame() {
+    _animator = GetComponent<engine::AnimationController>();
+    _navAgent = GetComponent<engine::NavigationAgent>();
     _policeManConfig = _configsHandler->PoliceManConfig();
     _startingPos = GetTransform().Position();
-    auto& parts = Parts();
-    parts.SetMaxSpeed(Owner(), _policeManConfig->NeutralSpeed);
-    parts.SetMaxAcceleration(Owner(), _policeManConfig->AgringSpeed);
-    parts.PlayState(Owner(), "walk");
+    if (_navAgent) _navAgent->MaxSpeed = _policeManConfig->NeutralSpeed;
+    if (_navAgent) _navAgent->MaxAcceleration = _policeManConfig->AgringSpeed;
+    if (_animator) _animator->Play("walk");
     if (_waypointToMove.empty())
         engine::Log::Error("PoliceManController on \"" + Owner().Name() + "\" has no waypoints: he will not patrol");
     StartRoutine(StateMachine());
-    parts.SetBool(Owner(), "Walk", true);
+    SetBool("Walk", true);
     _signalBus->Sub<::OnFinishLevel>(this, &PoliceManController::OnFinishLevel);
 }
 
@@ -67,43 +68,41 @@ engine::Vec3 PoliceManController::AboveHead() const {
 }
 
 void PoliceManController::Tick() {
-    auto& parts = Parts();
-    auto& self = Owner();
     const PoliceManConfig& config = *_policeManConfig;
     if (_isPatruling) {
         AnimateNeutralWalking();
     } else if (_isAgring) {
-        parts.SetBool(self, "Walk", true);
-        parts.SetBool(self, "Run", false);
+        SetBool("Walk", true);
+        SetBool("Run", false);
         agringTime += kTick;
         auto alarm = _particleSystem ? _particleSystem->Emoji(0) : engine::Ref<engine::SceneObject>();
         ParticleSystemController::MoveTo(alarm, AboveHead());
         if (agringTime >= config.AgringTime) {
-            if (alarm) Parts().PlayEffect(*alarm);
+            ParticleSystemController::Play(alarm);
             ParticleSystemController::MoveTo(alarm, AboveHead());
             agringTime = 0;
             _isAgring = false;
             _tryingToCatch = true;
         }
     } else if (_tryingToCatch) {
-        parts.SetMaxSpeed(self, config.AgringSpeed);
-        parts.SetBool(self, "Walk", false);
-        parts.SetBool(self, "Run", true);
+        if (_navAgent) _navAgent->MaxSpeed = config.AgringSpeed;
+        SetBool("Walk", false);
+        SetBool("Run", true);
         if (_catchingTarget) {
             const float d = engine::Distance(GetTransform().Position(), _catchingTarget->GetTransform().Position());
             if (d <= config.ArrestingDistance) {
                 _tryingToCatch = false;
                 _catchedSomeCharacter = true;
-                parts.SetBool(self, "Walk", false);
-                parts.SetBool(self, "Run", true);
+                SetBool("Walk", false);
+                SetBool("Run", true);
             }
             if (d > kGiveUpDistance) {
                 _isPatruling = true;
                 _tryingToCatch = false;
                 _catchingTarget.Reset();
-                parts.SetMaxSpeed(self, config.NeutralSpeed);
-                parts.SetBool(self, "Walk", true);
-                parts.SetBool(self, "Run", false);
+                if (_navAgent) _navAgent->MaxSpeed = config.NeutralSpeed;
+                SetBool("Walk", true);
+                SetBool("Run", false);
             }
         }
         if (_catchingTarget) {
@@ -127,30 +126,30 @@ void PoliceManController::Tick() {
             _getArrestedToCar = true;
         }
     } else if (_getArrestedToCar) {
-        parts.SetBool(self, "Walk", false);
-        parts.SetBool(self, "Run", false);
-        parts.SetBool(self, "Fight", true);
-        parts.SetMaxSpeed(self, 0);
-        parts.SetCanMove(self, false);
+        SetBool("Walk", false);
+        SetBool("Run", false);
+        SetBool("Fight", true);
+        if (_navAgent) _navAgent->MaxSpeed = 0;
+        if (_navAgent) _navAgent->CanMove = false;
         fightingTime += kTick;
         if (fightingTime >= kStruggle) HandOver();
         if (_carPos) RequestPath(_carPos->GetTransform().Position());
     } else if (_staySomeTime) {
-        parts.SetBool(self, "Walk", false);
-        parts.SetBool(self, "Run", true);
-        parts.SetBool(self, "Fight", false);
+        SetBool("Walk", false);
+        SetBool("Run", true);
+        SetBool("Fight", false);
         RequestPath(_startingPos);
-        parts.SetCanMove(self, true);
-        parts.SetMaxSpeed(self, config.AgringSpeed);
+        if (_navAgent) _navAgent->CanMove = true;
+        if (_navAgent) _navAgent->MaxSpeed = config.AgringSpeed;
         waitingTime += kTick;
         if (waitingTime >= config.WaitingTime) {
             _catchingTarget.Reset();
             _staySomeTime = false;
             waitingTime = 0;
             StartRoutine(SetToNeutral());
-            parts.SetBool(self, "Walk", true);
-            parts.SetBool(self, "Run", false);
-            parts.SetMaxSpeed(self, config.NeutralSpeed);
+            SetBool("Walk", true);
+            SetBool("Run", false);
+            if (_navAgent) _navAgent->MaxSpeed = config.NeutralSpeed;
         }
     }
 }
@@ -165,7 +164,7 @@ void PoliceManController::HandOver() {
     fightingTime = 0;
     if (follower) follower->IsArrested();
     auto handOver = _particleSystem ? _particleSystem->Emoji(2) : engine::Ref<engine::SceneObject>();
-    if (handOver) Parts().PlayEffect(*handOver);
+    ParticleSystemController::Play(handOver);
     ParticleSystemController::MoveTo(handOver, AboveHead());
 }
 
@@ -199,18 +198,17 @@ engine::Routine PoliceManController::SetToNeutral() {
 
 void PoliceManController::OnFinishLevel(::OnFinishLevel finishLevel) {
     if (!finishLevel.Done) return;
-    auto& parts = Parts();
-    parts.SetCanMove(Owner(), false);
-    parts.SetMaxSpeed(Owner(), 0);
-    parts.SetBool(Owner(), "Walk", false);
-    parts.SetBool(Owner(), "Run", false);
+    if (_navAgent) _navAgent->CanMove = false;
+    if (_navAgent) _navAgent->MaxSpeed = 0;
+    SetBool("Walk", false);
+    SetBool("Run", false);
     _isPatruling = true;
     _isAgring = false;
 }
 
 void PoliceManController::DestroyPoliceCarAndPoliceMan() {
-    Parts().SetBool(Owner(), "Walk", false);
-    Parts().SetBool(Owner(), "Run", false);
+    SetBool("Walk", false);
+    SetBool("Run", false);
     if (_calls == 0) {
         StartRoutine(WaitSomeTime());
         _calls += 1;
@@ -224,4 +222,8 @@ engine::Routine PoliceManController::WaitSomeTime() {
     ParticleSystemController::PlayAt(catched, GetTransform().Position());
     if (_carPos) _carPos->SetActive(false);
     Owner().SetActive(false);
+}
+
+void PoliceManController::SetBool(std::string_view name, bool value) {
+    if (_animator) _animator->SetBool(name, value);
 }

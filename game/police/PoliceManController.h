@@ -12,6 +12,10 @@
 //   AnimateNeutralWalking()           one patrol step
 //   DestroyPoliceCarAndPoliceMan()    hides the car and the officer 2 s after the first call
 
+#include <string_view>
+
+#include "engine/anim/AnimationController.h"
+#include "engine/nav/Navigation.h"
 #include <memory>
 #include <vector>
 
@@ -63,6 +67,10 @@ public:
     bool _staySomeTime = false;
 
 private:
+    // The animation parameter on the object's controller (none: nothing to show).
+    void SetBool(std::string_view name, bool value);
+    engine::Ref<engine::AnimationController> _animator;  // the object's own, looked up on its first frame
+    engine::Ref<engine::NavigationAgent> _navAgent;       // walks the paths planned for the object
     void RequestPath(engine::Vec3 to);
     [[nodiscard]] engine::Vec3 AboveHead() const;
     void HandOver();

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
-#include "game/EngineParts.h"
+#include "engine/render/Renderer.h"
 
 const engine::ClassDesc& BillBoardController::Desc() {
     static const engine::ClassDesc desc = engine::ClassDesc::Of<BillBoardController, engine::Component>("BillBoardController")
@@ -16,8 +16,8 @@ void BillBoardController::OnFirstFrame() {
         engine::Log::Error("BillBoardController on \"" + Owner().Name() + "\" has no pictures to choose from");
         return;
     }
-    auto renderers = Parts().Renderers(Owner(), false);
-    if (renderers.empty() || !renderers.front()) return;
+    auto renderer = GetComponent<engine::Renderer>();
+    if (!renderer) return;
     const int r = engine::Random::Range(0, static_cast<int>(_billboardImages.size()));
-    Parts().SetOwnMainTexture(*renderers.front(), _billboardImages[static_cast<std::size_t>(r)]);
+    renderer->OwnMaterial().MainTexture = _billboardImages[static_cast<std::size_t>(r)];
 }

@@ -1,7 +1,7 @@
 #include "game/visuals/BuildingMaterialSetter.h"
 
 #include "engine/core/Log.h"
-#include "game/EngineParts.h"
+#include "engine/render/RenderData.h"
 #include "game/visuals/MaterialsSetter.h"
 
 using Template::Scripts::DI::In;
@@ -13,27 +13,43 @@ const engine::ClassDesc& BuildingMaterialSetter::Desc() {
     return desc;
 }
 
-void BuildingMaterialSetter::OnFirstFrame() {
-    renderers = Parts().Renderers(Owner(), true);
-    const std::string& simple = _materialsSetter->simpleShader();
+namespace {
+
+// The shared material of that name; an unknown name is reported and leaves the renderers as they are.
+std::shared_ptr<engine::Material> Named(const std::string& name) {
+    auto m = engine::MaterialLibrary::Shared().Get(name);
+    if (!m) engine::Log::Error("no material named \"" + name + "\"");
+    return m;
+}
+
+void SetAll(const std::vector<engine::Ref<engine::Renderer>>& renderers, const std::string& name) {
+    auto material = Named(name);
+    if (!material) return;
     for (const auto& r : renderers)
-        if (r) Parts().SetMaterial(*r, simple);
+        if (r) r->SetSharedMaterial(material);
+}
+
+}  // namespace
+
+void BuildingMaterialSetter::OnFirstFrame() {
+    renderers = Owner().GetComponentsInChildren<engine::Renderer>(false);
+    SetAll(renderers, _materialsSetter->simpleShader());
 }
 
 void BuildingMaterialSetter::MakeTransparent() {
     engine::Log::Info("Transparent");
-    const std::string& transparent = _materialsSetter->transparentShader();
+    SetAll(renderers, _materialsSetter->transparentShader());
+    engine::MaterialPropertyBlock block;
     for (const auto& r : renderers) {
         if (!r) continue;
-        Parts().SetMaterial(*r, transparent);
-        Parts().SetOverride(*r, "_Color", engine::Color{1, 1, 1, 0});
+        r->GetPropertyBlock(block);
+        block.SetColor("_Color", engine::Color{1, 1, 1, 0});
+        r->SetPropertyBlock(block);
     }
 }
 
 void BuildingMaterialSetter::MakeNormal() {
     engine::Log::Info("Normal");
     // The "_Color" override stays on the renderers; the opaque material does not read it.
-    const std::string& simple = _materialsSetter->simpleShader();
-    for (const auto& r : renderers)
-        if (r) Parts().SetMaterial(*r, simple);
+    SetAll(renderers, _materialsSetter->simpleShader());
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/render/Renderer.h"
 #include "engine/scene_io/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
@@ -19,9 +20,9 @@ public:
     void MakeTransparent();
     void MakeNormal();
 
-    [[nodiscard]] const std::vector<engine::Ref<engine::Component>>& Renderers() const noexcept { return renderers; }
+    [[nodiscard]] const std::vector<engine::Ref<engine::Renderer>>& Renderers() const noexcept { return renderers; }
 
 private:
     engine::Ref<MaterialsSetter> _materialsSetter;
-    std::vector<engine::Ref<engine::Component>> renderers;
+    std::vector<engine::Ref<engine::Renderer>> renderers;
 };

@@ -1,6 +1,7 @@
 #include "game/visuals/MaterialsSetter.h"
 
-#include "game/EngineParts.h"
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
 
 const engine::ClassDesc& MaterialsSetter::Desc() {
     static const engine::ClassDesc desc =
@@ -12,5 +13,10 @@ const engine::ClassDesc& MaterialsSetter::Desc() {
 }
 
 void MaterialsSetter::OnFirstFrame() {
-    for (const auto& material : _materials) Parts().SetMainColor(material, engine::Color{1, 1, 1, 1});
+    for (const auto& name : _materials) {
+        if (auto m = engine::MaterialLibrary::Shared().Get(name))
+            m->MainColor = engine::Color{1, 1, 1, 1};
+        else
+            engine::Log::Error("no material named \"" + name + "\"");
+    }
 }

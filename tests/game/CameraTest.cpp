@@ -48,6 +48,7 @@ protected:
             Leader(s, {0, 0, 0});
             auto& cam = s.CreateObject("Camera");
             cam.GetTransform().SetPosition({0, 10, -20});
+            TriggerVolume(cam);
             rig = cam.AddComponent<CameraController>();
             rig->_difference = {0, 10, -20};
             rig->_mainCharacter = leader->Owner().Self();
@@ -58,14 +59,14 @@ protected:
             for (const char* name : {"BuildingA", "BuildingB", "Kiosk"}) {
                 auto& b = s.CreateObject(name);
                 b.SetTag("DisableObject");
-                b.AddComponent<TestRenderer>();
+                b.AddComponent<engine::MeshRenderer>();
                 if (std::string(name) != "Kiosk") b.AddComponent<BuildingMaterialSetter>();
                 buildings.push_back(&b);
             }
         });
         Load();
     }
-    [[nodiscard]] std::string Material(int i) const { return buildings[static_cast<std::size_t>(i)]->GetComponent<TestRenderer>()->material; }
+    [[nodiscard]] std::string Material(int i) const { return MaterialOf(*buildings[static_cast<std::size_t>(i)]->GetComponent<engine::MeshRenderer>()); }
 
     engine::Ref<CameraController> rig;
     std::vector<engine::SceneObject*> buildings;
@@ -75,7 +76,7 @@ TEST_F(Camera, TheOpeningFlightReleasesTheLeaderWithinThreeUnitsAndTheFollowTake
         Arrange();
     Ticks(1);
     EXPECT_EQ(rig->GetTransform().Position(), (Vec3{0, 10, -38}));  // moved to the flight's start, then one step
-    EXPECT_EQ(parts->triggers[&rig->Owner()], false);
+    EXPECT_FALSE(TriggersEnabled(rig->Owner()));
     EXPECT_FALSE(leader->CanStart());
     std::int64_t arrivedAt = -1;
     for (int i = 0; i < 20 && arrivedAt < 0; ++i) {
@@ -85,7 +86,7 @@ TEST_F(Camera, TheOpeningFlightReleasesTheLeaderWithinThreeUnitsAndTheFollowTake
     // From 18 units short, 2 a step, it finds itself less than 3 away on the ninth frame after.
     EXPECT_EQ(arrivedAt, 8);
     EXPECT_TRUE(leader->CanStart());
-    EXPECT_EQ(parts->triggers[&rig->Owner()], true);
+    EXPECT_TRUE(TriggersEnabled(rig->Owner()));
     leader->Owner().GetTransform().SetPosition({5, 0, 5});
     Ticks(1);
     EXPECT_EQ(rig->GetTransform().Position(), (Vec3{5, 10, -15}));
@@ -115,7 +116,7 @@ TEST_F(Camera, OnlyTheBuildingEnteredLastIsRememberedAndLeavingEitherRestoresIt)
     EXPECT_EQ(Material(0), "building");
     rig->OnTriggerEntry(*buildings[0]);
     EXPECT_EQ(Material(0), "building_see_through");
-    EXPECT_EQ(buildings[0]->GetComponent<TestRenderer>()->colors["_Color"], (engine::Color{1, 1, 1, 0}));
+    EXPECT_EQ(OverrideColorOf(*buildings[0]->GetComponent<engine::MeshRenderer>(), "_Color"), (engine::Color{1, 1, 1, 0}));
     rig->OnTriggerEntry(*buildings[1]);
     EXPECT_EQ(Material(1), "building_see_through");
     rig->OnTriggerExit(*buildings[0]);  // A leaves, B is restored

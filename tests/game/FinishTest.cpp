@@ -25,6 +25,7 @@ protected:
             cam.SetTag("MainCamera");
             cam.AddComponent<engine::Camera>();
             cam.GetTransform().SetPosition({0, 10, -10});
+            TriggerVolume(cam);
             rig = cam.AddComponent<CameraController>();
             rig->_difference = {0, 10, -10};
             rig->_mainCharacter = leader->Owner().Self();
@@ -95,7 +96,7 @@ TEST_F(Finish, AWinSweepsTheCameraFacingTheLineAndFiresOnWinTwoSecondsAfterTheSw
     Ticks(1);
     ASSERT_EQ(Signals("AnimateCameraOnFinish").size(), 1u);
     EXPECT_FALSE(rig->CanMove());
-    EXPECT_EQ(parts->triggers[&rig->Owner()], false);
+    EXPECT_FALSE(TriggersEnabled(rig->Owner()));
     Ticks(19);
     EXPECT_TRUE(Signals("OnWin").empty());
     Ticks(1);

@@ -18,6 +18,11 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationController.h"
+#include "engine/nav/Navigation.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderData.h"
 #include "game/GameComponents.h"
 #include "game/camera/CameraController.h"
 #include "game/config/ConfigsHandler.h"
@@ -69,7 +74,11 @@ class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
         RegisterGameComponents(sf.Runtime().Registry());
-        sf.Runtime().Registry().Add(TestRenderer::Desc());
+        // The modules in the order the app installs them, so their frame steps run as in a level.
+        engine::InstallPhysics(sf.Runtime().Phases(), sf.Runtime().Registry());
+        engine::InstallNavigation(sf.Runtime().Phases(), sf.Runtime().Registry());
+        engine::InstallAnimation(sf.Runtime().Phases(), sf.Runtime().Registry());
+        engine::InstallRender(sf.Runtime().Phases(), sf.Runtime().Registry());
         auto owned = std::make_unique<RecordingParts>();
         parts = owned.get();
         previousParts = SetParts(std::move(owned));
@@ -95,6 +104,8 @@ protected:
     ~GameFixture() override {
         engine::Trace::SetSink({});
         SetParts(std::move(previousParts));
+        // Shared materials are process-wide: a test's changes to them end with it.
+        engine::MaterialLibrary::Shared().Reset();
     }
 
     // The level's composition root with its services and `slotCount` crowd slots 1 unit apart on x.
@@ -113,9 +124,9 @@ protected:
         crowd = root.AddComponent<CrowdTargetController>();
         auto& fx = s.CreateObject("Effects", &root);
         effects = fx.AddComponent<ParticleSystemController>();
-        for (int i = 0; i < 5; ++i) effects->_emoji.push_back(s.CreateObject("emoji" + std::to_string(i), &fx).Self());
-        effects->_catched = s.CreateObject("catched", &fx).Self();
-        effects->_recruited = s.CreateObject("recruited", &fx).Self();
+        for (int i = 0; i < 5; ++i) effects->_emoji.push_back(CountingEffect(s, "emoji" + std::to_string(i), fx));
+        effects->_catched = CountingEffect(s, "catched", fx);
+        effects->_recruited = CountingEffect(s, "recruited", fx);
         materials = root.AddComponent<MaterialsSetter>();
         materials->_simpleShader = "building";
         materials->_transparentShader = "building_see_through";
@@ -129,14 +140,79 @@ protected:
         if (withRingTemplate) {
             auto& ring = s.CreateObject("FillRing");
             ring.AddComponent<FillSpriteTag>();
-            ring.AddComponent<TestRenderer>();
+            ring.AddComponent<engine::SpriteRenderer>();
         }
+    }
+
+    // An effect whose every play leaves one particle that neither moves nor dies: its live
+    // particles count the plays and stand where each play happened.
+    static engine::Ref<engine::SceneObject> CountingEffect(engine::Scene& s, const std::string& name, engine::SceneObject& parent) {
+        auto& o = s.CreateObject(name, &parent);
+        auto e = o.AddComponent<engine::ParticleEffect>();
+        e->Burst = 1;
+        e->Rate = 0;
+        e->Duration = 0;
+        e->Lifetime = 1e9f;
+        e->Speed = 0;
+        e->Gravity = 0;
+        e->MaxParticles = 64;
+        return o.Self();
+    }
+    [[nodiscard]] engine::Ref<engine::ParticleEffect> Effect(std::string_view name) const {
+        for (auto* o : effects->Owner().Children())
+            if (o->Name() == name) return o->GetComponent<engine::ParticleEffect>();
+        return {};
+    }
+    // How often the effect of that name was played.
+    [[nodiscard]] int EffectCount(std::string_view name) const {
+        auto e = Effect(name);
+        return e ? e->Alive() : -1;
+    }
+    // Where the last play of that effect happened.
+    [[nodiscard]] engine::Vec3 LastPlayedAt(std::string_view name) const {
+        auto e = Effect(name);
+        return e && e->Alive() > 0 ? e->Particles()[static_cast<std::size_t>(e->Alive() - 1)].position : engine::Vec3{};
+    }
+
+    // A parameter of the object's animation controller (false when it has none).
+    [[nodiscard]] static bool Bool(const engine::SceneObject& o, std::string_view name) {
+        auto a = o.GetComponent<engine::AnimationController>();
+        return a && a->GetBool(name);
+    }
+
+    // The object's navigation agent; a test that asks for one on an object without it fails there.
+    [[nodiscard]] static engine::NavigationAgent& NavAgent(const engine::SceneObject& o) {
+        auto a = o.GetComponent<engine::NavigationAgent>();
+        if (!a) throw std::logic_error("\"" + o.Name() + "\" has no NavigationAgent");
+        return *a;
+    }
+
+    // A solid box on a layer, in world space: what ray casts on that layer hit.
+    engine::SceneObject& Wall(engine::Scene& s, const engine::Bounds& box, int layer) {
+        auto& o = s.CreateObject("Wall");
+        o.SetLayer(layer);
+        o.GetTransform().SetPosition(box.center);
+        o.AddComponent<engine::BoxCollider>()->Size = box.size;
+        return o;
+    }
+    // A small trigger volume on the object, as the camera rig carries.
+    static void TriggerVolume(engine::SceneObject& o) { o.AddComponent<engine::BoxCollider>()->IsTrigger = true; }
+    // Whether the object's trigger volumes are on (false when it has none).
+    [[nodiscard]] static bool TriggersEnabled(const engine::SceneObject& o) {
+        bool any = false, on = true;
+        for (auto& c : o.GetComponents<engine::Collider>())
+            if (c->IsTrigger) {
+                any = true;
+                on = on && c->Enabled();
+            }
+        return any && on;
     }
 
     engine::SceneObject& Leader(engine::Scene& s, engine::Vec3 at) {
         auto& o = s.CreateObject("Leader");
         o.SetTag("MainCharacter");
         o.GetTransform().SetPosition(at);
+        o.AddComponent<engine::AnimationController>();
         leader = o.AddComponent<MovementController>();
         o.AddComponent<CharacterMovement>();
         return o;
@@ -148,6 +224,8 @@ protected:
         o.GetTransform().SetPosition(at);
         auto& wp = s.CreateObject(name + "_wp");
         wp.GetTransform().SetPosition(at + engine::Vec3{0, 0, 40});
+        o.AddComponent<engine::AnimationController>();
+        o.AddComponent<engine::NavigationAgent>();
         auto ai = o.AddComponent<NeutralAIController>();
         ai->_waypointToMove.push_back(wp.Self());
         ai->_billboard = s.CreateObject(name + "_sign", &o).Self();
@@ -162,10 +240,32 @@ protected:
         wp.GetTransform().SetPosition(at + engine::Vec3{0, 0, 40});
         auto& car = s.CreateObject(name + "_car");
         car.GetTransform().SetPosition(at + engine::Vec3{5, 0, 0});
+        o.AddComponent<engine::AnimationController>()->States = {"walk=Walk"};
+        o.AddComponent<engine::NavigationAgent>();
         auto cop = o.AddComponent<PoliceManController>();
         cop->_waypointToMove.push_back(wp.Self());
         cop->_carPos = car.Self();
         return o;
+    }
+
+    // The name of the shared material a renderer draws with, "" for none.
+    [[nodiscard]] static std::string MaterialOf(const engine::Renderer& r) {
+        auto m = r.SharedMaterial();
+        return m ? m->Name : "";
+    }
+    [[nodiscard]] static engine::Color OverrideColorOf(const engine::Renderer& r, std::string_view name) {
+        engine::MaterialPropertyBlock block;
+        r.GetPropertyBlock(block);
+        return block.GetColor(name);
+    }
+    [[nodiscard]] static float OverrideFloatOf(const engine::Renderer& r, std::string_view name) {
+        engine::MaterialPropertyBlock block;
+        r.GetPropertyBlock(block);
+        return block.GetFloat(name);
+    }
+    [[nodiscard]] static engine::Color MainColorOf(std::string_view material) {
+        auto m = engine::MaterialLibrary::Shared().Get(material);
+        return m ? m->MainColor : engine::Color{};
     }
 
     void Build(std::function<void(engine::Scene&)> build) {

@@ -59,8 +59,8 @@ TEST_F(Neutrals, TheLeaderRecruitsABystanderThatTakesTheFirstSlotAndFacesIt) {
     ASSERT_EQ(Signals("OnIncreaseCameraFOV").size(), 1u);
     EXPECT_EQ(Signals("OnIncreaseCameraFOV")[0].fields["CrowdNumber"], 1);
     ExpectFacing(*a.object, {-1, 0, 0});  // toward the leader
-    EXPECT_EQ(parts->Agent(*a.object).maxSpeed, 0.0f);
-    EXPECT_EQ(parts->Agent(*a.object).canMove, false);
+    EXPECT_EQ(NavAgent(*a.object).MaxSpeed, 0.0f);
+    EXPECT_EQ(NavAgent(*a.object).CanMove, false);
 }
 
 TEST_F(Neutrals, DuringTheLeadersOneSecondPauseItRecruitsNobody) {
@@ -148,15 +148,15 @@ TEST_P(RecruitingPhase, EndsOnTheTickItsAccumulatedTimeReachesCatchingTimePlusOn
     Ticks(GetParam().ticks - 1);
     EXPECT_TRUE(a.ai->_isRecruiting);
     EXPECT_FALSE(a.ai->canRecruitAnother());
-    EXPECT_EQ(parts->EffectCount("recruited"), 0);
+    EXPECT_EQ(EffectCount("recruited"), 0);
     Ticks(1);
     EXPECT_FALSE(a.ai->_isRecruiting);
     EXPECT_TRUE(a.ai->_isRecruited);
     EXPECT_TRUE(a.ai->canRecruitAnother());
-    EXPECT_EQ(parts->Agent(*a.object).maxSpeed, neutrals->CharacterIsRecruitedSpeed);
-    EXPECT_EQ(parts->Agent(*a.object).canMove, true);
-    ASSERT_EQ(parts->EffectCount("recruited"), 1);
-    EXPECT_EQ(parts->effects.back().at, a.object->GetTransform().Position());
+    EXPECT_EQ(NavAgent(*a.object).MaxSpeed, neutrals->CharacterIsRecruitedSpeed);
+    EXPECT_EQ(NavAgent(*a.object).CanMove, true);
+    ASSERT_EQ(EffectCount("recruited"), 1);
+    EXPECT_EQ(LastPlayedAt("recruited"), a.object->GetTransform().Position());
 }
 
 INSTANTIATE_TEST_SUITE_P(Neutrals, RecruitingPhase,
@@ -169,29 +169,29 @@ TEST_F(Neutrals, AFollowerRunsToItsSlotAndStandsWithinHalfAUnitOfIt) {
     Ticks(6);
     const auto& slot = *a.ai->_targetPos;
     Ticks(1);
-    EXPECT_TRUE(parts->Bool(*a.object, "Run"));
+    EXPECT_TRUE(Bool(*a.object, "Run"));
     EXPECT_EQ(parts->Agent(*a.object).pathTargets.back(), slot.GetTransform().Position());
     const bool look = a.ai->HowToAnimate();
-    EXPECT_EQ(parts->Bool(*a.object, "Hold"), look);
-    EXPECT_EQ(parts->Bool(*a.object, "WalkWithHand"), !look);
+    EXPECT_EQ(Bool(*a.object, "Hold"), look);
+    EXPECT_EQ(Bool(*a.object, "WalkWithHand"), !look);
     EXPECT_EQ(a.ai->_billboard->ActiveSelf(), look);
 
     a.object->GetTransform().SetPosition(slot.GetTransform().Position() + Vec3{0.5f, 0, 0});
     const auto requests = parts->Agent(*a.object).pathTargets.size();
     Ticks(1);
-    EXPECT_FALSE(parts->Bool(*a.object, "Run"));
+    EXPECT_FALSE(Bool(*a.object, "Run"));
     EXPECT_EQ(parts->Agent(*a.object).pathTargets.size(), requests);  // no request while standing
 
     slot.Parent()->GetTransform().SetPosition({0, 0, -40});  // the leader moves on
     Ticks(1);
-    EXPECT_TRUE(parts->Bool(*a.object, "Run"));
+    EXPECT_TRUE(Bool(*a.object, "Run"));
 }
 
 TEST_F(Neutrals, TheFillRingFillsIn25StepsAndTheCounterRisesAbout2Point8SecondsAfterTheRecruitment) {
     Street(4);  // RecruitTime 2.5: the fill steps are 0.1 s apart
     Touch(a, Lead());
     const double start = engine::Time::Now();
-    std::shared_ptr<TestRenderer> ring;  // kept to read it after the routine destroys its object
+    std::shared_ptr<engine::Renderer> ring;  // kept to read it after the routine destroys its object
     engine::Ref<engine::SceneObject> ringObject;
     double madeAt = -1, risen = -1;
     constexpr float dt = 0.01f;
@@ -200,10 +200,10 @@ TEST_F(Neutrals, TheFillRingFillsIn25StepsAndTheCounterRisesAbout2Point8SecondsA
         if (!ring)
             for (auto* o : Scene().AllObjects())
                 if (o->Name() == "FillRing" && o->GetTransform().Position().y > 1) {
-                    ring = o->GetComponent<TestRenderer>().Lock();
+                    ring = o->GetComponent<engine::Renderer>().Lock();
                     ringObject = o->Self();
                     madeAt = engine::Time::Now() - start;
-                    EXPECT_EQ(ring->floats["_Angle"], 0.11f);  // written 0, then the first step at once
+                    EXPECT_EQ(OverrideFloatOf(*ring, "_Angle"), 0.11f);  // written 0, then the first step at once
                 }
         if (!Signals("OnSliderRefresh").empty()) risen = engine::Time::Now() - start;
     }
@@ -216,7 +216,7 @@ TEST_F(Neutrals, TheFillRingFillsIn25StepsAndTheCounterRisesAbout2Point8SecondsA
     EXPECT_EQ(Signals("OnSliderRefresh")[0].fields["Multiplier"], 1);
     float expected = 0;
     for (int i = 0; i < 25; ++i) expected += 0.11f;
-    EXPECT_EQ(ring->floats["_Angle"], expected);  // about 2.75
+    EXPECT_EQ(OverrideFloatOf(*ring, "_Angle"), expected);  // about 2.75
     EXPECT_FALSE(ringObject) << "the ring outlived its routine";
 }
 
@@ -233,9 +233,9 @@ TEST_F(Neutrals, AtTheLevelsEndEveryFollowerStops2Point5SecondsLaterWhateverDone
         Ticks(1);
         EXPECT_EQ(a.object->Tag(), "StayingCharacter");
         EXPECT_FALSE(a.ai->_isRecruited);
-        EXPECT_EQ(parts->Agent(*a.object).canMove, false);
-        EXPECT_EQ(parts->Agent(*a.object).maxSpeed, 0.0f);
-        EXPECT_FALSE(parts->Bool(*a.object, "Run"));
+        EXPECT_EQ(NavAgent(*a.object).CanMove, false);
+        EXPECT_EQ(NavAgent(*a.object).MaxSpeed, 0.0f);
+        EXPECT_FALSE(Bool(*a.object, "Run"));
         EXPECT_TRUE(b.ai->_isNeutral);  // a patrolling bystander carries on
         // Stopped, it recruits nobody: its tag is no longer the follower's.
         Touch(c, *a.object);
@@ -292,7 +292,7 @@ TEST_F(Neutrals, AFiredAttackSendsAFollowerAtTheCarWhichFallsWithItsOfficer) {
     Fire(OnDestroyPoliceCarAndPoliceMan{car, officer->Self()});
     EXPECT_TRUE(a.ai->_isDestroyingPoliceman);
     EXPECT_FALSE(a.ai->_isRecruited);
-    EXPECT_TRUE(parts->Bool(*a.object, "Run"));
+    EXPECT_TRUE(Bool(*a.object, "Run"));
     Ticks(1);  // 0.2 of DestroyingTime 0.4
     EXPECT_TRUE(a.ai->_isDestroyingPoliceman);
     Ticks(1);
@@ -304,7 +304,7 @@ TEST_F(Neutrals, AFiredAttackSendsAFollowerAtTheCarWhichFallsWithItsOfficer) {
     Ticks(1);  // 2 s after the officer was told
     EXPECT_FALSE(car->ActiveSelf());
     EXPECT_FALSE(officer->ActiveSelf());
-    EXPECT_EQ(parts->EffectCount("catched"), 2);
+    EXPECT_EQ(EffectCount("catched"), 2);
 }
 
 TEST_F(Neutrals, AnAttackOutOfReachGivesUpAfterTwoSeconds) {

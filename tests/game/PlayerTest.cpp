@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Player, BeforeTheCameraArrivesADragSetsRunButTheLeaderNeitherTurnsNorMoves) {
     LevelWithLeader();
     Drag({100, 100}, {400, 100}, 3);
-    EXPECT_TRUE(parts->Bool(Body(), "Run"));
+    EXPECT_TRUE(Bool(Body(), "Run"));
     ExpectNear(Position(), {0, 0, 0});
     ExpectNear(Facing(), {0, 0, 1});
     EXPECT_EQ(leader->DirectionToMove(), Vec3::Zero());
@@ -117,7 +117,7 @@ TEST_F(Player, ReleasingStopsAtOnceAndKeepsTheFacingOfTheDrag) {
     Ticks(3);
     ExpectNear(Position(), stopped);
     ExpectNear(Facing(), {0, 0, 1});
-    EXPECT_FALSE(parts->Bool(Body(), "Run"));
+    EXPECT_FALSE(Bool(Body(), "Run"));
     EXPECT_EQ(leader->DirectionToMove(), Vec3::Zero());
 }
 
@@ -148,7 +148,7 @@ TEST_P(WallStop, AWallWithinOneUnitAlongAnAxisOfTheDragStopsForwardMotion) {
     LevelWithLeader();
     Fire(OnCameraIsOnStart{});
     // A wall 0.8 units away along +x, none near along +z.
-    parts->walls.push_back({engine::Bounds::FromMinMax({0.8f, -5, -50}, {1.8f, 5, 50}), GetParam().wallLayer});
+    Wall(Scene(), engine::Bounds::FromMinMax({0.8f, -5, -50}, {1.8f, 5, 50}), GetParam().wallLayer);
     Drag({500, 500}, {500 + GetParam().drag.x, 500 + GetParam().drag.y}, 3);
     const bool moved = engine::Distance(Position(), {0, 0, 0}) > 0.5f;
     EXPECT_EQ(moved, GetParam().walks);
@@ -189,12 +189,12 @@ TEST_F(Player, AWonFinishRunsTheLeaderToThePointAboveTheMarkerAndALostOneChanges
 
     Fire(OnFinishLevel{true});
     Ticks(3);
-    EXPECT_TRUE(parts->Bool(Body(), "Run"));
+    EXPECT_TRUE(Bool(Body(), "Run"));
     EXPECT_NEAR(Position().z, 8.0f, 0.1f);  // 2 units a step: one when it starts, one a frame
     Ticks(20);
     EXPECT_LT(engine::Distance(Position(), {0, 1, 20}), 2.0f);
     EXPECT_GT(Position().y, 0.5f);  // it climbs toward the raised point
-    EXPECT_FALSE(parts->Bool(Body(), "Run"));
+    EXPECT_FALSE(Bool(Body(), "Run"));
     // The drag no longer moves it
     const Vec3 arrived = Position();
     Drag({100, 100}, {400, 100}, 3);
@@ -218,7 +218,7 @@ TEST_F(Player, APressAndAReleaseInOneFrameMoveTheAnchorAndEndTheFrameWithoutRun)
     Pointer().PointerUp({300, 200});
     Ticks(1);
     EXPECT_EQ(leader->_lastPosition, (Vec3{300, 200, 0}));
-    EXPECT_FALSE(parts->Bool(Body(), "Run"));
+    EXPECT_FALSE(Bool(Body(), "Run"));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Officers: the arrest phases and their tick counts under default tuning, two officers on one
 // follower, who is chased and who is not, giving up, the halt at a won finish, the destruction.
+#include <array>
+
 #include <gtest/gtest.h>
 
 #include "GameFixture.h"
@@ -11,15 +13,17 @@ using engine::Vec3;
 
 class Police : public game_tests::GameFixture {
 protected:
-    // The leader, follower A (recruited, its phase over) and officers 3 units from it.
+    // The leader, follower A (recruited, its phase over) and up to two officers 3 units from it.
     void Arrange(int officers) {
         Build([&](engine::Scene& s) {
             Systems(s, 4);
             Leader(s, {0, 0, 0});
             auto& o = Bystander(s, "A", {1, 0, 0});
             follower = o.GetComponent<NeutralAIController>();
+            // Each officer stands apart from the others: agents that overlap push each other away.
+            const std::array<Vec3, 2> posts{Vec3{1, 0, 3}, Vec3{4, 0, 0}};
             for (int i = 0; i < officers; ++i)
-                cops.push_back(Officer(s, "Cop" + std::to_string(i), {1, 0, 3}).GetComponent<PoliceManController>());
+                cops.push_back(Officer(s, "Cop" + std::to_string(i), posts.at(static_cast<std::size_t>(i))).GetComponent<PoliceManController>());
         });
         Load();
         Ticks(1);
@@ -77,12 +81,12 @@ TEST_F(Police, AnArrestUnderDefaultTuningRunsItsPhasesForTheirExactNumbersOfTick
     EXPECT_EQ(crowdByTick[1], 1);
     EXPECT_EQ(crowdByTick[2], 0);  // caught on the catch tick: no longer counted, although the slider falls later
     EXPECT_EQ(crowd->Slots()[0]->IsTarget, true);  // the slot stays taken
-    EXPECT_EQ(parts->EffectCount("emoji0"), 1);
-    EXPECT_EQ(parts->EffectCount("emoji2"), 1);
-    EXPECT_EQ(parts->EffectCount("emoji4"), 1);
-    EXPECT_EQ(parts->EffectCount("catched"), 1);
+    EXPECT_EQ(EffectCount("emoji0"), 1);
+    EXPECT_EQ(EffectCount("emoji2"), 1);
+    EXPECT_EQ(EffectCount("emoji4"), 1);
+    EXPECT_EQ(EffectCount("catched"), 1);
     EXPECT_EQ(cop.CatchingTarget(), nullptr);
-    EXPECT_EQ(parts->Agent(cop.Owner()).maxSpeed, police->NeutralSpeed);
+    EXPECT_EQ(NavAgent(cop.Owner()).MaxSpeed, police->NeutralSpeed);
     // The arrested follower's ring never completed: no +1 for it, ever.
     Ticks(30);
     EXPECT_EQ(Signals("OnSliderRefresh").size(), 1u);
@@ -160,8 +164,8 @@ TEST_F(Police, AChaseFartherThan100UnitsGivesUpAndWalksHome) {
     Ticks(1);
     EXPECT_EQ(Phase(cop), "patrol");
     EXPECT_EQ(cop.CatchingTarget(), nullptr);
-    EXPECT_EQ(parts->Agent(cop.Owner()).maxSpeed, police->NeutralSpeed);
-    EXPECT_TRUE(parts->Bool(cop.Owner(), "Walk"));
+    EXPECT_EQ(NavAgent(cop.Owner()).MaxSpeed, police->NeutralSpeed);
+    EXPECT_TRUE(Bool(cop.Owner(), "Walk"));
     EXPECT_EQ(parts->Agent(cop.Owner()).pathTargets.back(), (Vec3{1, 0, 3}));  // home
     EXPECT_EQ(crowd->CrowdNumber(), 1);
 }
@@ -173,19 +177,21 @@ TEST_F(Police, AChaseWithinReachStillReplansTowardTheTargetOnTheTickItBecomesACa
     Ticks(2);
     EXPECT_EQ(Phase(cop), "catch");
     EXPECT_EQ(parts->Agent(cop.Owner()).pathTargets.back(), A().GetTransform().Position());
-    EXPECT_EQ(parts->Agent(cop.Owner()).maxSpeed, police->AgringSpeed);
+    EXPECT_EQ(NavAgent(cop.Owner()).MaxSpeed, police->AgringSpeed);
 }
 
 TEST_F(Police, AWonLevelHaltsEveryOfficerAndALostOneDoesNot) {
     Arrange(1);
     auto& cop = *cops[0];
     Fire(OnFinishLevel{false});
-    EXPECT_FALSE(parts->Agent(cop.Owner()).canMove.has_value());
+    // A lost level leaves the officer walking as before
+    EXPECT_TRUE(NavAgent(cop.Owner()).CanMove);
+    EXPECT_EQ(NavAgent(cop.Owner()).MaxSpeed, police->NeutralSpeed);
     cop.OnTriggerEntry(A());
     Fire(OnFinishLevel{true});
     EXPECT_EQ(Phase(cop), "patrol");
-    EXPECT_EQ(parts->Agent(cop.Owner()).canMove, false);
-    EXPECT_EQ(parts->Agent(cop.Owner()).maxSpeed, 0.0f);
+    EXPECT_EQ(NavAgent(cop.Owner()).CanMove, false);
+    EXPECT_EQ(NavAgent(cop.Owner()).MaxSpeed, 0.0f);
 }
 
 TEST_F(Police, DestructionRequestedTwiceHidesCarAndOfficerOnceTwoSecondsAfterTheFirst) {
@@ -201,7 +207,7 @@ TEST_F(Police, DestructionRequestedTwiceHidesCarAndOfficerOnceTwoSecondsAfterThe
     EXPECT_FALSE(car->ActiveSelf());
     EXPECT_FALSE(cop.Owner().ActiveSelf());
     Ticks(10);
-    EXPECT_EQ(parts->EffectCount("catched"), 2);
+    EXPECT_EQ(EffectCount("catched"), 2);
 }
 
 TEST_F(Police, AShortEffectListIsReportedAndTheArrestGoesOn) {
@@ -225,7 +231,7 @@ TEST_F(Police, AHaltedOfficerStillArrestsAFollowerWithinReachAndMovesAgainOnTheW
     EXPECT_FALSE(A().ActiveSelf());
     EXPECT_EQ(Phase(cop), "return");
     Ticks(1);
-    EXPECT_EQ(parts->Agent(cop.Owner()).canMove, true);
+    EXPECT_EQ(NavAgent(cop.Owner()).CanMove, true);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ TEST_F(SceneFile, AStreetFromAFilePlaysFromTheOpeningFlightToARecruit) {
     EXPECT_EQ(bystander->_waypointToMove.size(), 1u);
     EXPECT_EQ(rig->_animFinalPos.size(), 2u);
     EXPECT_EQ(Scene().Find<BuildingMaterialSetter>()->Renderers().size(), 1u);
-    EXPECT_EQ(parts->materialColors["street"], (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(MainColorOf("street"), (engine::Color{1, 1, 1, 1}));
     auto configs = Scene().Find<ConfigsHandler>();
     EXPECT_EQ(configs->_cameraConfig.Path(), "configs/camera.json");
     EXPECT_EQ(configs->NeutralsConfig()->RecruitTime, 2.5f);

@@ -15,39 +15,39 @@ class Visuals : public game_tests::GameFixture {};
 
 TEST_F(Visuals, ABuildingSwitchesItsOwnAndItsActiveChildrensRenderersFromTheFirstFrameOn) {
     engine::Ref<BuildingMaterialSetter> building;
-    engine::Ref<TestRenderer> own, child, hidden;
+    engine::Ref<engine::MeshRenderer> own, child, hidden;
     Build([&](engine::Scene& s) {
         Systems(s, 0);
         auto& b = s.CreateObject("Block");
-        own = b.AddComponent<TestRenderer>();
+        own = b.AddComponent<engine::MeshRenderer>();
         building = b.AddComponent<BuildingMaterialSetter>();
-        child = s.CreateObject("Roof", &b).AddComponent<TestRenderer>();
+        child = s.CreateObject("Roof", &b).AddComponent<engine::MeshRenderer>();
         auto& h = s.CreateObject("Sign", &b);
-        hidden = h.AddComponent<TestRenderer>();
+        hidden = h.AddComponent<engine::MeshRenderer>();
         h.SetActive(false);
     });
     Load();
     Ticks(1);
-    EXPECT_EQ(own->material, "building");
-    EXPECT_EQ(child->material, "building");
-    EXPECT_EQ(hidden->material, "");
+    EXPECT_EQ(MaterialOf(*own), "building");
+    EXPECT_EQ(MaterialOf(*child), "building");
+    EXPECT_EQ(MaterialOf(*hidden), "");
     EXPECT_EQ(building->Renderers().size(), 2u);
 
     engine::LogCapture log;
     building->MakeTransparent();
     building->MakeTransparent();
-    EXPECT_EQ(own->material, "building_see_through");
-    EXPECT_EQ(child->colors["_Color"], (engine::Color{1, 1, 1, 0}));
+    EXPECT_EQ(MaterialOf(*own), "building_see_through");
+    EXPECT_EQ(OverrideColorOf(*child, "_Color"), (engine::Color{1, 1, 1, 0}));
     building->MakeNormal();
     building->MakeNormal();
-    EXPECT_EQ(own->material, "building");
-    EXPECT_EQ(own->colors["_Color"], (engine::Color{1, 1, 1, 0}));  // the override stays
+    EXPECT_EQ(MaterialOf(*own), "building");
+    EXPECT_EQ(OverrideColorOf(*own, "_Color"), (engine::Color{1, 1, 1, 0}));  // the override stays
     EXPECT_EQ(log.Texts(engine::LogLevel::Info),
               (std::vector<std::string>{"Transparent", "Transparent", "Normal", "Normal"}));
     // Children activated later are not switched
     hidden->Owner().SetActive(true);
     building->MakeTransparent();
-    EXPECT_EQ(hidden->material, "");
+    EXPECT_EQ(MaterialOf(*hidden), "");
 }
 
 TEST_F(Visuals, TheListedSharedMaterialsAreResetToOpaqueWhite) {
@@ -55,25 +55,26 @@ TEST_F(Visuals, TheListedSharedMaterialsAreResetToOpaqueWhite) {
         Systems(s, 0);
         materials->_materials = {"street", "roof"};
     });
+    const engine::Color pinkBefore = MainColorOf("building_pink");
     Load();
     Ticks(1);
-    EXPECT_EQ(parts->materialColors.size(), 2u);
-    EXPECT_EQ(parts->materialColors["street"], (engine::Color{1, 1, 1, 1}));
-    EXPECT_EQ(parts->materialColors["roof"], (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(MainColorOf("street"), (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(MainColorOf("roof"), (engine::Color{1, 1, 1, 1}));
+    EXPECT_EQ(MainColorOf("building_pink"), pinkBefore);  // only the listed ones
 }
 
 TEST_F(Visuals, EachBillboardShowsAPictureOfItsListAndAnEmptyListIsReported) {
-    std::vector<engine::Ref<TestRenderer>> boards;
-    engine::Ref<TestRenderer> empty;
+    std::vector<engine::Ref<engine::MeshRenderer>> boards;
+    engine::Ref<engine::MeshRenderer> empty;
     Build([&](engine::Scene& s) {
         Systems(s, 0);
         for (int i = 0; i < 8; ++i) {
             auto& b = s.CreateObject("Board" + std::to_string(i));
-            boards.push_back(b.AddComponent<TestRenderer>());
+            boards.push_back(b.AddComponent<engine::MeshRenderer>());
             b.AddComponent<BillBoardController>()->_billboardImages = {"ad_a", "ad_b", "ad_c"};
         }
         auto& e = s.CreateObject("Blank");
-        empty = e.AddComponent<TestRenderer>();
+        empty = e.AddComponent<engine::MeshRenderer>();
         e.AddComponent<BillBoardController>();
     });
     engine::LogCapture log;
@@ -81,11 +82,13 @@ TEST_F(Visuals, EachBillboardShowsAPictureOfItsListAndAnEmptyListIsReported) {
     Ticks(1);
     std::set<std::string> shown;
     for (auto& b : boards) {
-        EXPECT_TRUE(b->ownTexture == "ad_a" || b->ownTexture == "ad_b" || b->ownTexture == "ad_c") << b->ownTexture;
-        shown.insert(b->ownTexture);
+        ASSERT_TRUE(b->HasOwnMaterial());
+        const std::string texture = b->OwnMaterial().MainTexture;
+        EXPECT_TRUE(texture == "ad_a" || texture == "ad_b" || texture == "ad_c") << texture;
+        shown.insert(texture);
     }
     EXPECT_GT(shown.size(), 1u);  // each draws for itself
-    EXPECT_EQ(empty->ownTexture, "");
+    EXPECT_FALSE(empty->HasOwnMaterial());
     EXPECT_TRUE(log.Contains(engine::LogLevel::Error, "\"Blank\" has no pictures"));
 }
 
