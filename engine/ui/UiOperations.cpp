@@ -38,16 +38,16 @@ std::vector<std::string> UiOperations::Names(const ClassDesc& desc) {
     return out;
 }
 
-const UiOperation* UiOperations::Resolve(const Component& target, std::string_view spec, std::string& error) {
+const UiOperation* UiOperations::Resolve(const Component& target, std::string_view binding, std::string& error) {
     const ClassDesc& desc = target.GetDesc();
-    std::string_view name = spec;
-    if (const auto dot = spec.rfind('.'); dot != std::string_view::npos) {
-        const std::string_view cls = spec.substr(0, dot);
-        name = spec.substr(dot + 1);
+    std::string_view name = binding;
+    if (const auto dot = binding.rfind('.'); dot != std::string_view::npos) {
+        const std::string_view cls = binding.substr(0, dot);
+        name = binding.substr(dot + 1);
         bool matches = false;
         for (const ClassDesc* d = &desc; d; d = d->Base()) matches = matches || d->Name() == cls;
         if (!matches) {
-            error = "the operation \"" + std::string(spec) + "\" belongs to " + std::string(cls) + ", but the target is a " +
+            error = "the operation \"" + std::string(binding) + "\" belongs to " + std::string(cls) + ", but the target is a " +
                     desc.Name();
             return nullptr;
         }

@@ -6,7 +6,7 @@
 //   Add<C>(name, &C::Op)     lists an operation without arguments of class C
 //   Find(desc, name)         the operation for a class (or a base), or nullptr
 //   Names(desc)              the operations a class offers, for error messages
-//   Resolve(target, spec)    "Class.Op" or "Op" against a component: the operation, or nullptr
+//   Resolve(target, binding) "Class.Op" or "Op" against a component: the operation, or nullptr
 //                            with `error` saying why
 
 #include <functional>
@@ -31,7 +31,7 @@ public:
 
     [[nodiscard]] static const UiOperation* Find(const ClassDesc& desc, std::string_view name);
     [[nodiscard]] static std::vector<std::string> Names(const ClassDesc& desc);
-    [[nodiscard]] static const UiOperation* Resolve(const Component& target, std::string_view spec, std::string& error);
+    [[nodiscard]] static const UiOperation* Resolve(const Component& target, std::string_view binding, std::string& error);
 };
 
 }  // namespace engine
