@@ -56,12 +56,14 @@ void MovementController::OnFrame() {
 }
 
 void MovementController::HandleMouseStatus() {
-    if (engine::Input::PointerPressed()) {
+    // A gesture a screen's button took is not a drag: it neither steers nor sets the drag's pose.
+    const bool ours = !_inputSystem->TakenByUi();
+    if (ours && engine::Input::PointerPressed()) {
         SetBool("Run", true);
         SetBool("Hold", true);
         SetBool("Walk", false);
     }
-    if (engine::Input::PointerReleased()) {
+    if (ours && engine::Input::PointerReleased()) {
         SetBool("Run", false);
         SetBool("Hold", true);
         SetBool("Walk", false);
