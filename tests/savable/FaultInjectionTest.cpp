@@ -167,11 +167,13 @@ TEST_F(SaveStoreFaults, AFailingLastWriteWhenTheStoreClosesKeepsTheOldRecordAndS
 TEST_F(SaveStoreFaults, OnItsOwnThreadTheLoopRetriesAndAReaderNeverSeesAMix) {
     for (std::size_t n = 1;; ++n) {
         SCOPED_TRACE("step " + std::to_string(n) + " fails");
-        std::mutex mutex;
         std::vector<Bytes> whole{WriteFirstRecord()};
         std::atomic<bool> reading{true};
         std::atomic<int> mixes{0};
         std::atomic<int> reads{0};
+        // What the reader saw is judged once every record is known: the store's thread may put a
+        // change on disk before this thread has noted the change's record.
+        std::vector<Bytes> seenAll;
         std::thread reader([&] {
             while (reading.load()) {
                 Bytes seen;
@@ -181,8 +183,7 @@ TEST_F(SaveStoreFaults, OnItsOwnThreadTheLoopRetriesAndAReaderNeverSeesAMix) {
                     ++mixes;  // the file is never missing
                     continue;
                 }
-                std::lock_guard lock(mutex);
-                if (std::find(whole.begin(), whole.end(), seen) == whole.end()) ++mixes;
+                if (std::find(seenAll.begin(), seenAll.end(), seen) == seenAll.end()) seenAll.push_back(std::move(seen));
                 ++reads;
             }
         });
@@ -194,16 +195,15 @@ TEST_F(SaveStoreFaults, OnItsOwnThreadTheLoopRetriesAndAReaderNeverSeesAMix) {
             for (int step = 0; step < kChanges; ++step) {
                 Change(store, step);
                 const Bytes fresh = FileOf(store);
-                {
-                    std::lock_guard lock(mutex);
-                    whole.push_back(fresh);
-                }
+                whole.push_back(fresh);
                 EXPECT_TRUE(savetest::WaitUntil([&] { return OnDisk() == fresh; }))
                     << "the loop wrote change " << step << " in the end";
             }
         }
         reading.store(false);
         reader.join();
+        for (const Bytes& seen : seenAll)
+            if (std::find(whole.begin(), whole.end(), seen) == whole.end()) ++mixes;
         EXPECT_EQ(mixes.load(), 0) << "of " << reads.load() << " reads";
         EXPECT_EQ(Files(), std::vector<std::string>{"save.bin"});
         if (!faults.Failed()) break;
