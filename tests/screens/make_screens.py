@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 # Writes the level screens (start screen, crowd slider, coin counter, result screen, settings) into
 # a level scene file, as scene objects with ids from 1000 up: the objects it wrote before are
-# replaced, every other object is kept. Usage: tests/screens/make_screens.py content/level1.json
-import json, sys, os
+# replaced, every other object is kept. Usage: tests/screens/make_screens.py [content/levelN.json ...]
+# (default: every content/levelN.json)
+import glob, json, sys, os
 # The crowd slider's controller reads the level's goal from a ConfigsHandler: it is written only into
 # levels that have one (or when WITH_SLIDER=1 says so).
 WITH_SLIDER=os.environ.get("WITH_SLIDER")=="1"
@@ -96,11 +97,18 @@ def level(b, goal_hint="0/5"):
 def dump(objs):
     return ",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in objs)
 
-if __name__=="__main__":
-    path=sys.argv[1]
+def write_screens(path, with_slider):
     scene=json.load(open(path))
-    WITH_SLIDER = WITH_SLIDER or any(c.get("type")=="ConfigsHandler" for o in scene["objects"] for c in o.get("components",[]))
+    with_slider = with_slider or any(c.get("type")=="ConfigsHandler" for o in scene["objects"] for c in o.get("components",[]))
     scene["objects"]=[o for o in scene["objects"] if o["id"]<1000 and not any(c.get("type")=="TapToContinue" for c in o.get("components",[]))]
+    global WITH_SLIDER
+    WITH_SLIDER=with_slider
     b=B(); objs=level(b)
     head=",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in scene["objects"])
     open(path,"w").write('{\n  "objects": [\n'+head+",\n"+dump(objs)+"\n  ]\n}\n")
+
+if __name__=="__main__":
+    content=os.path.join(os.path.dirname(os.path.abspath(__file__)),"..","..","content")
+    levels=sorted(glob.glob(os.path.join(content,"level[0-9]*.json")),key=lambda p:int(os.path.basename(p)[5:-5]))
+    for path in sys.argv[1:] or levels:
+        write_screens(path, WITH_SLIDER)
