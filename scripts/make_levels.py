@@ -412,9 +412,8 @@ class Streets:
         self.blocked.append((x - sx / 2, z - sz / 2, x + sx / 2, z + sz / 2))
 
 
-def city(lv, streets, low_near=(4, 8), near=(8, 16), far=(14, 26)):
-    """The ground, the streets and the blocks of buildings that fill every other cell of the city.
-    Blocks touching a street to their north stand between the camera and the leader: they are kept low."""
+def city(lv, streets, low_near=(3, 5), near=(8, 16), far=(14, 26)):
+    """The ground, the streets and the blocks of buildings that fill every other cell of the city."""
     x0, z0, x1, z1 = streets.bounds
     cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
     lv.obj("Ground", (cx, 0, cz), components=[mesh("plane", "ground", Size=[x1 - x0 + 600, 1, z1 - z0 + 600])])
@@ -458,6 +457,15 @@ def city(lv, streets, low_near=(4, 8), near=(8, 16), far=(14, 26)):
             best = min(best, (dx * dx + dz * dz) ** 0.5)
         return best
 
+    def street_gap_north(i, j, w, reach=int(24 / CELL)):
+        """How far north of row j a street begins over columns i..i+w (None: not within reach)."""
+        for step in range(reach):
+            if j + step >= nz:
+                return None
+            if any(street[i + q][j + step] for q in range(w)):
+                return step * CELL
+        return None
+
     k = 0
     for j in range(nz):
         for i in range(nx):
@@ -479,13 +487,15 @@ def city(lv, streets, low_near=(4, 8), near=(8, 16), far=(14, 26)):
                     free[i + q][j + p] = False
             sx, sz = w * CELL, d * CELL
             bx, bz = x0 + i * CELL + sx / 2, z0 + j * CELL + sz / 2
-            faces_north = j + d < nz and any(street[i + q][j + d] for q in range(w))
-            if faces_north:
-                h = lv.rng.randint(*low_near)
-            elif street_distance(i, j, i + w, j + d) < 1:
+            if street_distance(i, j, i + w, j + d) < 1:
                 h = lv.rng.randint(*near)
             else:
                 h = lv.rng.randint(*far)
+            # The camera trails the leader from 20 back and 26 up: a block with a street close to its
+            # north would hide the crowd, so its height follows that gap.
+            gap = street_gap_north(i, j + d, w)
+            if gap is not None:
+                h = min(h, lv.rng.randint(*low_near) + int(gap))
             # On the boundary layer: the leader's rays stop at the fronts, as at walls.
             lv.place("building_block", "Building %d" % k, (bx, 0, bz), layer=9,
                      overrides=box_overrides(sx, h, sz, PASTELS[k % len(PASTELS)]))
