@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "game/finish/FinishTriggerController.h"
 #include "game/neutrals/NeutralAIController.h"
@@ -223,7 +224,20 @@ void Bot::Decide(engine::Scene& scene, engine::Vec3 leader, int frame) {
         _lastLeader = leader;
         _lastProgressFrame = frame;
     }
-    _direction = Steer(scene, leader, goal);
+    _direction = Steer(scene, leader, Waypoint(scene, leader, goal));
+}
+
+engine::Vec3 Bot::Waypoint(engine::Scene& scene, engine::Vec3 leader, engine::Vec3 goal) {
+    // Round the blocks of a street that turns: the first corner of a path over the walkable ground
+    // that lies beyond a step. A scene without navigation ground (or a goal that cannot be reached)
+    // leaves the straight line.
+    engine::NavigationWorld* world = engine::NavigationWorld::Find(scene);
+    const engine::NavigationGeometry* ground = world ? world->Geometry(kPathClearance) : nullptr;
+    if (!ground || ground->Empty()) return goal;
+    ground->FindPath(leader, goal, _path);
+    for (const engine::Vec3& corner : _path.corners)
+        if (FlatLength(corner - leader) > kCornerReach) return corner;
+    return goal;
 }
 
 engine::Vec3 Bot::Steer(engine::Scene& scene, engine::Vec3 leader, engine::Vec3 goal) {

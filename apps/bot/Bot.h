@@ -17,7 +17,8 @@
 //                          taps there, then waits a moment before it taps again
 //   Goal()                 what it is heading for, for tests and the desktop window's title
 //
-// Steering: toward the chosen bystander (or the finish), pushed away from officers near the leader,
+// Steering: toward the chosen bystander (or the finish) along a path planned over the scene's walkable
+// ground (the next corner of it, so that it turns where a street turns), pushed away from officers near the leader,
 // with each axis of the drag dropped where the leader's own wall rule would stop it (a boundary-layer
 // collider within reach along that axis), and a sidestep when the way ahead stays blocked.
 
@@ -31,6 +32,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/input/Input.h"
+#include "engine/nav/Navigation.h"
 
 namespace engine {
 class Scene;
@@ -62,6 +64,8 @@ public:
     static constexpr int kFramesPerDecision = 6;      // decisions ten times a second at 60 frames
     static constexpr float kOfficerWary = 11.0f;      // officers nearer than this push the leader away
     static constexpr float kOfficerAvoid = 9.0f;      // bystanders this near an officer cost more
+    static constexpr float kPathClearance = 1.5f;     // the paths it plans keep this far from obstacles
+    static constexpr float kCornerReach = 1.5f;       // a path corner this near counts as passed
 
 private:
     struct Rng {
@@ -73,6 +77,7 @@ private:
     void Scan(engine::Scene& scene);
     void Decide(engine::Scene& scene, engine::Vec3 leader, int frameInScene);
     [[nodiscard]] engine::Vec3 Steer(engine::Scene& scene, engine::Vec3 leader, engine::Vec3 goal);
+    [[nodiscard]] engine::Vec3 Waypoint(engine::Scene& scene, engine::Vec3 leader, engine::Vec3 goal);
     void Release(engine::InputState& input);
 
     Rng _rng;
@@ -107,6 +112,7 @@ private:
     std::vector<engine::Ref<NeutralAIController>> _characters;
     std::vector<engine::Ref<PoliceManController>> _officers;
     std::vector<engine::Vec3> _officerPositions;  // active officers at the last decision
+    engine::NavPath _path;                         // the last path planned (its storage reused)
 };
 
 }  // namespace app
