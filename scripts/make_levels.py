@@ -313,7 +313,7 @@ def avenue(lv):
 
     length = north - south
     mid_z = (north + south) / 2
-    lv.obj("Ground", (0, 0, mid_z), components=[mesh("plane", "ground", Size=[420, 1, 420]),
+    lv.obj("Ground", (0, 0, mid_z), components=[mesh("plane", "ground", Size=[1000, 1, 1000]),
                                                 {"type": "NavigationSurface", "fields": {"Size": [2 * half_width, 0, length]}}])
     lv.obj("Street", (0, 0.02, mid_z), components=[mesh("plane", "street", Size=[16, 1, length])])
     for x in (-10, 10):
