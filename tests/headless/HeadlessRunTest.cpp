@@ -121,14 +121,15 @@ std::string TapsEvery(int first, int step, int count) {
 }  // namespace
 
 TEST_F(Headless, BootForwardsToTheStoredLevel) {
-    // The build has a boot scene and two levels: N = 3.
+    // The build has a boot scene and six levels: N = 7.
     struct Case {
         const char* name;
         int stored;  // -100: absent
         int loaded;
         int storedAfter;
     };
-    for (const Case& c : {Case{"absent", -100, 1, 1}, Case{"zero", 0, 1, 1}, Case{"N", 3, 2, 2}, Case{"N + 5", 8, 2, 2}}) {
+    for (const Case& c : {Case{"absent", -100, 1, 1}, Case{"zero", 0, 1, 1}, Case{"a level", 3, 3, 3},
+                          Case{"N", 7, 6, 6}, Case{"N + 5", 12, 6, 6}}) {
         SCOPED_TRACE(c.name);
         fs::remove(dir / "prefs.json");
         if (c.stored != -100) StoreScene(c.stored);
