@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <future>
 #include <sstream>
@@ -12,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "apps/bot/Bot.h"
+#include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -237,6 +240,37 @@ TEST_P(LevelFile, TheCameraNeverShowsTheEdgeOfTheGround) {
         }
     }
     EXPECT_TRUE(seen.empty()) << seen.front();
+}
+
+// While the bot plays, the characters spread out: no two of them stand on one spot (agents keep
+// about their two radii apart; a heap is a stack at a fraction of that).
+TEST_P(LevelFile, CharactersDoNotPileUpWhileTheBotPlays) {
+    LoadedLevel lv(GetParam().level);
+    app::FrameDriver driver(lv.Runtime());
+    app::Bot bot(1);
+    constexpr float kHeap = 0.3f;
+    std::vector<engine::Vec3> at;
+    std::string heap;
+    float nearest = 1e9f;
+    for (int frame = 1; frame <= 40 * 60 && heap.empty(); ++frame) {
+        bot.BeforeFrame(&lv.Scene(), lv.Runtime().GetInput());
+        driver.FixedFrame(1.0f / 60);
+        if (frame % 30) continue;
+        at.clear();
+        for (const auto& c : lv.Scene().FindAll<NeutralAIController>()) at.push_back(c->GetTransform().Position());
+        for (const auto& c : lv.Scene().FindAll<PoliceManController>()) at.push_back(c->GetTransform().Position());
+        for (std::size_t i = 0; i < at.size() && heap.empty(); ++i)
+            for (std::size_t j = i + 1; j < at.size(); ++j) {
+                const float d = std::sqrt((at[i].x - at[j].x) * (at[i].x - at[j].x) + (at[i].z - at[j].z) * (at[i].z - at[j].z));
+                nearest = std::fmin(nearest, d);
+                if (d < kHeap) {
+                    heap = "frame " + std::to_string(frame) + ": two characters " + std::to_string(d) + " apart at " + Where(at[i]);
+                    break;
+                }
+            }
+    }
+    EXPECT_TRUE(heap.empty()) << heap;
+    EXPECT_LT(nearest, 1e9f) << "no characters were seen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, LevelFile, testing::ValuesIn(kDesigns),
