@@ -18,10 +18,9 @@ import { decodePng, pixelAt } from './png.mjs';
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 const webDir = path.resolve(process.env.CROWD_WEB_DIR || path.join(repo, 'build', 'web', 'apps', 'web'));
 
-// What GlRenderer draws: the clear colour, the held marker, and the faint mark of a release.
-const kClear = [24, 28, 40];
+// What GlRenderer draws over the scene: the held marker, and the faint mark of a release.
 const kMarker = [255, 136, 0];
-const kReleased = kClear.map((c, i) => Math.round(c + (kMarker[i] - c) * 0.35));
+const faintMark = (under) => under.map((c, i) => Math.round(c + (kMarker[i] - c) * 0.35));
 
 // A phone held upright, two device pixels per CSS pixel.
 const kViewport = { width: 390, height: 844 };
@@ -96,20 +95,16 @@ describe('the web build in Chromium', () => {
       chromiumSandbox: process.getuid?.() !== 0,
     });
     context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
-    // The pointer's own marks are checked over an empty level (the level-2 placeholder): level 1 is
-    // a street that covers the clear colour, and a tab drawing it at full rate leaves too little of
-    // the software GPU for the other tabs these tests open.
-    await context.addInitScript(() => {
-      if (!localStorage.getItem('crowd-prefs'))
-        localStorage.setItem('crowd-prefs', JSON.stringify({ ints: { CurrentScene: 2 }, floats: {} }));
-    });
     page = await context.newPage();
     page.on('console', (message) => {
       if (message.type() === 'error') consoleErrors.push(message.text());
     });
     page.on('pageerror', (error) => consoleErrors.push(String(error)));
     cdp = await context.newCDPSession(page);
-    await page.goto(server.address);
+    // The pointer's own marks are checked over the signals sample: a still scene under the pointer
+    // (its player moves by keys only) that costs the software GPU little, where every level is a
+    // street in motion and a tab drawing one at full rate leaves too little for the other tabs.
+    await page.goto(`${server.address}?sample=signals`);
     await waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 0);
   });
 
@@ -147,8 +142,10 @@ describe('the web build in Chromium', () => {
   });
 
   test('a drag moves the held pointer and the marker follows the finger', async () => {
+    // The scene stands still: the marks are judged against the picture before the drag.
     const empty = await screenshot();
-    assertColour(colourAt(empty, 260, 500), kClear, 'before the drag, at its end point');
+    const scene = (x, y) => colourAt(empty, x, y);
+    assert.notDeepEqual(scene(260, 500), kMarker, 'the marker colour is in the scene before the drag');
 
     await touch('touchStart', [[120, 300]]);
     for (let i = 1; i <= 5; i++) await touch('touchMove', [[120 + i * 28, 300 + i * 40]]);
@@ -163,15 +160,15 @@ describe('the web build in Chromium', () => {
     await waitFrames(2);
     const held = await screenshot();
     assertColour(colourAt(held, 260, 500), kMarker, 'under the held finger');
-    assertColour(colourAt(held, 120, 300), kClear, 'where the drag began');
-    assertColour(colourAt(held, 20, 20), kClear, 'in the corner');
+    assertColour(colourAt(held, 120, 300), scene(120, 300), 'where the drag began');
+    assertColour(colourAt(held, 20, 20), scene(20, 20), 'in the corner');
 
     const { releases } = await state();
     await touch('touchEnd', []);
     await waitFor((n) => window.crowdState().releases > n && !window.crowdState().pointerDown, releases);
     await waitFrames(2);
     const released = await screenshot();
-    assertColour(colourAt(released, 260, 500), kReleased, 'where the finger lifted');
+    assertColour(colourAt(released, 260, 500), faintMark(scene(260, 500)), 'where the finger lifted');
   });
 
   test('the first finger down is the pointer; a second finger neither moves it nor takes over', async () => {

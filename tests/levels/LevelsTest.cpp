@@ -289,40 +289,66 @@ TEST(Build, ListsTheBootSceneAndTheSixLevelsInOrder) {
 
 // ---- the bot on every level ---------------------------------------------------------------------
 
-// Whether the trace of a run shows OnWin while build index `level` was the scene.
-bool WonInTrace(const std::string& trace, int level) {
-    std::istringstream in(trace);
-    std::string line;
-    bool inside = false;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
+// Reads a run's trace line by line: whether OnWin came while build index `level` was the scene,
+// and whether that is settled (the win came, or the level was left).
+class WinWatch {
+public:
+    explicit WinWatch(int level) : _level(level) {}
+    void Feed(const std::string& line) {
+        if (_settled || line.empty()) return;
         const auto e = nlohmann::json::parse(line, nullptr, false);
-        if (e.is_discarded()) continue;
+        if (e.is_discarded() || !e.is_object()) return;
         if (e.value("event", "") == "scene") {
-            if (inside) return false;
-            inside = e.value("index", -1) == level;
-        } else if (inside && e.value("event", "") == "signal" && e.value("type", "") == "OnWin") {
-            return true;
+            if (_inside) _settled = true;
+            _inside = e.value("index", -1) == _level;
+        } else if (_inside && e.value("event", "") == "signal" && e.value("type", "") == "OnWin") {
+            _won = _settled = true;
         }
     }
-    return false;
+    [[nodiscard]] bool Won() const noexcept { return _won; }
+    [[nodiscard]] bool Settled() const noexcept { return _settled; }
+
+private:
+    int _level;
+    bool _inside = false, _won = false, _settled = false;
+};
+
+bool WonInTrace(const std::string& trace, int level) {
+    std::istringstream in(trace);
+    WinWatch watch(level);
+    for (std::string line; std::getline(in, line);) watch.Feed(line);
+    return watch.Won();
 }
 
 struct HeadlessRun {
-    int status = -1;
-    std::string trace;
+    bool started = false;
+    bool settled = false;  // the trace showed the win or the level's end, and reading stopped there
+    int status = -1;       // the runner's exit status when it ran to its end
+    bool won = false;
 };
 
+// Runs the bot in a headless runner of its own and reads its trace as it comes; once the level's
+// outcome is known the pipe is closed (the runner ends on its next write).
 HeadlessRun Headless(int level, int seed, int seconds) {
     const std::string command = std::string(CROWD_HEADLESS) + " --scene " + std::to_string(level) + " --autoplay --seed " +
-                                std::to_string(seed) + " --seconds " + std::to_string(seconds) + " --trace - --quiet --content " +
-                                kContent;
+                                std::to_string(seed) + " --seconds " + std::to_string(seconds) +
+                                " --trace - --quiet --content " + kContent;
     HeadlessRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return run;
-    std::array<char, 65536> buffer{};
-    std::size_t n = 0;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.trace.append(buffer.data(), n);
+    run.started = true;
+    WinWatch watch(level);
+    std::string line;
+    std::array<char, 4096> buffer{};
+    while (!watch.Settled() && std::fgets(buffer.data(), static_cast<int>(buffer.size()), pipe)) {
+        line += buffer.data();
+        if (line.empty() || line.back() != '\n') continue;
+        line.pop_back();
+        watch.Feed(line);
+        line.clear();
+    }
+    run.settled = watch.Settled();
+    run.won = watch.Won();
     run.status = pclose(pipe);
     return run;
 }
@@ -347,7 +373,7 @@ TEST(WonInTrace, SeesOnWinOnlyWithinItsLevel) {
     for (const auto& c : cases) EXPECT_EQ(WonInTrace(c.trace, c.level), c.won) << c.trace;
 }
 
-// Three seeds a level, each run in its own process, all levels at once. A level must be won on at
+// Three seeds a level, each run in its own process, all at once, each read until its outcome. A level must be won on at
 // least two of its three: runs are deterministic, so this never flickers, and one loss is left
 // as room for tuning a level close to the edge of the curve without the test tracking single
 // seeds; a level that no longer plays (a blocked street, a finish out of reach) loses all three.
@@ -355,14 +381,19 @@ TEST(Levels, EachIsWonByTheBotOnAtLeastTwoOfThreeSeeds) {
     constexpr int kSeeds = 3;
     constexpr int kSeconds = 100;  // the longest level's slowest win of twenty seeds takes about 75
     std::array<int, kDesigns.size()> wins{};
-    for (int seed = 1; seed <= kSeeds; ++seed) {
-        std::vector<std::future<HeadlessRun>> runs;
+    std::vector<std::future<HeadlessRun>> runs;
+    for (int seed = 1; seed <= kSeeds; ++seed)
         for (const Design& d : kDesigns) runs.push_back(std::async(std::launch::async, Headless, d.level, seed, kSeconds));
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            const HeadlessRun r = runs[i].get();
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const std::size_t i = k % kDesigns.size();
+        const int seed = static_cast<int>(k / kDesigns.size()) + 1;
+        const HeadlessRun r = runs[k].get();
+        ASSERT_TRUE(r.started);
+        // A run read to its end must have ended well; one cut short at its outcome ends on a closed pipe.
+        if (!r.settled) {
             ASSERT_EQ(r.status, 0) << "level " << kDesigns[i].level << " seed " << seed << ": the runner failed";
-            wins[i] += WonInTrace(r.trace, kDesigns[i].level) ? 1 : 0;
         }
+        wins[i] += r.won ? 1 : 0;
     }
     for (std::size_t i = 0; i < kDesigns.size(); ++i)
         EXPECT_GE(wins[i], 2) << "level " << kDesigns[i].level << " won on " << wins[i] << " of " << kSeeds << " seeds";
