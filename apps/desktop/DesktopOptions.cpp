@@ -33,8 +33,10 @@ std::pair<int, int> NumberPair(const std::string& option, const std::string& tex
 
 std::string DesktopUsage() {
     return "usage: crowd_desktop [options]\n"
-           "  --frames N         quit after N frames (default: run until the window is closed)\n"
-           "  --screenshot FILE  write the last frame to FILE as PNG\n"
+           "  --frames N         run N frames of a fixed 1/60 s step, then quit (default: real frame time until\n"
+           "                     the window is closed)\n"
+           "  --screenshot FILE  write the last frame to FILE as PNG (with --frames: the same picture every run)\n"
+           "  --level N          start at level N (1 is the first) instead of the boot scene\n"
            "  --size WxH         window size (default 540x960, or smaller of the same shape where the screen's\n"
            "                     work area is smaller)\n"
            "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame;\n"
@@ -60,6 +62,10 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             const std::string& v = value();
             o.frames = WholeNumber<std::int64_t>(v);
             if (!o.frames || *o.frames < 1) throw DesktopUsageError("--frames needs a whole number of 1 or more, got \"" + v + "\"");
+        } else if (a == "--level") {
+            const std::string& v = value();
+            o.level = WholeNumber<int>(v);
+            if (!o.level || *o.level < 1) throw DesktopUsageError("--level needs a level number of 1 or more, got \"" + v + "\"");
         } else if (a == "--screenshot") {
             o.screenshot = value();
             if (o.screenshot.empty()) throw DesktopUsageError("--screenshot needs a file name");
@@ -87,6 +93,7 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             throw DesktopUsageError("unknown option \"" + a + "\"");
         }
     }
+    if (o.level && !o.sample.empty()) throw DesktopUsageError("give --level or --sample, not both");
     if (o.hold && (o.hold->x >= o.width || o.hold->y >= o.height))
         throw DesktopUsageError("--hold must lie inside the window (" + std::to_string(o.width) + "x" +
                                 std::to_string(o.height) + ")");

@@ -1,5 +1,5 @@
 // crowd_desktop: the game in a window, for developers and level designers. The mouse is the
-// pointer; frames run at real frame time.
+// pointer; frames run at real frame time, or at a fixed step for a run of --frames N.
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -65,7 +65,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         const std::string content = options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir;
         if (options.sample.empty()) app::LoadBuild(runtime, content);
         else app::LoadSampleBuild(runtime, content, options.sample);
-        runtime.LoadSceneNow(0);
+        runtime.LoadSceneNow(options.level ? app::LevelIndex(runtime, *options.level) : 0);
         // A content folder without the UI font (a test's, a look-book's) borrows the game's.
         ui = std::make_unique<engine::UiRenderer>(std::vector<std::string>{
             content + "/fonts/DejaVuSans-Bold.ttf", app::FindContentDir(argv0) + "/fonts/DejaVuSans-Bold.ttf"});
@@ -82,7 +82,9 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         input.UpdateScreenSize(runtime.GetScreen());
         if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, runtime.GetInput());
         try {
-            driver.RealFrame(std::chrono::duration<double>(start.time_since_epoch()).count());
+            // A bounded run is a reproducible one: its frames do not depend on how fast this machine draws.
+            if (options.frames) driver.FixedFrame(app::kFixedStep);
+            else driver.RealFrame(std::chrono::duration<double>(start.time_since_epoch()).count());
         } catch (const engine::SceneError& e) {
             std::cerr << e.what() << "\n";
             return 2;
@@ -94,7 +96,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         }
         window.Present();
         if (lastFrame) break;
-        Pace(window, start);
+        if (!options.frames) Pace(window, start);
     }
     driver.Finish();
     return 0;
