@@ -177,6 +177,28 @@ TEST_F(DesktopWindow, ASceneThatDoesNotLoadEndsTheRunWithStatusTwo) {
     EXPECT_NE(run.output.find("boot.json"), std::string::npos) << run.output;
 }
 
+TEST_F(DesktopWindow, ALevelOutsideTheBuildEndsTheRunWithStatusTwo) {
+    const ProgramRun run = Run({"--frames", "5", "--level", "3"});  // the fixture has levels 1 and 2
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("there is no level 3 in the build (it has levels 1 to 2)"), std::string::npos) << run.output;
+}
+
+// A run of --frames steps at a fixed step, however fast the machine draws: the same options give the
+// same picture. Level 1 with the bot playing, so the camera's flight, the characters and the screens
+// all move between frames.
+TEST_F(DesktopWindow, TheSameBoundedRunOfALevelGivesTheSamePicture) {
+    std::vector<Picture> pictures;
+    for (const char* name : {"a.png", "b.png"}) {
+        const auto shot = dir / name;
+        const ProgramRun run = Run({"--content", std::string(CROWD_SOURCE_DIR) + "/content", "--level", "1", "--autoplay",
+                                    "--size", "270x480", "--frames", "150", "--screenshot", shot.string()});
+        ASSERT_EQ(run.status, 0) << run.output;
+        pictures.push_back(ReadPng(shot));
+        ASSERT_EQ(pictures.back().width, 270);
+    }
+    EXPECT_TRUE(pictures[0].rgb == pictures[1].rgb) << "two runs of the same 150 frames drew different pictures";
+}
+
 TEST_F(DesktopWindow, ABadOptionPrintsTheUsageAndEndsWithStatusTwo) {
     const ProgramRun run = Run({"--frames", "many"});
     EXPECT_EQ(run.status, 2);

@@ -103,10 +103,13 @@ protected:
 
     // A run from no preferences file at all, with pointer taps at these frames and points.
     GameRun RunWithTaps(const std::vector<std::pair<std::int64_t, engine::Vec2>>& taps, std::int64_t frames) {
-        const fs::path prefs = dir / "prefs.json", script = dir / "script.json", trace = dir / "trace.jsonl";
-        fs::remove(prefs);
         Json events = Json::array();
         for (const auto& [frame, at] : taps) events.push_back({{"frame", frame}, {"pointer", "tap"}, {"x", at.x}, {"y", at.y}});
+        return RunWithScript(events, frames);
+    }
+    GameRun RunWithScript(const Json& events, std::int64_t frames) {
+        const fs::path prefs = dir / "prefs.json", script = dir / "script.json", trace = dir / "trace.jsonl";
+        fs::remove(prefs);
         std::ofstream(script) << Json{{"events", events}}.dump();
         GameRun r;
         r.status = app::RunHeadless(
@@ -191,6 +194,17 @@ TEST_F(WholeGame, ALaterStartTapDelaysTheLevelByExactlyThatMuch) {
     const Json* b = late.First("signal", "OnCameraIsOnStart");
     ASSERT_TRUE(a && b);
     EXPECT_EQ(b->at("frame").get<std::int64_t>() - a->at("frame").get<std::int64_t>(), 60);
+}
+
+// Beside a script, the bot leaves the start button to it: a script that never taps it keeps the
+// level on its start screen however long the bot waits.
+TEST_F(WholeGame, BesideAScriptTheBotLeavesTheStartButtonAlone) {
+    const GameRun run = RunWithScript(Json::array({{{"frame", 1}, {"key", "Space"}}}), 600);
+    ASSERT_EQ(run.status, 0) << run.text;
+    const auto scales = run.All("timescale");
+    ASSERT_EQ(scales.size(), 1u) << run.text;
+    EXPECT_EQ(scales[0]->at("scale"), 0.0);
+    EXPECT_EQ(run.First("signal", "OnCameraIsOnStart"), nullptr) << "the level ran without a tap on its start button";
 }
 
 }  // namespace
