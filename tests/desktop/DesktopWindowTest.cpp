@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "ChildProcess.h"
+#include "Picture.h"
 #include "VirtualDisplay.h"
 #include "apps/desktop/DesktopOptions.h"
 #include "engine/render/backends/gl/GlRenderer.h"
@@ -25,32 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Rgb = std::array<int, 3>;
-
 Rgb Bytes(engine::Color c) {
     return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    // x, y from the top-left, as in the window.
-    [[nodiscard]] Rgb At(int x, int y) const {
-        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Picture ReadPng(const fs::path& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-    if (!data) return {};
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3);
-    stbi_image_free(data);
-    return p;
-}
 
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected) {
     for (std::size_t i = 0; i < 3; ++i)
