@@ -41,7 +41,10 @@ std::string DesktopUsage() {
            "                     work area is smaller)\n"
            "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame;\n"
            "                     the window keeps the size asked for (or 540x960)\n"
-           "  --autoplay         the bot plays through the pointer; --seed N varies its choices (default 1)\n"
+           "  --script FILE      pointer and key input by frame (JSON), as crowd_headless --script takes it, in\n"
+           "                     pixels of the window's size (kept as asked for)\n"
+           "  --autoplay         the bot plays through the pointer; --seed N varies its choices (default 1); with\n"
+           "                     --script the bot steers and leaves the start and result buttons to the script\n"
            "  --content DIR      the content folder (default: found next to the program or in the source tree)\n"
            "  --sample NAME      open a sample scene instead of the game: di, signals or pool\n"
            "exit status: 0 after a run, 1 when the window or the screenshot fails, 2 for bad options or a scene that\n"
@@ -82,6 +85,10 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             o.sample = value();
             if (o.sample != "di" && o.sample != "signals" && o.sample != "pool")
                 throw DesktopUsageError("--sample must be di, signals or pool, got \"" + o.sample + "\"");
+        } else if (a == "--script") {
+            o.script = value();
+            if (o.script.empty()) throw DesktopUsageError("--script needs a file name");
+            o.fitToScreen = false;  // the script's points are in the coordinates of the size asked for
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--seed") {

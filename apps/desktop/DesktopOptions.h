@@ -36,6 +36,7 @@ struct DesktopOptions {
     std::optional<WindowPoint> hold;     // hold the pointer here from the first frame (tests)
     std::string contentDir;              // empty: found from the program's place
     std::string sample;                  // empty: the game; else a sample scene (di, signals, pool)
+    std::string script;                  // pointer and key input by frame, as the headless runner's --script
     bool autoplay = false;               // the bot plays through the pointer (apps/bot/Bot.h)
     std::uint64_t seed = 1;              // the bot's choices
     bool help = false;

@@ -17,6 +17,7 @@
 #include "apps/desktop/DesktopOptions.h"
 #include "apps/desktop/DesktopWindow.h"
 #include "apps/desktop/Screenshot.h"
+#include "apps/headless/ScriptPlayer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/backends/glfw/GlfwInput.h"
@@ -74,12 +75,24 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         return 2;
     }
 
+    std::vector<app::ScriptEvent> events;
+    if (!options.script.empty()) {
+        try {
+            events = app::ReadInputScript(options.script, options.width, options.height);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
+    app::ScriptPlayer script(std::move(events));
     std::optional<app::Bot> bot;
     if (options.autoplay) bot.emplace(options.seed);
+    if (bot && !script.Empty()) bot->LeaveButtons();
     app::FrameDriver driver(runtime);
     for (;;) {
         const auto start = Clock::now();
         input.UpdateScreenSize(runtime.GetScreen());
+        script.BeforeFrame(runtime.Clock().frameCount + 1, runtime.GetInput());
         if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, runtime.GetInput());
         try {
             // A bounded run is a reproducible one: its frames do not depend on how fast this machine draws.

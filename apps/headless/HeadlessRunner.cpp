@@ -1,5 +1,7 @@
 #include "apps/headless/HeadlessRunner.h"
 
+#include "apps/headless/ScriptPlayer.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -297,28 +299,16 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         }
         runtime.LoadSceneNow(first);
         FrameDriver driver(runtime);
-        std::size_t next = 0;
+        ScriptPlayer player(std::move(script));
         engine::InputState& input = runtime.GetInput();
-        engine::Vec2 last{};
         std::optional<Bot> bot;
         if (options.autoplay) bot.emplace(options.seed);
         // Two hands on one pointer would fight over the screens' buttons: with a script they are its own.
-        if (bot && !script.empty()) bot->LeaveButtons();
+        if (bot && !player.Empty()) bot->LeaveButtons();
         float timeScale = 1;
         for (ran = 0; ran < frames && driver.Running(); ++ran) {
             const std::int64_t frame = runtime.Clock().frameCount + 1;
-            for (; next < script.size() && script[next].frame <= frame; ++next) {
-                const ScriptEvent& e = script[next];
-                const engine::Vec2 at = e.position.x < 0 ? last : e.position;
-                using K = ScriptEvent::Kind;
-                switch (e.kind) {
-                    case K::PointerDown: input.PointerDown(at); last = at; break;
-                    case K::PointerMove: input.PointerMove(at); last = at; break;
-                    case K::PointerUp: input.PointerUp(at); last = at; break;
-                    case K::KeyDown: input.KeyDown(e.key); break;
-                    case K::KeyUp: input.KeyUp(e.key); break;
-                }
-            }
+            player.BeforeFrame(frame, input);
             if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, input);
             driver.FixedFrame(options.dt);
             // A screen that holds the game still (the start screen) shows in the trace as the scale it set.

@@ -119,6 +119,27 @@ INSTANTIATE_TEST_SUITE_P(Points, DesktopHold,
                                     "_" + std::to_string(c.y);
                          });
 
+// A script's pointer reaches the window's input as the headless runner's does: in pixels from the
+// bottom-left. Pressed at frame 1 and moved at frame 10, the pointer is held where the move left it.
+// A point outside the window refuses the script, naming it.
+TEST_F(DesktopWindow, AScriptsPointerIsDrawnWhereItsPixelsSay) {
+    const auto script = dir / "script.json";
+    std::ofstream(script) << R"({"events": [{"frame": 1, "pointer": "down", "x": 50, "y": 50},
+                                            {"frame": 10, "pointer": "move", "x": 300, "y": 80}]})";
+    const auto shot = dir / "script.png";
+    const ProgramRun run = Run({"--frames", "20", "--size", "400x300", "--script", script.string(), "--screenshot", shot.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Picture picture = ReadPng(shot);
+    ASSERT_EQ(picture.width, 400);
+    EXPECT_TRUE(Near(picture.At(300, 300 - 1 - 80), Bytes(engine::GlRenderer::kMarkerColor))) << "where the move left it";
+    EXPECT_TRUE(Near(picture.At(50, 300 - 1 - 50), Bytes(engine::GlRenderer::kClearColor))) << "where it was pressed";
+
+    std::ofstream(script) << R"({"events": [{"frame": 1, "pointer": "tap", "x": 50, "y": 900}]})";
+    const ProgramRun outside = Run({"--frames", "5", "--size", "400x300", "--script", script.string()});
+    EXPECT_EQ(outside.status, 2) << outside.output;
+    EXPECT_NE(outside.output.find("lies outside the 400x300 screen"), std::string::npos) << outside.output;
+}
+
 // A 720-pixel screen is shorter than the default window: it is made smaller, of the same shape.
 // A size asked for is kept as it is.
 class SmallScreen : public DesktopWindow {
