@@ -45,6 +45,8 @@ std::string DesktopUsage() {
            "                     pixels of the window's size (kept as asked for)\n"
            "  --autoplay         the bot plays through the pointer; --seed N varies its choices (default 1); with\n"
            "                     --script the bot steers and leaves the start and result buttons to the script\n"
+           "  --prefs FILE       keep the preferences (coins, settings, the level reached) in FILE (default: the\n"
+           "                     user's, $XDG_DATA_HOME/crowd-game/prefs.json)\n"
            "  --content DIR      the content folder (default: found next to the program or in the source tree)\n"
            "  --sample NAME      open a sample scene instead of the game: di, signals or pool\n"
            "exit status: 0 after a run, 1 when the window or the screenshot fails, 2 for bad options or a scene that\n"
@@ -79,6 +81,9 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             const auto [x, y] = NumberPair(a, value(), ',', 0, "X,Y of whole numbers of 0 or more");
             o.hold = WindowPoint{static_cast<double>(x), static_cast<double>(y)};
             o.fitToScreen = false;  // the point is in the coordinates of the size asked for
+        } else if (a == "--prefs") {
+            o.prefsFile = value();
+            if (o.prefsFile.empty()) throw DesktopUsageError("--prefs needs a file name");
         } else if (a == "--content") {
             o.contentDir = value();
         } else if (a == "--sample") {

@@ -35,6 +35,7 @@ struct DesktopOptions {
     bool fitToScreen = true;             // no --size or --hold: made smaller where the screen is smaller
     std::optional<WindowPoint> hold;     // hold the pointer here from the first frame (tests)
     std::string contentDir;              // empty: found from the program's place
+    std::string prefsFile;               // the preferences store; empty: the user's (DefaultPrefsPath)
     std::string sample;                  // empty: the game; else a sample scene (di, signals, pool)
     std::string script;                  // pointer and key input by frame, as the headless runner's --script
     bool autoplay = false;               // the bot plays through the pointer (apps/bot/Bot.h)

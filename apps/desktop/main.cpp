@@ -21,6 +21,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/backends/glfw/GlfwInput.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SystemBrowser.h"
 #include "engine/render/backends/gl/GlRenderer.h"
@@ -40,9 +41,16 @@ void Pace(app::DesktopWindow& window, Clock::time_point frameStart) {
 }
 
 int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
+    const std::string prefs = options.prefsFile.empty() ? engine::DefaultPrefsPath() : options.prefsFile;
+    try {
+        engine::FilePrefsStorage::CheckWritable(prefs);
+    } catch (const engine::FileError& e) {
+        std::cerr << prefs << ": the preferences cannot be kept there (" << e.what() << ")\n";
+        return 2;
+    }
     app::DesktopWindow window(options.width, options.height, "Crowd", options.fitToScreen);
     engine::RuntimeOptions runtimeOptions;
-    runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(engine::DefaultPrefsPath());
+    runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(prefs);
     engine::Runtime runtime(std::move(runtimeOptions));
     app::InstallGame(runtime);
     engine::GlfwInput input(window.Handle(), runtime.GetInput());

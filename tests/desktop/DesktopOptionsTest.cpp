@@ -43,10 +43,11 @@ TEST(DesktopOptions, AWindowLargerThanTheScreenIsFittedInItsOwnShape) {
 TEST(DesktopOptions, EveryOptionIsRead) {
     const app::DesktopOptions o = app::ParseDesktopOptions(
         {"--frames", "60", "--screenshot", "x.png", "--size", "800x600", "--hold", "10,599", "--content", "c", "--level", "3",
-         "--script", "s.json"});
+         "--script", "s.json", "--prefs", "p.json"});
     EXPECT_EQ(o.frames, 60);
     EXPECT_EQ(o.level, 3);
     EXPECT_EQ(o.script, "s.json");
+    EXPECT_EQ(o.prefsFile, "p.json");
     EXPECT_EQ(o.screenshot, "x.png");
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
@@ -91,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"HoldRightOfTheDefaultWindow", {"--hold", "540,10"}, "inside the window"},
                       Refusal{"HoldBelowAGivenWindow", {"--size", "100x100", "--hold", "50,100"}, "inside the window"},
                       Refusal{"EmptyScreenshotName", {"--screenshot", ""}, "file name"},
+                      Refusal{"EmptyPrefsName", {"--prefs", ""}, "--prefs needs a file name"},
                       Refusal{"EmptyScriptName", {"--script", ""}, "--script needs a file name"},
                       Refusal{"LevelZero", {"--level", "0"}, "1 or more, got \"0\""},
                       Refusal{"LevelNotANumber", {"--level", "two"}, "got \"two\""},

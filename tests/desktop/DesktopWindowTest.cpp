@@ -196,6 +196,24 @@ TEST_F(DesktopWindow, TheSameBoundedRunOfALevelGivesTheSamePicture) {
     EXPECT_TRUE(pictures[0].rgb == pictures[1].rgb) << "two runs of the same 150 frames drew different pictures";
 }
 
+// The preferences go where --prefs says, and the user's own file is left alone; a place where they
+// cannot be kept refuses the run before the window opens.
+TEST_F(DesktopWindow, PreferencesAreKeptInTheFileAskedFor) {
+    const auto prefs = dir / "mine" / "prefs.json";
+    const ProgramRun run = Run({"--frames", "5", "--prefs", prefs.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(prefs);
+    ASSERT_TRUE(in) << "no preferences file at " << prefs;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"CurrentScene\""), std::string::npos) << text;  // the boot scene stored the level it opened
+    EXPECT_FALSE(fs::exists(dir / "data" / "crowd-game" / "prefs.json")) << "the user's preferences were written";
+
+    fs::create_directories(dir / "taken" / "prefs.json");
+    const ProgramRun refused = Run({"--frames", "5", "--prefs", (dir / "taken" / "prefs.json").string()});
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_NE(refused.output.find("taken/prefs.json: the preferences cannot be kept there"), std::string::npos) << refused.output;
+}
+
 TEST_F(DesktopWindow, ABadOptionPrintsTheUsageAndEndsWithStatusTwo) {
     const ProgramRun run = Run({"--frames", "many"});
     EXPECT_EQ(run.status, 2);
