@@ -39,7 +39,7 @@ std::string DesktopUsage() {
            "  --level N          start at level N (1 is the first) instead of the boot scene\n"
            "  --size WxH         window size (default 540x960, or smaller of the same shape where the screen's\n"
            "                     work area is smaller)\n"
-           "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame;\n"
+           "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) for the whole run;\n"
            "                     the window keeps the size asked for (or 540x960)\n"
            "  --script FILE      pointer and key input by frame (JSON), as crowd_headless --script takes it, in\n"
            "                     pixels of the window's size (kept as asked for)\n"

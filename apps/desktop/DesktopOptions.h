@@ -33,7 +33,7 @@ struct DesktopOptions {
     std::string screenshot;              // write the last frame here as PNG; empty: none
     int width = 540, height = 960;       // the window's size in screen units
     bool fitToScreen = true;             // no --size or --hold: made smaller where the screen is smaller
-    std::optional<WindowPoint> hold;     // hold the pointer here from the first frame (tests)
+    std::optional<WindowPoint> hold;     // hold the pointer here from the first frame to the last (tests)
     std::string contentDir;              // empty: found from the program's place
     std::string prefsFile;               // the preferences store; empty: the user's (DefaultPrefsPath)
     std::string sample;                  // empty: the game; else a sample scene (di, signals, pool)

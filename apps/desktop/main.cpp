@@ -100,6 +100,9 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     for (;;) {
         const auto start = Clock::now();
         input.UpdateScreenSize(runtime.GetScreen());
+        // A held point stays put whatever the window reports: a display that an earlier window used
+        // can still send that window's last cursor position to a new one.
+        if (options.hold) input.CursorMoved(options.hold->x, options.hold->y);
         script.BeforeFrame(runtime.Clock().frameCount + 1, runtime.GetInput());
         if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, runtime.GetInput());
         try {
