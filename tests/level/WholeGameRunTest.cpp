@@ -136,7 +136,7 @@ TEST_F(WholeGame, FromTheBootSceneThroughTheStartScreenAndTheWinToLevelTwo) {
     const engine::Vec2 next = ButtonOnLevelOne("WinPopUpUI.OnPressButton", true);
 
     // The first run taps only the start button: the bot leaves the result button alone.
-    const GameRun first = RunWithTaps({{kStartTap, start}}, 120 * 60);
+    const GameRun first = RunWithTaps({{kStartTap, start}}, 90 * 60);
     ASSERT_EQ(first.status, 0) << first.text;
     const Json* refresh = first.First("signal", "OnRefreshCoins");
     ASSERT_NE(first.First("signal", "OnWin"), nullptr) << "the bot did not win level 1";
