@@ -21,9 +21,6 @@
 #include "game/visuals/BillBoardController.h"
 #include "game/visuals/BuildingMaterialSetter.h"
 #include "game/visuals/MaterialsSetter.h"
-#if defined(CROWD_GAME_MODULE_PARTS)
-#include "game/ModuleParts.h"
-#endif
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add(ConfigsHandler::Desc());
@@ -47,7 +44,4 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add(BuildingMaterialSetter::Desc());
     registry.Add(MaterialsSetter::Desc());
     RegisterGameScreens(registry);
-#if defined(CROWD_GAME_MODULE_PARTS)
-    InstallModuleParts();
-#endif
 }
