@@ -20,6 +20,7 @@
 #include "game/ui/GameScreens.h"
 #include "game/visuals/BillBoardController.h"
 #include "game/visuals/BuildingMaterialSetter.h"
+#include "game/visuals/FollowerMaterialSetter.h"
 #include "game/visuals/MaterialsSetter.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
@@ -42,6 +43,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add(CameraController::Desc());
     registry.Add(BillBoardController::Desc());
     registry.Add(BuildingMaterialSetter::Desc());
+    registry.Add(FollowerMaterialSetter::Desc());
     registry.Add(MaterialsSetter::Desc());
     RegisterGameScreens(registry);
 }

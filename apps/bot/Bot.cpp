@@ -85,6 +85,7 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
         _lastProgressFrame = 0;
         _nextChoice = 0;
         _tapCooldown = 0;
+        _buttonSince.reset();
         _nextScan = 0;
         _characters.clear();
         _officers.clear();
@@ -95,11 +96,18 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
     if (_buttons && _tapCooldown <= _frame) {
         if (const std::optional<engine::Vec2> button = _buttons(*scene)) {
             Release(input);
-            input.PointerDown(*button);
-            input.PointerUp(*button);
-            _tapCooldown = _frame + 30;
+            if (!_buttonSince) _buttonSince = _frame;
+            // A player reads a screen before tapping it: the result screen pays its coins only once
+            // its count-up has ended, and a tap before then goes on without them.
+            if (_tapsButtons && _frame - *_buttonSince >= kButtonDwell) {
+                input.PointerDown(*button);
+                input.PointerUp(*button);
+                _tapCooldown = _frame + 30;
+                _buttonSince.reset();
+            }
             return;
         }
+        _buttonSince.reset();
     }
 
     // A scene that reuses the old one's memory reads as the same scene: a leader gone is a new look too.

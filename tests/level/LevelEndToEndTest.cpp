@@ -165,6 +165,9 @@ TEST(LevelOne, AnAutoplayRunRepeatsByteForByte) {
     EXPECT_NE(traces[0].find("OnIncreaseCameraFOV"), std::string::npos) << "the bot recruited nobody";
 }
 
-TEST(LevelOne, AutoplayAndAScriptAreRefusedTogether) {
-    EXPECT_THROW((void)app::ParseHeadlessOptions({"--autoplay", "--script", "s.json"}), app::HeadlessUsageError);
+// Beside a script the bot steers and the script taps the screens' buttons (tests/level/WholeGameRunTest.cpp).
+TEST(LevelOne, AutoplayAndAScriptGoTogether) {
+    const app::HeadlessOptions o = app::ParseHeadlessOptions({"--autoplay", "--script", "s.json"});
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.scriptFile, "s.json");
 }
