@@ -2,6 +2,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiRaycast.h"
 
 #include <cmath>
@@ -60,6 +61,16 @@ std::optional<engine::Vec2> ProgressButton(engine::Scene& scene) {
     return std::nullopt;
 }
 
+// A fingerprint of every text on the screen (FNV-1a over the active labels, in scene order).
+std::uint64_t ScreenText(engine::Scene& scene) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const engine::Ref<engine::Label>& label : scene.FindAll<engine::Label>()) {
+        for (const char c : label->Text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        h = (h ^ 0xffu) * 0x100000001b3ull;  // a separator, so "ab","c" differs from "a","bc"
+    }
+    return h;
+}
+
 }  // namespace
 
 Bot::Bot(std::uint64_t seed) : _rng{seed * 0x2545F4914F6CDD1Dull + 0x1234567ull}, _buttons(ProgressButton) {
@@ -85,6 +96,7 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
         _lastProgressFrame = 0;
         _nextChoice = 0;
         _tapCooldown = 0;
+        _lastButtonFrame = -1;
         _nextScan = 0;
         _characters.clear();
         _officers.clear();
@@ -95,6 +107,15 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
     if (_buttons && _tapCooldown <= _frame) {
         if (const std::optional<engine::Vec2> button = _buttons(*scene)) {
             Release(input);
+            if (!_tapsScreens) return;
+            // A player reads a screen before tapping on: the result screen's count-up pays its
+            // award only once it ends, so the tap waits until no text on the screen has changed
+            // for a moment.
+            const std::uint64_t text = ScreenText(*scene);
+            if (_lastButtonFrame != _frame - 1 || text != _screenText) _screenSteadySince = _frame;
+            _screenText = text;
+            _lastButtonFrame = _frame;
+            if (_frame - _screenSteadySince < kSettleFrames) return;
             input.PointerDown(*button);
             input.PointerUp(*button);
             _tapCooldown = _frame + 30;

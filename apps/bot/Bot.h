@@ -14,7 +14,10 @@
 //                          the runtime's frame (nullptr scene: between scenes, the pointer is let go)
 //   SetButtonFinder(f)     the hook for screens: f(scene) names a point to tap (in pixels, origin
 //                          bottom-left) or nothing; when it names one the bot lets go of its drag and
-//                          taps there, then waits a moment before it taps again
+//                          taps there once no text on the screen has changed for kSettleFrames
+//                          (a count-up has ended), then waits a moment before it taps again
+//   SetTapsScreens(false)  leaves the screens' buttons to the player: while one is up the bot lets
+//                          go of the pointer and waits (the page's ?autoplay=steer)
 //   Goal()                 what it is heading for, for tests and the desktop window's title
 //
 // Steering: toward the chosen bystander (or the finish), pushed away from officers near the leader,
@@ -52,6 +55,7 @@ public:
 
     void BeforeFrame(engine::Scene* scene, engine::InputState& input);
     void SetButtonFinder(ButtonFinder finder) { _buttons = std::move(finder); }
+    void SetTapsScreens(bool taps) noexcept { _tapsScreens = taps; }
 
     enum class Heading : std::uint8_t { Nothing, Bystander, Finish };
     [[nodiscard]] Heading Goal() const noexcept { return _heading; }
@@ -62,6 +66,7 @@ public:
     static constexpr int kFramesPerDecision = 6;      // decisions ten times a second at 60 frames
     static constexpr float kOfficerWary = 11.0f;      // officers nearer than this push the leader away
     static constexpr float kOfficerAvoid = 9.0f;      // bystanders this near an officer cost more
+    static constexpr int kSettleFrames = 15;          // a screen's text this long unchanged before a tap
 
 private:
     struct Rng {
@@ -79,6 +84,7 @@ private:
     int _crowdWanted;
     float _dragPixels;
     ButtonFinder _buttons;
+    bool _tapsScreens = true;
 
     const engine::Scene* _scene = nullptr;  // the scene the state below belongs to (compared, never read)
     int _frame = 0;
@@ -92,6 +98,9 @@ private:
     int _targetSince = 0;
     int _nextChoice = 0;
     int _tapCooldown = 0;
+    int _lastButtonFrame = -1;      // the last frame a button to tap was up
+    int _screenSteadySince = 0;     // the frame the screen's text last changed
+    std::uint64_t _screenText = 0;  // its fingerprint then
     // Sidestep round an obstacle the leader is stuck at.
     engine::Vec3 _sidestep{};
     int _sidestepUntil = 0;
