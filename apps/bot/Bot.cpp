@@ -112,10 +112,12 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
             // award only once it ends, so the tap waits until no text on the screen has changed
             // for a moment.
             const std::uint64_t text = ScreenText(*scene);
-            if (_lastButtonFrame != _frame - 1 || text != _screenText) _screenSteadySince = _frame;
+            const bool cameUp = _lastButtonFrame != _frame - 1;
+            if (cameUp) _buttonUpSince = _frame;
+            if (cameUp || text != _screenText) _screenSteadySince = _frame;
             _screenText = text;
             _lastButtonFrame = _frame;
-            if (_frame - _screenSteadySince < kSettleFrames) return;
+            if (_frame - _screenSteadySince < kSettleFrames && _frame - _buttonUpSince < kPatienceFrames) return;
             input.PointerDown(*button);
             input.PointerUp(*button);
             _tapCooldown = _frame + 30;

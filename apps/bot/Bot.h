@@ -15,7 +15,9 @@
 //   SetButtonFinder(f)     the hook for screens: f(scene) names a point to tap (in pixels, origin
 //                          bottom-left) or nothing; when it names one the bot lets go of its drag and
 //                          taps there once no text on the screen has changed for kSettleFrames
-//                          (a count-up has ended), then waits a moment before it taps again
+//                          (a count-up has ended), or once the button has been up kPatienceFrames
+//                          (a text that never settles, such as a clock); then waits a moment
+//                          before it taps again
 //   SetTapsScreens(false)  leaves the screens' buttons to the player: while one is up the bot lets
 //                          go of the pointer and waits (the page's ?autoplay=steer)
 //   Goal()                 what it is heading for, for tests and the desktop window's title
@@ -67,6 +69,7 @@ public:
     static constexpr float kOfficerWary = 11.0f;      // officers nearer than this push the leader away
     static constexpr float kOfficerAvoid = 9.0f;      // bystanders this near an officer cost more
     static constexpr int kSettleFrames = 15;          // a screen's text this long unchanged before a tap
+    static constexpr int kPatienceFrames = 600;       // a tap after this long whatever the text does
 
 private:
     struct Rng {
@@ -99,6 +102,7 @@ private:
     int _nextChoice = 0;
     int _tapCooldown = 0;
     int _lastButtonFrame = -1;      // the last frame a button to tap was up
+    int _buttonUpSince = 0;         // the frame it came up
     int _screenSteadySince = 0;     // the frame the screen's text last changed
     std::uint64_t _screenText = 0;  // its fingerprint then
     // Sidestep round an obstacle the leader is stuck at.

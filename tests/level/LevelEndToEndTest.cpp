@@ -13,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiRaycast.h"
 #include "level/LevelRun.h"
 
@@ -55,6 +56,13 @@ std::string ReadText(const fs::path& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A text on the screen that changes every frame, as a frame counter's does.
+class Clock : public engine::Component {
+public:
+    void OnFrame() override { label->SetText(std::to_string(engine::Time::FrameCount())); }
+    engine::Ref<engine::Label> label;
+};
 
 // Where a tap would reach the button bound to `operation` now, if anywhere.
 std::optional<engine::Vec2> ButtonAt(engine::Scene& scene, const std::string& operation) {
@@ -227,4 +235,13 @@ TEST(LevelOne, ABotThatLeavesTheScreensToThePlayerSteersOnlyBetweenThePlayersTap
     run.Frame();
     run.Frame();
     EXPECT_EQ(run.Scene().BuildIndex(), 2);
+}
+
+TEST(LevelOne, ABotFacingAScreenWhoseTextNeverSettlesTapsOnAfterAWhile) {
+    LevelRun run(3);
+    run.Autoplay(3);
+    engine::SceneObject& clock = run.Scene().CreateObject("Clock");
+    clock.AddComponent<Clock>()->label = clock.AddComponent<engine::Label>();
+    run.Run(150, [&] { return run.Scene().BuildIndex() == 2; });
+    EXPECT_EQ(run.Scene().BuildIndex(), 2) << "the bot is still waiting on a screen";
 }
