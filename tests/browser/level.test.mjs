@@ -47,6 +47,7 @@ function colourCount(picture) {
 
 describe('level 1 on a phone', () => {
   let server, browser, close, context, page, cdp;
+  let walkingFps = NaN;
   const consoleErrors = [];
 
   const state = () => page.evaluate(() => window.crowdState());
@@ -84,8 +85,11 @@ describe('level 1 on a phone', () => {
     await touch('touchStart', [[195, 700]]);
     for (let i = 1; i <= 5; i++) await touch('touchMove', [[195, 700 - i * 20]]);
     await waitFor((z) => window.crowdState().leader.z > z + 5, start.leader.z);
+    const walking = await page.evaluate(() => [window.crowdState().frames, performance.now()]);
     await waitFor(() => window.crowdState().crowd >= 1);
     const joined = await state();
+    const [frames, now] = await page.evaluate(() => [window.crowdState().frames, performance.now()]);
+    walkingFps = ((frames - walking[0]) * 1000) / (now - walking[1]);
     const playShot = await page.screenshot();
     keep('level1_phone_crowd.png', playShot);
     await touch('touchEnd', []);
@@ -105,7 +109,8 @@ describe('level 1 on a phone', () => {
     const { frames } = await state();
     const fps = await measureFps(page, 4000);
     const { viewport, deviceScaleFactor } = kPhone;
-    console.log(`level 1 at ${viewport.width}x${viewport.height}, scale ${deviceScaleFactor}: ${fps.toFixed(1)} frames a second`);
+    console.log(`level 1 at ${viewport.width}x${viewport.height}, scale ${deviceScaleFactor}: ${walkingFps.toFixed(1)} frames a ` +
+                `second while the leader walks and the camera follows, ${fps.toFixed(1)} while it stands`);
     assert.ok((await state()).frames > frames);
   });
 });
