@@ -194,15 +194,10 @@ EMSCRIPTEN_KEEPALIVE double crowd_state_time() { return g_game ? engine::Time::U
 EMSCRIPTEN_KEEPALIVE int crowd_state_paused() { return g_paused ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_autoplay() { return g_game && g_game->Autoplay() ? 1 : 0; }
 
-// A fresh look at the game for the crowd_look_* readers below; 0 before the game exists, or when
-// the look itself fails (the page reports what it can rather than throwing into the test).
+// A fresh look at the game for the crowd_look_* readers below; 0 before the game exists.
 EMSCRIPTEN_KEEPALIVE int crowd_state_look() {
     if (!g_game) return 0;
-    try {
-        g_look = g_game->Look();
-    } catch (const std::exception&) {
-        return 0;
-    }
+    g_look = g_game->Look();
     return 1;
 }
 EMSCRIPTEN_KEEPALIVE int crowd_look_has_leader() { return g_look.hasLeader ? 1 : 0; }
