@@ -96,7 +96,7 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
         _lastProgressFrame = 0;
         _nextChoice = 0;
         _tapCooldown = 0;
-        _lastButtonFrame = -1;
+        _buttonSince.reset();
         _nextScan = 0;
         _characters.clear();
         _officers.clear();
@@ -107,22 +107,23 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
     if (_buttons && _tapCooldown <= _frame) {
         if (const std::optional<engine::Vec2> button = _buttons(*scene)) {
             Release(input);
-            if (!_tapsScreens) return;
-            // A player reads a screen before tapping on: the result screen's count-up pays its
-            // award only once it ends, so the tap waits until no text on the screen has changed
-            // for a moment.
             const std::uint64_t text = ScreenText(*scene);
-            const bool cameUp = _lastButtonFrame != _frame - 1;
-            if (cameUp) _buttonUpSince = _frame;
-            if (cameUp || text != _screenText) _screenSteadySince = _frame;
+            if (!_buttonSince || text != _screenText) _textSince = _frame;
+            if (!_buttonSince) _buttonSince = _frame;
             _screenText = text;
-            _lastButtonFrame = _frame;
-            if (_frame - _screenSteadySince < kSettleFrames && _frame - _buttonUpSince < kPatienceFrames) return;
-            input.PointerDown(*button);
-            input.PointerUp(*button);
-            _tapCooldown = _frame + 30;
+            // A player reads a screen before tapping it: the result screen pays its coins only once
+            // its count-up has ended, and a tap before then goes on without them. The count-up
+            // takes more frames the faster they come, so the wait runs from its last step.
+            const bool read = _frame - _textSince >= kButtonDwell || _frame - *_buttonSince >= kPatienceFrames;
+            if (_tapsButtons && read) {
+                input.PointerDown(*button);
+                input.PointerUp(*button);
+                _tapCooldown = _frame + 30;
+                _buttonSince.reset();
+            }
             return;
         }
+        _buttonSince.reset();
     }
 
     // A scene that reuses the old one's memory reads as the same scene: a leader gone is a new look too.

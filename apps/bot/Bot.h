@@ -13,13 +13,13 @@
 //   BeforeFrame(scene, input)   one decision, pushed as this frame's pointer events; call it before
 //                          the runtime's frame (nullptr scene: between scenes, the pointer is let go)
 //   SetButtonFinder(f)     the hook for screens: f(scene) names a point to tap (in pixels, origin
-//                          bottom-left) or nothing; when it names one the bot lets go of its drag and
-//                          taps there once no text on the screen has changed for kSettleFrames
-//                          (a count-up has ended), or once the button has been up kPatienceFrames
-//                          (a text that never settles, such as a clock); then waits a moment
-//                          before it taps again
-//   SetTapsScreens(false)  leaves the screens' buttons to the player: while one is up the bot lets
-//                          go of the pointer and waits (the page's ?autoplay=steer)
+//                          bottom-left) or nothing; when it names one the bot lets go of its drag and,
+//                          once the button has shown for kButtonDwell frames with no text on the
+//                          screen changing (a count-up has ended, at any frame rate), or for
+//                          kPatienceFrames whatever the text does (a frame counter never settles),
+//                          taps there, then waits a moment before it taps again
+//   LeaveButtons()         from now on it only lets go while a button shows and waits: the taps are
+//                          someone else's (a --script beside the bot)
 //   Goal()                 what it is heading for, for tests and the desktop window's title
 //
 // Steering: toward the chosen bystander (or the finish), pushed away from officers near the leader,
@@ -57,7 +57,7 @@ public:
 
     void BeforeFrame(engine::Scene* scene, engine::InputState& input);
     void SetButtonFinder(ButtonFinder finder) { _buttons = std::move(finder); }
-    void SetTapsScreens(bool taps) noexcept { _tapsScreens = taps; }
+    void LeaveButtons() noexcept { _tapsButtons = false; }
 
     enum class Heading : std::uint8_t { Nothing, Bystander, Finish };
     [[nodiscard]] Heading Goal() const noexcept { return _heading; }
@@ -65,11 +65,11 @@ public:
 
     static constexpr int kBoundaryLayer = 9;          // the layer of walls the leader's rays stop at
     static constexpr float kWallReach = 2.0f;         // drop an axis of the drag this near a wall along it
+    static constexpr int kButtonDwell = 60;           // frames a button shows, its screen's text still, before a tap
+    static constexpr int kPatienceFrames = 600;       // frames a button shows before a tap whatever the text does
     static constexpr int kFramesPerDecision = 6;      // decisions ten times a second at 60 frames
     static constexpr float kOfficerWary = 11.0f;      // officers nearer than this push the leader away
     static constexpr float kOfficerAvoid = 9.0f;      // bystanders this near an officer cost more
-    static constexpr int kSettleFrames = 15;          // a screen's text this long unchanged before a tap
-    static constexpr int kPatienceFrames = 600;       // a tap after this long whatever the text does
 
 private:
     struct Rng {
@@ -87,7 +87,7 @@ private:
     int _crowdWanted;
     float _dragPixels;
     ButtonFinder _buttons;
-    bool _tapsScreens = true;
+    bool _tapsButtons = true;
 
     const engine::Scene* _scene = nullptr;  // the scene the state below belongs to (compared, never read)
     int _frame = 0;
@@ -101,10 +101,9 @@ private:
     int _targetSince = 0;
     int _nextChoice = 0;
     int _tapCooldown = 0;
-    int _lastButtonFrame = -1;      // the last frame a button to tap was up
-    int _buttonUpSince = 0;         // the frame it came up
-    int _screenSteadySince = 0;     // the frame the screen's text last changed
-    std::uint64_t _screenText = 0;  // its fingerprint then
+    std::optional<int> _buttonSince;  // the frame the button now showing was first seen
+    int _textSince = 0;               // the frame the screen's text last changed while it showed
+    std::uint64_t _screenText = 0;    // a fingerprint of that text
     // Sidestep round an obstacle the leader is stuck at.
     engine::Vec3 _sidestep{};
     int _sidestepUntil = 0;

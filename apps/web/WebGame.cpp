@@ -44,7 +44,7 @@ WebGame::WebGame(const char* canvasSelector, const std::string& contentDir, cons
     _runtime.LoadSceneNow(options.level.value_or(0));
     if (options.autoplay) {
         _bot.emplace(options.seed);
-        _bot->SetTapsScreens(options.botTapsScreens);
+        if (!options.botTapsScreens) _bot->LeaveButtons();
     }
 }
 

@@ -12,9 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/UiRaycast.h"
 #include "level/LevelRun.h"
 
 namespace fs = std::filesystem;
@@ -63,15 +61,6 @@ public:
     void OnFrame() override { label->SetText(std::to_string(engine::Time::FrameCount())); }
     engine::Ref<engine::Label> label;
 };
-
-// Where a tap would reach the button bound to `operation` now, if anywhere.
-std::optional<engine::Vec2> ButtonAt(engine::Scene& scene, const std::string& operation) {
-    std::vector<engine::TappableButton> buttons;
-    engine::TappableButtons(scene, 1080, 1920, buttons);
-    for (const engine::TappableButton& b : buttons)
-        if (b.button->Operation == operation) return b.at;
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -186,55 +175,38 @@ TEST(LevelOne, AnAutoplayRunRepeatsByteForByte) {
     EXPECT_NE(traces[0].find("OnIncreaseCameraFOV"), std::string::npos) << "the bot recruited nobody";
 }
 
-TEST(LevelOne, AutoplayAndAScriptAreRefusedTogether) {
-    EXPECT_THROW((void)app::ParseHeadlessOptions({"--autoplay", "--script", "s.json"}), app::HeadlessUsageError);
+// Beside a script the bot steers and the script taps the screens' buttons (tests/level/WholeGameRunTest.cpp).
+TEST(LevelOne, AutoplayAndAScriptGoTogether) {
+    const app::HeadlessOptions o = app::ParseHeadlessOptions({"--autoplay", "--script", "s.json"});
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.scriptFile, "s.json");
 }
 
-TEST(LevelOne, AnAutoplayRunFromTheBootSceneWaitsForTheCountUpBeforeItTapsOn) {
-    // The award is paid when the count-up ends: a bot that tapped the result button at once went on
-    // to level 2 with no coins.
-    const fs::path dir = fs::path(CROWD_BINARY_DIR) / "level_test_award";
-    fs::create_directories(dir);
-    const fs::path prefs = dir / "prefs.json";
-    fs::remove(prefs);
-    app::HeadlessOptions o = app::ParseHeadlessOptions({"--seconds", "60", "--autoplay", "--seed", "1", "--prefs",
-                                                        prefs.string(), "--trace", (dir / "trace.jsonl").string(),
-                                                        "--quiet", "--content", level_test::kContent});
-    ASSERT_EQ(app::RunHeadless(o, "test_level"), 0);
-    const std::string trace = ReadText(dir / "trace.jsonl");
-    const std::size_t award = trace.find(R"("type":"OnRefreshCoins","fields":{"CoinsToAdd":500.0})");
-    const std::size_t next = trace.find(R"("event":"scene","index":2)");
-    ASSERT_NE(next, std::string::npos) << "the bot did not reach level 2";
-    ASSERT_NE(award, std::string::npos) << "the count-up never ended";
-    EXPECT_LT(award, next);
-    const engine::PrefMap stored = engine::FilePrefsStorage(prefs.string()).Load();
-    ASSERT_TRUE(stored.count("Coins"));
-    EXPECT_EQ(std::get<float>(stored.at("Coins")), 500.0f);
-    EXPECT_EQ(std::get<int>(stored.at("CurrentScene")), 2);
-}
-
-TEST(LevelOne, ABotThatLeavesTheScreensToThePlayerSteersOnlyBetweenThePlayersTaps) {
-    LevelRun run(2);
-    run.Autoplay(2).SetTapsScreens(false);
-    run.Run(3);
-    const std::optional<engine::Vec2> start = ButtonAt(run.Scene(), "TapToPlayUI.OnButtonDown");
-    ASSERT_TRUE(start) << "the start screen is gone with nobody tapping it";
-    EXPECT_FALSE(run.Input().PointerHeld()) << "the bot holds the pointer over the start screen";
-
-    run.Input().PointerDown(*start);
-    run.Input().PointerUp(*start);
-    run.Run(120, [&] { return run.Won(); });
-    ASSERT_TRUE(run.Won()) << "the bot did not steer to a win after the player's tap";
-
-    run.Run(10);
-    EXPECT_EQ(run.Scene().BuildIndex(), 1) << "the bot tapped the result button";
-    const std::optional<engine::Vec2> next = ButtonAt(run.Scene(), "WinPopUpUI.OnPressButton");
-    ASSERT_TRUE(next);
-    run.Input().PointerDown(*next);
-    run.Input().PointerUp(*next);
-    run.Frame();
-    run.Frame();
-    EXPECT_EQ(run.Scene().BuildIndex(), 2);
+// The award is paid when the count-up ends, one step per 0.01 s but at most one a frame: at 144
+// frames a second it takes twice the frames it takes at 60, and a bot that waited a fixed number of
+// frames went on to level 2 without the coins.
+TEST(LevelOne, AnAutoplayRunFromTheBootSceneWaitsForTheCountUpBeforeItTapsOnAtAnyFrameRate) {
+    for (const char* dt : {"0.016666668", "0.0069444445"}) {
+        SCOPED_TRACE(std::string("--dt ") + dt);
+        const fs::path dir = fs::path(CROWD_BINARY_DIR) / "level_test_award";
+        fs::create_directories(dir);
+        const fs::path prefs = dir / "prefs.json";
+        fs::remove(prefs);
+        app::HeadlessOptions o = app::ParseHeadlessOptions({"--seconds", "90", "--dt", dt, "--autoplay", "--seed", "1",
+                                                            "--prefs", prefs.string(), "--trace",
+                                                            (dir / "trace.jsonl").string(), "--quiet", "--content",
+                                                            level_test::kContent});
+        ASSERT_EQ(app::RunHeadless(o, "test_level"), 0);
+        const std::string trace = ReadText(dir / "trace.jsonl");
+        const std::size_t award = trace.find(R"("type":"OnRefreshCoins","fields":{"CoinsToAdd":500.0})");
+        const std::size_t next = trace.find(R"("event":"scene","index":2)");
+        ASSERT_NE(next, std::string::npos) << "the bot did not reach level 2";
+        ASSERT_NE(award, std::string::npos) << "the count-up never ended";
+        EXPECT_LT(award, next);
+        const engine::PrefMap stored = engine::FilePrefsStorage(prefs.string()).Load();
+        ASSERT_TRUE(stored.count("Coins"));
+        EXPECT_EQ(std::get<float>(stored.at("Coins")), 500.0f);
+    }
 }
 
 TEST(LevelOne, ABotFacingAScreenWhoseTextNeverSettlesTapsOnAfterAWhile) {

@@ -51,7 +51,7 @@ public:
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;
 
-    app::Bot& Autoplay(std::uint64_t seed) { return _bot.emplace(seed); }
+    void Autoplay(std::uint64_t seed) { _bot.emplace(seed); }
     void Script(const std::string& path) { _script = app::ReadInputScript(path, 1080, 1920); }
 
     // Runs frames until `done` holds after a frame, or `seconds` of game time have passed.
@@ -80,7 +80,6 @@ public:
     }
 
     [[nodiscard]] engine::Scene& Scene() { return _runtime.ActiveScene(); }
-    [[nodiscard]] engine::InputState& Input() { return _runtime.GetInput(); }
     [[nodiscard]] std::int64_t FrameCount() { return _runtime.Clock().frameCount; }
     [[nodiscard]] engine::SceneObject* Named(const std::string& name) {
         for (engine::SceneObject* o : Scene().AllObjects())
