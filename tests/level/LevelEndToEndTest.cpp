@@ -1,5 +1,6 @@
 // Level 1 from start to finish: the end-of-level chain as the trace shows it, a crossing with too
-// small a crowd, the bot winning, and autoplay runs that repeat byte for byte.
+// small a crowd, the bot winning, autoplay runs that repeat byte for byte, and the bot going
+// through the screens as a player does (or leaving them to the player).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,8 @@
 #include "apps/headless/HeadlessRunner.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Label.h"
 #include "level/LevelRun.h"
 
 namespace fs = std::filesystem;
@@ -51,6 +54,13 @@ std::string ReadText(const fs::path& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A text on the screen that changes every frame, as a frame counter's does.
+class Clock : public engine::Component {
+public:
+    void OnFrame() override { label->SetText(std::to_string(engine::Time::FrameCount())); }
+    engine::Ref<engine::Label> label;
+};
 
 }  // namespace
 
@@ -170,4 +180,40 @@ TEST(LevelOne, AutoplayAndAScriptGoTogether) {
     const app::HeadlessOptions o = app::ParseHeadlessOptions({"--autoplay", "--script", "s.json"});
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.scriptFile, "s.json");
+}
+
+// The award is paid when the count-up ends, one step per 0.01 s but at most one a frame: at 144
+// frames a second it takes twice the frames it takes at 60, and a bot that waited a fixed number of
+// frames went on to level 2 without the coins.
+TEST(LevelOne, AnAutoplayRunFromTheBootSceneWaitsForTheCountUpBeforeItTapsOnAtAnyFrameRate) {
+    for (const char* dt : {"0.016666668", "0.0069444445"}) {
+        SCOPED_TRACE(std::string("--dt ") + dt);
+        const fs::path dir = fs::path(CROWD_BINARY_DIR) / "level_test_award";
+        fs::create_directories(dir);
+        const fs::path prefs = dir / "prefs.json";
+        fs::remove(prefs);
+        app::HeadlessOptions o = app::ParseHeadlessOptions({"--seconds", "90", "--dt", dt, "--autoplay", "--seed", "1",
+                                                            "--prefs", prefs.string(), "--trace",
+                                                            (dir / "trace.jsonl").string(), "--quiet", "--content",
+                                                            level_test::kContent});
+        ASSERT_EQ(app::RunHeadless(o, "test_level"), 0);
+        const std::string trace = ReadText(dir / "trace.jsonl");
+        const std::size_t award = trace.find(R"("type":"OnRefreshCoins","fields":{"CoinsToAdd":500.0})");
+        const std::size_t next = trace.find(R"("event":"scene","index":2)");
+        ASSERT_NE(next, std::string::npos) << "the bot did not reach level 2";
+        ASSERT_NE(award, std::string::npos) << "the count-up never ended";
+        EXPECT_LT(award, next);
+        const engine::PrefMap stored = engine::FilePrefsStorage(prefs.string()).Load();
+        ASSERT_TRUE(stored.count("Coins"));
+        EXPECT_EQ(std::get<float>(stored.at("Coins")), 500.0f);
+    }
+}
+
+TEST(LevelOne, ABotFacingAScreenWhoseTextNeverSettlesTapsOnAfterAWhile) {
+    LevelRun run(3);
+    run.Autoplay(3);
+    engine::SceneObject& clock = run.Scene().CreateObject("Clock");
+    clock.AddComponent<Clock>()->label = clock.AddComponent<engine::Label>();
+    run.Run(150, [&] { return run.Scene().BuildIndex() == 2; });
+    EXPECT_EQ(run.Scene().BuildIndex(), 2) << "the bot is still waiting on a screen";
 }
