@@ -192,7 +192,9 @@ TEST(LevelOne, AnAutoplayRunFromTheBootSceneWaitsForTheCountUpBeforeItTapsOnAtAn
         fs::create_directories(dir);
         const fs::path prefs = dir / "prefs.json";
         fs::remove(prefs);
-        app::HeadlessOptions o = app::ParseHeadlessOptions({"--seconds", "90", "--dt", dt, "--autoplay", "--seed", "1",
+        // 60 s: level 1's win (about 32 s) and its count-up, and short of the bot's win on level 2,
+        // which would pay a second award.
+        app::HeadlessOptions o = app::ParseHeadlessOptions({"--seconds", "60", "--dt", dt, "--autoplay", "--seed", "1",
                                                             "--prefs", prefs.string(), "--trace",
                                                             (dir / "trace.jsonl").string(), "--quiet", "--content",
                                                             level_test::kContent});
