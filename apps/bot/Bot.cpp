@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/finish/FinishTriggerController.h"
 #include "game/neutrals/NeutralAIController.h"
@@ -85,6 +86,7 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
         _lastProgressFrame = 0;
         _nextChoice = 0;
         _tapCooldown = 0;
+        _buttonSince.reset();
         _nextScan = 0;
         _characters.clear();
         _officers.clear();
@@ -95,11 +97,16 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
     if (_buttons && _tapCooldown <= _frame) {
         if (const std::optional<engine::Vec2> button = _buttons(*scene)) {
             Release(input);
+            const double now = engine::Time::UnscaledNow();
+            if (!_buttonSince) _buttonSince = now;
+            if (now - *_buttonSince < kReadSeconds) return;
             input.PointerDown(*button);
             input.PointerUp(*button);
             _tapCooldown = _frame + 30;
+            _buttonSince.reset();
             return;
         }
+        _buttonSince.reset();
     }
 
     // A scene that reuses the old one's memory reads as the same scene: a leader gone is a new look too.

@@ -13,8 +13,10 @@
 //   BeforeFrame(scene, input)   one decision, pushed as this frame's pointer events; call it before
 //                          the runtime's frame (nullptr scene: between scenes, the pointer is let go)
 //   SetButtonFinder(f)     the hook for screens: f(scene) names a point to tap (in pixels, origin
-//                          bottom-left) or nothing; when it names one the bot lets go of its drag and
-//                          taps there, then waits a moment before it taps again
+//                          bottom-left) or nothing; when it names one the bot lets go of its drag,
+//                          reads the screen for kReadSeconds of unscaled time (the result screen pays
+//                          its award only once its count-up ends), taps there, then waits a moment
+//                          before it taps again
 //   Goal()                 what it is heading for, for tests and the desktop window's title
 //
 // Steering: toward the chosen bystander (or the finish), pushed away from officers near the leader,
@@ -62,6 +64,7 @@ public:
     static constexpr int kFramesPerDecision = 6;      // decisions ten times a second at 60 frames
     static constexpr float kOfficerWary = 11.0f;      // officers nearer than this push the leader away
     static constexpr float kOfficerAvoid = 9.0f;      // bystanders this near an officer cost more
+    static constexpr double kReadSeconds = 1.0;       // a button stays in sight this long before a tap
 
 private:
     struct Rng {
@@ -92,6 +95,7 @@ private:
     int _targetSince = 0;
     int _nextChoice = 0;
     int _tapCooldown = 0;
+    std::optional<double> _buttonSince;  // unscaled time a button came in sight, while it stays
     // Sidestep round an obstacle the leader is stuck at.
     engine::Vec3 _sidestep{};
     int _sidestepUntil = 0;
