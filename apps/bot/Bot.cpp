@@ -98,8 +98,11 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
         if (const std::optional<engine::Vec2> button = _buttons(*scene)) {
             Release(input);
             const double now = engine::Time::UnscaledNow();
-            if (!_buttonSince) _buttonSince = now;
-            if (now - *_buttonSince < kReadSeconds) return;
+            if (!_buttonSince) {
+                _buttonSince = now;
+                _buttonFrame = _frame;
+            }
+            if (now - *_buttonSince < kReadSeconds || _frame - _buttonFrame < kReadFrames) return;
             input.PointerDown(*button);
             input.PointerUp(*button);
             _tapCooldown = _frame + 30;

@@ -14,9 +14,10 @@
 //                          the runtime's frame (nullptr scene: between scenes, the pointer is let go)
 //   SetButtonFinder(f)     the hook for screens: f(scene) names a point to tap (in pixels, origin
 //                          bottom-left) or nothing; when it names one the bot lets go of its drag,
-//                          reads the screen for kReadSeconds of unscaled time (the result screen pays
-//                          its award only once its count-up ends), taps there, then waits a moment
-//                          before it taps again
+//                          reads the screen for kReadSeconds of unscaled time and kReadFrames frames
+//                          (the result screen pays its award only once its count-up of a step a frame
+//                          ends, however slow the frames), taps there, then waits a moment before it
+//                          taps again
 //   Goal()                 what it is heading for, for tests and the desktop window's title
 //
 // Steering: toward the chosen bystander (or the finish), pushed away from officers near the leader,
@@ -64,7 +65,8 @@ public:
     static constexpr int kFramesPerDecision = 6;      // decisions ten times a second at 60 frames
     static constexpr float kOfficerWary = 11.0f;      // officers nearer than this push the leader away
     static constexpr float kOfficerAvoid = 9.0f;      // bystanders this near an officer cost more
-    static constexpr double kReadSeconds = 1.0;       // a button stays in sight this long before a tap
+    static constexpr double kReadSeconds = 1.0;       // a button stays in sight this long before a tap,
+    static constexpr int kReadFrames = 90;            // and this many frames
 
 private:
     struct Rng {
@@ -96,6 +98,7 @@ private:
     int _nextChoice = 0;
     int _tapCooldown = 0;
     std::optional<double> _buttonSince;  // unscaled time a button came in sight, while it stays
+    int _buttonFrame = 0;                // and the frame
     // Sidestep round an obstacle the leader is stuck at.
     engine::Vec3 _sidestep{};
     int _sidestepUntil = 0;
