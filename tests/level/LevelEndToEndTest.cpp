@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <variant>
 
 #include "apps/headless/HeadlessRunner.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Prefs.h"
 #include "level/LevelRun.h"
 
 namespace fs = std::filesystem;
@@ -147,6 +149,30 @@ TEST(LevelOne, TheBotWinsOnMostSeeds) {
             lost += " " + std::to_string(seed);
     }
     EXPECT_GE(wins, 4) << "lost with seeds" << lost;
+}
+
+// The result screen pays its award only once its count-up of a step a frame ends: a bot that
+// tapped on at once won levels and kept no coins. Slow frames (0.05 s) stretch the count-up to
+// 2.5 s, past the bot's second of reading.
+TEST(LevelOne, EveryWinOfTheBotIsPaidIntoTheStoredTotal) {
+    const fs::path dir = fs::path(CROWD_BINARY_DIR) / "level_test_award";
+    for (const char* dt : {"0.016666668", "0.05"}) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        const fs::path prefs = dir / "prefs.json", trace = dir / "trace.jsonl";
+        app::HeadlessOptions o = app::ParseHeadlessOptions(
+            {"--scene", "1", "--seconds", "50", "--dt", dt, "--autoplay", "--seed", "3", "--prefs", prefs.string(),
+             "--trace", trace.string(), "--quiet", "--content", level_test::kContent});
+        ASSERT_EQ(app::RunHeadless(o, "test_level"), 0) << dt;
+        const std::string lines = ReadText(trace);
+        int wins = 0;
+        for (auto at = lines.find("\"OnWin\""); at != std::string::npos; at = lines.find("\"OnWin\"", at + 1)) ++wins;
+        ASSERT_GE(wins, 1) << dt << ": the bot won nothing to be paid for";
+        const engine::PrefMap stored = engine::DecodePrefs(ReadText(prefs));
+        ASSERT_TRUE(stored.count("Coins") && stored.count("CurrentScene")) << dt << ": " << ReadText(prefs);
+        EXPECT_EQ(std::get<float>(stored.at("Coins")), 500.0f * static_cast<float>(wins)) << dt;
+        EXPECT_GE(std::get<int>(stored.at("CurrentScene")), 2) << dt << ": the bot did not tap on to the next level";
+    }
 }
 
 TEST(LevelOne, AnAutoplayRunRepeatsByteForByte) {
