@@ -31,7 +31,7 @@ struct PublishingSdk {
 struct AnalyticsEvents {
     // A session sends a few events a level for as long as it plays: only the latest are kept in
     // memory, oldest dropped first, so that an hours-long session does not grow.
-    static constexpr std::size_t kKept = 256;
+    static constexpr std::size_t kKept = 64;
 
     static void SetFile(const std::string& path);  // empty: no file
     [[nodiscard]] static std::vector<nlohmann::ordered_json> Recorded();  // oldest first
