@@ -20,6 +20,7 @@
 #include "game/ui/GameScreens.h"
 #include "game/visuals/BillBoardController.h"
 #include "game/visuals/BuildingMaterialSetter.h"
+#include "game/visuals/FollowerMaterialSetter.h"
 #include "game/visuals/MaterialsSetter.h"
 #if defined(CROWD_GAME_MODULE_PARTS)
 #include "game/ModuleParts.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add(CameraController::Desc());
     registry.Add(BillBoardController::Desc());
     registry.Add(BuildingMaterialSetter::Desc());
+    registry.Add(FollowerMaterialSetter::Desc());
     registry.Add(MaterialsSetter::Desc());
     RegisterGameScreens(registry);
 #if defined(CROWD_GAME_MODULE_PARTS)

@@ -98,15 +98,17 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
         if (const std::optional<engine::Vec2> button = _buttons(*scene)) {
             Release(input);
             const double now = engine::Time::UnscaledNow();
-            if (!_buttonSince) {
-                _buttonSince = now;
-                _buttonFrame = _frame;
+            if (!_buttonSince) _buttonSince = ButtonSight{_frame, now};
+            // A player reads a screen before tapping it: the result screen pays its coins only once
+            // its count-up (a step a frame at the least, half a second at the least) has ended, and a
+            // tap before then goes on without them.
+            if (_tapsButtons && _frame - _buttonSince->frame >= kButtonDwell &&
+                now - _buttonSince->unscaledTime >= kButtonDwellSeconds) {
+                input.PointerDown(*button);
+                input.PointerUp(*button);
+                _tapCooldown = _frame + 30;
+                _buttonSince.reset();
             }
-            if (now - *_buttonSince < kReadSeconds || _frame - _buttonFrame < kReadFrames) return;
-            input.PointerDown(*button);
-            input.PointerUp(*button);
-            _tapCooldown = _frame + 30;
-            _buttonSince.reset();
             return;
         }
         _buttonSince.reset();

@@ -13,11 +13,11 @@
 //   BeforeFrame(scene, input)   one decision, pushed as this frame's pointer events; call it before
 //                          the runtime's frame (nullptr scene: between scenes, the pointer is let go)
 //   SetButtonFinder(f)     the hook for screens: f(scene) names a point to tap (in pixels, origin
-//                          bottom-left) or nothing; when it names one the bot lets go of its drag,
-//                          reads the screen for kReadSeconds of unscaled time and kReadFrames frames
-//                          (the result screen pays its award only once its count-up of a step a frame
-//                          ends, however slow the frames), taps there, then waits a moment before it
-//                          taps again
+//                          bottom-left) or nothing; when it names one the bot lets go of its drag and,
+//                          once the button has shown for kButtonDwell frames and kButtonDwellSeconds
+//                          of unscaled time, taps there, then waits a moment before it taps again
+//   LeaveButtons()         from now on it only lets go while a button shows and waits: the taps are
+//                          someone else's (a --script beside the bot)
 //   Goal()                 what it is heading for, for tests and the desktop window's title
 //
 // Steering: toward the chosen bystander (or the finish), pushed away from officers near the leader,
@@ -55,6 +55,7 @@ public:
 
     void BeforeFrame(engine::Scene* scene, engine::InputState& input);
     void SetButtonFinder(ButtonFinder finder) { _buttons = std::move(finder); }
+    void LeaveButtons() noexcept { _tapsButtons = false; }
 
     enum class Heading : std::uint8_t { Nothing, Bystander, Finish };
     [[nodiscard]] Heading Goal() const noexcept { return _heading; }
@@ -62,11 +63,11 @@ public:
 
     static constexpr int kBoundaryLayer = 9;          // the layer of walls the leader's rays stop at
     static constexpr float kWallReach = 2.0f;         // drop an axis of the drag this near a wall along it
+    static constexpr int kButtonDwell = 60;           // frames a button shows before the bot taps it,
+    static constexpr double kButtonDwellSeconds = 1.0;  // and seconds of unscaled time (fast frames)
     static constexpr int kFramesPerDecision = 6;      // decisions ten times a second at 60 frames
     static constexpr float kOfficerWary = 11.0f;      // officers nearer than this push the leader away
     static constexpr float kOfficerAvoid = 9.0f;      // bystanders this near an officer cost more
-    static constexpr double kReadSeconds = 1.0;       // a button stays in sight this long before a tap,
-    static constexpr int kReadFrames = 90;            // and this many frames
 
 private:
     struct Rng {
@@ -84,6 +85,7 @@ private:
     int _crowdWanted;
     float _dragPixels;
     ButtonFinder _buttons;
+    bool _tapsButtons = true;
 
     const engine::Scene* _scene = nullptr;  // the scene the state below belongs to (compared, never read)
     int _frame = 0;
@@ -97,8 +99,11 @@ private:
     int _targetSince = 0;
     int _nextChoice = 0;
     int _tapCooldown = 0;
-    std::optional<double> _buttonSince;  // unscaled time a button came in sight, while it stays
-    int _buttonFrame = 0;                // and the frame
+    struct ButtonSight {
+        int frame;
+        double unscaledTime;
+    };
+    std::optional<ButtonSight> _buttonSince;  // when the button now showing was first seen
     // Sidestep round an obstacle the leader is stuck at.
     engine::Vec3 _sidestep{};
     int _sidestepUntil = 0;

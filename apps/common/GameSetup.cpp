@@ -59,6 +59,15 @@ void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
     runtime.SetBuildList(std::move(scenes));
 }
 
+int LevelIndex(const engine::Runtime& runtime, int level) {
+    // Index 0 is the boot scene; the levels follow it in build order.
+    const int levels = runtime.SceneCount() - 1;
+    if (level < 1 || level > levels)
+        throw engine::SceneError("there is no level " + std::to_string(level) + " in the build (it has levels 1 to " +
+                                 std::to_string(levels) + ")");
+    return level;
+}
+
 bool IsSampleName(const std::string& name) noexcept { return name == "di" || name == "signals" || name == "pool"; }
 
 void LoadSampleBuild(engine::Runtime& runtime, const std::string& contentDir, const std::string& name) {

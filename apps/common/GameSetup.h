@@ -8,6 +8,8 @@
 //   LoadBuild               reads content/build.json into the runtime's build list; refuses (engine::SceneError)
 //                           a missing or malformed list and a build without a level scene; reads the
 //                           content's materials (content/materials, a bad one is a SceneError too)
+//   LevelIndex              the build index of level N (1: the first level after the boot scene); a level the
+//                           build does not have is refused (engine::SceneError naming the levels there are)
 
 #include <string>
 
@@ -19,6 +21,7 @@ void InstallGame(engine::Runtime& runtime);
 void RegisterAllComponents(engine::ComponentRegistry& registry);
 [[nodiscard]] std::string FindContentDir(const std::string& argv0);
 void LoadBuild(engine::Runtime& runtime, const std::string& contentDir);
+[[nodiscard]] int LevelIndex(const engine::Runtime& runtime, int level);
 // A sample scene alone (content/samples/NAME.json: di, signals or pool), outside the game's build order.
 void LoadSampleBuild(engine::Runtime& runtime, const std::string& contentDir, const std::string& name);
 [[nodiscard]] bool IsSampleName(const std::string& name) noexcept;

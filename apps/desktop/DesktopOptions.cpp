@@ -33,13 +33,20 @@ std::pair<int, int> NumberPair(const std::string& option, const std::string& tex
 
 std::string DesktopUsage() {
     return "usage: crowd_desktop [options]\n"
-           "  --frames N         quit after N frames (default: run until the window is closed)\n"
-           "  --screenshot FILE  write the last frame to FILE as PNG\n"
+           "  --frames N         run N frames of a fixed 1/60 s step, then quit (default: real frame time until\n"
+           "                     the window is closed)\n"
+           "  --screenshot FILE  write the last frame to FILE as PNG (with --frames: the same picture every run)\n"
+           "  --level N          start at level N (1 is the first) instead of the boot scene\n"
            "  --size WxH         window size (default 540x960, or smaller of the same shape where the screen's\n"
            "                     work area is smaller)\n"
-           "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) from the first frame;\n"
+           "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) for the whole run;\n"
            "                     the window keeps the size asked for (or 540x960)\n"
-           "  --autoplay         the bot plays through the pointer; --seed N varies its choices (default 1)\n"
+           "  --script FILE      pointer and key input by frame (JSON), as crowd_headless --script takes it, in\n"
+           "                     pixels of the window's size (kept as asked for)\n"
+           "  --autoplay         the bot plays through the pointer; --seed N varies its choices (default 1); with\n"
+           "                     --script the bot steers and leaves the start and result buttons to the script\n"
+           "  --prefs FILE       keep the preferences (coins, settings, the level reached) in FILE (default: the\n"
+           "                     user's, $XDG_DATA_HOME/crowd-game/prefs.json)\n"
            "  --content DIR      the content folder (default: found next to the program or in the source tree)\n"
            "  --sample NAME      open a sample scene instead of the game: di, signals or pool\n"
            "exit status: 0 after a run, 1 when the window or the screenshot fails, 2 for bad options or a scene that\n"
@@ -60,6 +67,10 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             const std::string& v = value();
             o.frames = WholeNumber<std::int64_t>(v);
             if (!o.frames || *o.frames < 1) throw DesktopUsageError("--frames needs a whole number of 1 or more, got \"" + v + "\"");
+        } else if (a == "--level") {
+            const std::string& v = value();
+            o.level = WholeNumber<int>(v);
+            if (!o.level || *o.level < 1) throw DesktopUsageError("--level needs a level number of 1 or more, got \"" + v + "\"");
         } else if (a == "--screenshot") {
             o.screenshot = value();
             if (o.screenshot.empty()) throw DesktopUsageError("--screenshot needs a file name");
@@ -70,12 +81,19 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             const auto [x, y] = NumberPair(a, value(), ',', 0, "X,Y of whole numbers of 0 or more");
             o.hold = WindowPoint{static_cast<double>(x), static_cast<double>(y)};
             o.fitToScreen = false;  // the point is in the coordinates of the size asked for
+        } else if (a == "--prefs") {
+            o.prefsFile = value();
+            if (o.prefsFile.empty()) throw DesktopUsageError("--prefs needs a file name");
         } else if (a == "--content") {
             o.contentDir = value();
         } else if (a == "--sample") {
             o.sample = value();
             if (o.sample != "di" && o.sample != "signals" && o.sample != "pool")
                 throw DesktopUsageError("--sample must be di, signals or pool, got \"" + o.sample + "\"");
+        } else if (a == "--script") {
+            o.script = value();
+            if (o.script.empty()) throw DesktopUsageError("--script needs a file name");
+            o.fitToScreen = false;  // the script's points are in the coordinates of the size asked for
         } else if (a == "--autoplay") {
             o.autoplay = true;
         } else if (a == "--seed") {
@@ -87,6 +105,7 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             throw DesktopUsageError("unknown option \"" + a + "\"");
         }
     }
+    if (o.level && !o.sample.empty()) throw DesktopUsageError("give --level or --sample, not both");
     if (o.hold && (o.hold->x >= o.width || o.hold->y >= o.height))
         throw DesktopUsageError("--hold must lie inside the window (" + std::to_string(o.width) + "x" +
                                 std::to_string(o.height) + ")");

@@ -23,14 +23,21 @@ struct WindowPoint {
     double x = 0, y = 0;  // window coordinates: origin top-left, as the cursor reports them
 };
 
+// The step of a run with --frames: a fixed one, so that its last frame (a screenshot) is the same
+// picture on every machine, however fast it draws.
+inline constexpr float kFixedStep = 1.0f / 60.0f;
+
 struct DesktopOptions {
-    std::optional<std::int64_t> frames;  // quit after this many frames; empty: run until closed
+    std::optional<std::int64_t> frames;  // quit after this many frames of kFixedStep; empty: run until closed
+    std::optional<int> level;            // start at this build index (1: the first level); empty: the boot scene
     std::string screenshot;              // write the last frame here as PNG; empty: none
     int width = 540, height = 960;       // the window's size in screen units
     bool fitToScreen = true;             // no --size or --hold: made smaller where the screen is smaller
-    std::optional<WindowPoint> hold;     // hold the pointer here from the first frame (tests)
+    std::optional<WindowPoint> hold;     // hold the pointer here from the first frame to the last (tests)
     std::string contentDir;              // empty: found from the program's place
+    std::string prefsFile;               // the preferences store; empty: the user's (DefaultPrefsPath)
     std::string sample;                  // empty: the game; else a sample scene (di, signals, pool)
+    std::string script;                  // pointer and key input by frame, as the headless runner's --script
     bool autoplay = false;               // the bot plays through the pointer (apps/bot/Bot.h)
     std::uint64_t seed = 1;              // the bot's choices
     bool help = false;

@@ -1,5 +1,5 @@
 // crowd_desktop: the game in a window, for developers and level designers. The mouse is the
-// pointer; frames run at real frame time.
+// pointer; frames run at real frame time, or at a fixed step for a run of --frames N.
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
@@ -17,9 +17,11 @@
 #include "apps/desktop/DesktopOptions.h"
 #include "apps/desktop/DesktopWindow.h"
 #include "apps/desktop/Screenshot.h"
+#include "apps/headless/ScriptPlayer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/core/Time.h"
 #include "engine/input/backends/glfw/GlfwInput.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SystemBrowser.h"
 #include "engine/render/backends/gl/GlRenderer.h"
@@ -39,9 +41,16 @@ void Pace(app::DesktopWindow& window, Clock::time_point frameStart) {
 }
 
 int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
+    const std::string prefs = options.prefsFile.empty() ? engine::DefaultPrefsPath() : options.prefsFile;
+    try {
+        engine::FilePrefsStorage::CheckWritable(prefs);
+    } catch (const engine::FileError& e) {
+        std::cerr << prefs << ": the preferences cannot be kept there (" << e.what() << ")\n";
+        return 2;
+    }
     app::DesktopWindow window(options.width, options.height, "Crowd", options.fitToScreen);
     engine::RuntimeOptions runtimeOptions;
-    runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(engine::DefaultPrefsPath());
+    runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(prefs);
     engine::Runtime runtime(std::move(runtimeOptions));
     app::InstallGame(runtime);
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
@@ -65,7 +74,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         const std::string content = options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir;
         if (options.sample.empty()) app::LoadBuild(runtime, content);
         else app::LoadSampleBuild(runtime, content, options.sample);
-        runtime.LoadSceneNow(0);
+        runtime.LoadSceneNow(options.level ? app::LevelIndex(runtime, *options.level) : 0);
         // A content folder without the UI font (a test's, a look-book's) borrows the game's.
         ui = std::make_unique<engine::UiRenderer>(std::vector<std::string>{
             content + "/fonts/DejaVuSans-Bold.ttf", app::FindContentDir(argv0) + "/fonts/DejaVuSans-Bold.ttf"});
@@ -74,15 +83,32 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         return 2;
     }
 
+    std::vector<app::ScriptEvent> events;
+    if (!options.script.empty()) {
+        try {
+            events = app::ReadInputScript(options.script, options.width, options.height);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
+    app::ScriptPlayer script(std::move(events));
     std::optional<app::Bot> bot;
     if (options.autoplay) bot.emplace(options.seed);
+    if (bot && !script.Empty()) bot->LeaveButtons();
     app::FrameDriver driver(runtime);
     for (;;) {
         const auto start = Clock::now();
         input.UpdateScreenSize(runtime.GetScreen());
+        // A held point stays put whatever the window reports: a display that an earlier window used
+        // can still send that window's last cursor position to a new one.
+        if (options.hold) input.CursorMoved(options.hold->x, options.hold->y);
+        script.BeforeFrame(runtime.Clock().frameCount + 1, runtime.GetInput());
         if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, runtime.GetInput());
         try {
-            driver.RealFrame(std::chrono::duration<double>(start.time_since_epoch()).count());
+            // A bounded run is a reproducible one: its frames do not depend on how fast this machine draws.
+            if (options.frames) driver.FixedFrame(app::kFixedStep);
+            else driver.RealFrame(std::chrono::duration<double>(start.time_since_epoch()).count());
         } catch (const engine::SceneError& e) {
             std::cerr << e.what() << "\n";
             return 2;
@@ -94,7 +120,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         }
         window.Present();
         if (lastFrame) break;
-        Pace(window, start);
+        if (!options.frames) Pace(window, start);
     }
     driver.Finish();
     return 0;

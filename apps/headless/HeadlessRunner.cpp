@@ -1,5 +1,7 @@
 #include "apps/headless/HeadlessRunner.h"
 
+#include "apps/headless/ScriptPlayer.h"
+
 #include <charconv>
 #include <cmath>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/core/Trace.h"
 #include "engine/platform/AnalyticsSdk.h"
@@ -50,6 +53,7 @@ std::string HeadlessUsage() {
            "  --frames N      run N frames (instead of --seconds; at most 5184000, a day at 60 a second)\n"
            "  --dt S          fixed time step in seconds (default 1/60)\n"
            "  --scene INDEX   start from this build index (default 0, the boot scene)\n"
+           "  --level N       start at level N (1 is the first, build index N); not with --scene\n"
            "  --sample NAME   run a sample scene instead of the game: di, signals or pool\n"
            "  --seed N        seed of the random source (default 1)\n"
            "  --prefs FILE    keep the preferences store in FILE (default: in memory)\n"
@@ -61,7 +65,9 @@ std::string HeadlessUsage() {
            "  --size WxH      screen size in pixels (default 1080x1920)\n"
            "  --wasm          run the same in the web build under Node\n"
            "  --quiet         no log lines on stderr\n"
-           "  --autoplay      the bot plays through the pointer (its choices follow --seed); not with --script\n"
+           "  --autoplay      the bot plays through the pointer (its choices follow --seed); with --script the bot\n"
+           "                  steers and leaves the start and result buttons to the script: while one shows, it\n"
+           "                  lets go of the pointer and waits for the script's tap\n"
            "A run lasts at most 5184000 frames and 86400 seconds of game time (frames x dt).\n"
            "exit status: 0 after a run, 2 for a bad option, a file that cannot be read or written, or a refused\n"
            "scene\n";
@@ -69,6 +75,7 @@ std::string HeadlessUsage() {
 
 HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
     HeadlessOptions o;
+    bool sceneGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&]() -> const std::string& {
@@ -89,7 +96,12 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
         } else if (a == "--sample") {
             o.sample = value();
             if (!IsSampleName(o.sample)) throw HeadlessUsageError("--sample must be di, signals or pool, got \"" + o.sample + "\"");
+        } else if (a == "--level") {
+            const std::string& v = value();
+            o.level = ParseNumber<int>(a, v);
+            if (*o.level < 1) throw HeadlessUsageError("--level needs a level number of 1 or more, got \"" + v + "\"");
         } else if (a == "--scene") {
+            sceneGiven = true;
             o.scene = ParseNumber<int>(a, value());
         } else if (a == "--seed") {
             o.seed = ParseNumber<std::uint64_t>(a, value());
@@ -121,8 +133,8 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.seconds && o.frames) throw HeadlessUsageError("give --seconds or --frames, not both");
-    // Two hands on one pointer would fight over it.
-    if (o.autoplay && !o.scriptFile.empty()) throw HeadlessUsageError("give --script or --autoplay, not both");
+    if (o.level && sceneGiven) throw HeadlessUsageError("give --scene or --level, not both");
+    if (o.level && !o.sample.empty()) throw HeadlessUsageError("give --level or --sample, not both");
     // Checked once both are known, whatever their order on the command line.
     const std::int64_t frames = o.FramesToRun();
     if (frames > kMostRunFrames)
@@ -274,32 +286,36 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         const std::string content = options.contentDir.empty() ? FindContentDir(argv0) : options.contentDir;
         if (options.sample.empty()) LoadBuild(runtime, content);
         else LoadSampleBuild(runtime, content, options.sample);
-        if (options.scene < 0 || options.scene >= runtime.SceneCount())
+        int first = options.scene;
+        if (options.level) {
+            try {
+                first = LevelIndex(runtime, *options.level);
+            } catch (const engine::SceneError& e) {
+                throw HeadlessUsageError(std::string("--level: ") + e.what());
+            }
+        } else if (options.scene < 0 || options.scene >= runtime.SceneCount()) {
             throw HeadlessUsageError("--scene " + std::to_string(options.scene) + " is not in the build list (0 to " +
                                      std::to_string(runtime.SceneCount() - 1) + ")");
-        runtime.LoadSceneNow(options.scene);
+        }
+        runtime.LoadSceneNow(first);
         FrameDriver driver(runtime);
-        std::size_t next = 0;
+        ScriptPlayer player(std::move(script));
         engine::InputState& input = runtime.GetInput();
-        engine::Vec2 last{};
         std::optional<Bot> bot;
         if (options.autoplay) bot.emplace(options.seed);
+        // Two hands on one pointer would fight over the screens' buttons: with a script they are its own.
+        if (bot && !player.Empty()) bot->LeaveButtons();
+        float timeScale = 1;
         for (ran = 0; ran < frames && driver.Running(); ++ran) {
             const std::int64_t frame = runtime.Clock().frameCount + 1;
-            for (; next < script.size() && script[next].frame <= frame; ++next) {
-                const ScriptEvent& e = script[next];
-                const engine::Vec2 at = e.position.x < 0 ? last : e.position;
-                using K = ScriptEvent::Kind;
-                switch (e.kind) {
-                    case K::PointerDown: input.PointerDown(at); last = at; break;
-                    case K::PointerMove: input.PointerMove(at); last = at; break;
-                    case K::PointerUp: input.PointerUp(at); last = at; break;
-                    case K::KeyDown: input.KeyDown(e.key); break;
-                    case K::KeyUp: input.KeyUp(e.key); break;
-                }
-            }
+            player.BeforeFrame(frame, input);
             if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, input);
             driver.FixedFrame(options.dt);
+            // A screen that holds the game still (the start screen) shows in the trace as the scale it set.
+            if (const float scale = engine::Time::TimeScale(); scale != timeScale) {
+                timeScale = scale;
+                engine::Trace::Emit("timescale", {{"scale", engine::Trace::ShortestFloat(scale)}});
+            }
         }
         const int sceneIndex = runtime.HasScene() ? runtime.ActiveScene().BuildIndex() : -1;
         driver.Finish();

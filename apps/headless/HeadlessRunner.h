@@ -34,6 +34,7 @@ struct HeadlessOptions {
     std::optional<double> seconds;
     std::optional<std::int64_t> frames;
     int scene = 0;
+    std::optional<int> level;   // --level N: start at level N (build index N); the build list is checked at run time
     std::string sample;         // empty: the game's build; else a sample scene (di, signals, pool)
     std::uint64_t seed = 1;
     std::string prefsFile;      // empty: preferences in memory
@@ -44,7 +45,8 @@ struct HeadlessOptions {
     int width = 1080, height = 1920;
     bool wasm = false;          // run the same options in the web build under Node
     bool quiet = false;         // no log lines on stderr
-    bool autoplay = false;      // the bot plays, through the pointer (apps/bot/Bot.h); not with --script
+    bool autoplay = false;      // the bot plays, through the pointer (apps/bot/Bot.h); with --script it
+                                // leaves the screens' buttons to the script
 
     [[nodiscard]] std::int64_t FramesToRun() const;  // --frames, or --seconds (default 10) over dt
 };

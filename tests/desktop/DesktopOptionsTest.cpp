@@ -18,9 +18,11 @@ TEST(DesktopOptions, NoArgumentsRunAWindowOfTheDefaultSizeUntilClosed) {
     EXPECT_EQ(o.height, 960);
     EXPECT_TRUE(o.screenshot.empty());
     EXPECT_FALSE(o.hold.has_value());
+    EXPECT_FALSE(o.level.has_value()) << "the boot scene picks the level";
     EXPECT_TRUE(o.fitToScreen);
     EXPECT_FALSE(app::ParseDesktopOptions({"--size", "540x960"}).fitToScreen) << "a size asked for is kept";
     EXPECT_FALSE(app::ParseDesktopOptions({"--hold", "1,1"}).fitToScreen) << "the point is in the default's coordinates";
+    EXPECT_FALSE(app::ParseDesktopOptions({"--script", "s.json"}).fitToScreen) << "so are a script's points";
 }
 
 TEST(DesktopOptions, AWindowLargerThanTheScreenIsFittedInItsOwnShape) {
@@ -40,8 +42,12 @@ TEST(DesktopOptions, AWindowLargerThanTheScreenIsFittedInItsOwnShape) {
 
 TEST(DesktopOptions, EveryOptionIsRead) {
     const app::DesktopOptions o = app::ParseDesktopOptions(
-        {"--frames", "60", "--screenshot", "x.png", "--size", "800x600", "--hold", "10,599", "--content", "c"});
+        {"--frames", "60", "--screenshot", "x.png", "--size", "800x600", "--hold", "10,599", "--content", "c", "--level", "3",
+         "--script", "s.json", "--prefs", "p.json"});
     EXPECT_EQ(o.frames, 60);
+    EXPECT_EQ(o.level, 3);
+    EXPECT_EQ(o.script, "s.json");
+    EXPECT_EQ(o.prefsFile, "p.json");
     EXPECT_EQ(o.screenshot, "x.png");
     EXPECT_EQ(o.width, 800);
     EXPECT_EQ(o.height, 600);
@@ -86,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"HoldRightOfTheDefaultWindow", {"--hold", "540,10"}, "inside the window"},
                       Refusal{"HoldBelowAGivenWindow", {"--size", "100x100", "--hold", "50,100"}, "inside the window"},
                       Refusal{"EmptyScreenshotName", {"--screenshot", ""}, "file name"},
+                      Refusal{"EmptyPrefsName", {"--prefs", ""}, "--prefs needs a file name"},
+                      Refusal{"EmptyScriptName", {"--script", ""}, "--script needs a file name"},
+                      Refusal{"LevelZero", {"--level", "0"}, "1 or more, got \"0\""},
+                      Refusal{"LevelNotANumber", {"--level", "two"}, "got \"two\""},
+                      Refusal{"LevelWithoutValue", {"--level"}, "--level needs a value"},
+                      Refusal{"LevelOfASample", {"--sample", "di", "--level", "1"}, "--level or --sample"},
                       Refusal{"UnknownOption", {"--fullscreen"}, "unknown option \"--fullscreen\""}),
     [](const auto& info) { return info.param.name; });
 

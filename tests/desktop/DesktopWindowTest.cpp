@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "ChildProcess.h"
+#include "Picture.h"
 #include "VirtualDisplay.h"
 #include "apps/desktop/DesktopOptions.h"
 #include "engine/render/backends/gl/GlRenderer.h"
@@ -25,32 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Rgb = std::array<int, 3>;
-
 Rgb Bytes(engine::Color c) {
     return {static_cast<int>(c.r * 255 + 0.5f), static_cast<int>(c.g * 255 + 0.5f), static_cast<int>(c.b * 255 + 0.5f)};
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    // x, y from the top-left, as in the window.
-    [[nodiscard]] Rgb At(int x, int y) const {
-        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Picture ReadPng(const fs::path& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-    if (!data) return {};
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3);
-    stbi_image_free(data);
-    return p;
-}
 
 ::testing::AssertionResult Near(const Rgb& actual, const Rgb& expected) {
     for (std::size_t i = 0; i < 3; ++i)
@@ -143,6 +119,27 @@ INSTANTIATE_TEST_SUITE_P(Points, DesktopHold,
                                     "_" + std::to_string(c.y);
                          });
 
+// A script's pointer reaches the window's input as the headless runner's does: in pixels from the
+// bottom-left. Pressed at frame 1 and moved at frame 10, the pointer is held where the move left it.
+// A point outside the window refuses the script, naming it.
+TEST_F(DesktopWindow, AScriptsPointerIsDrawnWhereItsPixelsSay) {
+    const auto script = dir / "script.json";
+    std::ofstream(script) << R"({"events": [{"frame": 1, "pointer": "down", "x": 50, "y": 50},
+                                            {"frame": 10, "pointer": "move", "x": 300, "y": 80}]})";
+    const auto shot = dir / "script.png";
+    const ProgramRun run = Run({"--frames", "20", "--size", "400x300", "--script", script.string(), "--screenshot", shot.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Picture picture = ReadPng(shot);
+    ASSERT_EQ(picture.width, 400);
+    EXPECT_TRUE(Near(picture.At(300, 300 - 1 - 80), Bytes(engine::GlRenderer::kMarkerColor))) << "where the move left it";
+    EXPECT_TRUE(Near(picture.At(50, 300 - 1 - 50), Bytes(engine::GlRenderer::kClearColor))) << "where it was pressed";
+
+    std::ofstream(script) << R"({"events": [{"frame": 1, "pointer": "tap", "x": 50, "y": 900}]})";
+    const ProgramRun outside = Run({"--frames", "5", "--size", "400x300", "--script", script.string()});
+    EXPECT_EQ(outside.status, 2) << outside.output;
+    EXPECT_NE(outside.output.find("lies outside the 400x300 screen"), std::string::npos) << outside.output;
+}
+
 // A 720-pixel screen is shorter than the default window: it is made smaller, of the same shape.
 // A size asked for is kept as it is.
 class SmallScreen : public DesktopWindow {
@@ -175,6 +172,46 @@ TEST_F(DesktopWindow, ASceneThatDoesNotLoadEndsTheRunWithStatusTwo) {
     const ProgramRun run = Run({"--frames", "5", "--content", content.string()});
     EXPECT_EQ(run.status, 2) << run.output;
     EXPECT_NE(run.output.find("boot.json"), std::string::npos) << run.output;
+}
+
+TEST_F(DesktopWindow, ALevelOutsideTheBuildEndsTheRunWithStatusTwo) {
+    const ProgramRun run = Run({"--frames", "5", "--level", "3"});  // the fixture has levels 1 and 2
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("there is no level 3 in the build (it has levels 1 to 2)"), std::string::npos) << run.output;
+}
+
+// A run of --frames steps at a fixed step, however fast the machine draws: the same options give the
+// same picture. Level 1 with the bot playing, so the camera's flight, the characters and the screens
+// all move between frames.
+TEST_F(DesktopWindow, TheSameBoundedRunOfALevelGivesTheSamePicture) {
+    std::vector<Picture> pictures;
+    for (const char* name : {"a.png", "b.png"}) {
+        const auto shot = dir / name;
+        const ProgramRun run = Run({"--content", std::string(CROWD_SOURCE_DIR) + "/content", "--level", "1", "--autoplay",
+                                    "--size", "270x480", "--frames", "150", "--screenshot", shot.string()});
+        ASSERT_EQ(run.status, 0) << run.output;
+        pictures.push_back(ReadPng(shot));
+        ASSERT_EQ(pictures.back().width, 270);
+    }
+    EXPECT_TRUE(pictures[0].rgb == pictures[1].rgb) << "two runs of the same 150 frames drew different pictures";
+}
+
+// The preferences go where --prefs says, and the user's own file is left alone; a place where they
+// cannot be kept refuses the run before the window opens.
+TEST_F(DesktopWindow, PreferencesAreKeptInTheFileAskedFor) {
+    const auto prefs = dir / "mine" / "prefs.json";
+    const ProgramRun run = Run({"--frames", "5", "--prefs", prefs.string()});
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(prefs);
+    ASSERT_TRUE(in) << "no preferences file at " << prefs;
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"CurrentScene\""), std::string::npos) << text;  // the boot scene stored the level it opened
+    EXPECT_FALSE(fs::exists(dir / "data" / "crowd-game" / "prefs.json")) << "the user's preferences were written";
+
+    fs::create_directories(dir / "taken" / "prefs.json");
+    const ProgramRun refused = Run({"--frames", "5", "--prefs", (dir / "taken" / "prefs.json").string()});
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_NE(refused.output.find("taken/prefs.json: the preferences cannot be kept there"), std::string::npos) << refused.output;
 }
 
 TEST_F(DesktopWindow, ABadOptionPrintsTheUsageAndEndsWithStatusTwo) {

@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#define STB_IMAGE_IMPLEMENTATION
-#include <stb/stb_image.h>
-
 #include "ChildProcess.h"
+#include "Picture.h"
 #include "VirtualDisplay.h"
 #include "engine/anim/Animation.h"
 #include "engine/runtime/Runtime.h"
@@ -31,30 +29,10 @@ namespace {
 
 constexpr int kWidth = 540, kHeight = 960;
 
-using Rgb = std::array<int, 3>;
-
 std::string Describe(const Rgb& c) {
     return "rgb(" + std::to_string(c[0]) + "," + std::to_string(c[1]) + "," + std::to_string(c[2]) + ")";
 }
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    [[nodiscard]] Rgb At(int x, int y) const {
-        const auto i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Picture ReadPng(const fs::path& path) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(path.c_str(), &p.width, &p.height, &channels, 3);
-    if (!data) return {};
-    p.rgb.assign(data, data + static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3);
-    stbi_image_free(data);
-    return p;
-}
 
 std::string ShowcaseDir() { return std::string(CROWD_SOURCE_DIR) + "/tests/render/showcase"; }
 

@@ -142,6 +142,29 @@ TEST_F(Headless, BootForwardsToTheStoredLevel) {
     }
 }
 
+TEST_F(Headless, LevelStartsAtThatLevelWithoutTheBootScene) {
+    const std::string progression = std::string(CROWD_SOURCE_DIR) + "/tests/headless/fixtures/progression";
+    StoreScene(1);  // the boot scene would forward to level 1
+    const RunResult r = RunWith({"--frames", "10", "--level", "2"}, progression);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.ScenesLoaded(), (std::vector<int>{2}));
+    EXPECT_EQ(r.trace.back()["scene"], 2);
+}
+
+TEST_F(Headless, ALevelOutsideTheBuildIsRefusedNamingTheLevelsThereAre) {
+    const fs::path out = dir / "out.txt";
+    for (const char* level : {"3", "40"}) {
+        SCOPED_TRACE(level);
+        const ProgramResult r = RunProgram({"--frames", "5", "--level", level, "--content",
+                                            std::string(CROWD_SOURCE_DIR) + "/tests/headless/fixtures/progression"},
+                                           out);
+        EXPECT_EQ(r.status, 2) << r.output;
+        EXPECT_NE(r.output.find(std::string("there is no level ") + level + " in the build (it has levels 1 to 2)"),
+                  std::string::npos)
+            << r.output;
+    }
+}
+
 // Levels whose result screen is up from the start (a whole-screen button to the next level), so
 // that taps alone walk the build.
 const std::string kResultScreens = std::string(CROWD_SOURCE_DIR) + "/tests/headless/fixtures/resultscreens";
@@ -198,7 +221,8 @@ TEST_F(Headless, RefusedScenesAndBuildsEndTheRunWithStatusTwo) {
 TEST(HeadlessOptions, BadOptionsAreRefusedWithUsage) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--dt", "0"}, {"--seconds", "1", "--frames", "2"},
-        {"--size", "100"}, {"--bogus"}, {"--seed", "x"}};
+        {"--size", "100"}, {"--bogus"}, {"--seed", "x"}, {"--level", "0"}, {"--level", "one"},
+        {"--level", "1", "--scene", "1"}, {"--scene", "0", "--level", "2"}, {"--level", "1", "--sample", "di"}};
     for (const auto& args : bad) {
         std::string joined;
         for (const auto& a : args) joined += a + " ";
@@ -212,6 +236,8 @@ TEST(HeadlessOptions, BadOptionsAreRefusedWithUsage) {
     EXPECT_EQ(*o.frames, 5);
     EXPECT_EQ(o.scene, 2);
     EXPECT_EQ(o.width, 640);
+    EXPECT_FALSE(o.level.has_value());
+    EXPECT_EQ(app::ParseHeadlessOptions({"--level", "4"}).level, 4);
 }
 
 TEST(HeadlessScript, MalformedScriptsNameTheEvent) {

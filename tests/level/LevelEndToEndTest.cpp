@@ -151,12 +151,12 @@ TEST(LevelOne, TheBotWinsOnMostSeeds) {
     EXPECT_GE(wins, 4) << "lost with seeds" << lost;
 }
 
-// The result screen pays its award only once its count-up of a step a frame ends: a bot that
-// tapped on at once won levels and kept no coins. Slow frames (0.05 s) stretch the count-up to
-// 2.5 s, past the bot's second of reading.
+// The result screen pays its award only once its count-up ends (50 steps, each a frame and 0.01 s
+// at the least): a bot that tapped on at once won levels and kept no coins. Slow frames (0.05 s)
+// stretch the count-up to 2.5 s, past a second; fast ones (0.005 s) to 100 frames, past 60.
 TEST(LevelOne, EveryWinOfTheBotIsPaidIntoTheStoredTotal) {
     const fs::path dir = fs::path(CROWD_BINARY_DIR) / "level_test_award";
-    for (const char* dt : {"0.016666668", "0.05"}) {
+    for (const char* dt : {"0.016666668", "0.05", "0.005"}) {
         fs::remove_all(dir);
         fs::create_directories(dir);
         const fs::path prefs = dir / "prefs.json", trace = dir / "trace.jsonl";
@@ -191,6 +191,9 @@ TEST(LevelOne, AnAutoplayRunRepeatsByteForByte) {
     EXPECT_NE(traces[0].find("OnIncreaseCameraFOV"), std::string::npos) << "the bot recruited nobody";
 }
 
-TEST(LevelOne, AutoplayAndAScriptAreRefusedTogether) {
-    EXPECT_THROW((void)app::ParseHeadlessOptions({"--autoplay", "--script", "s.json"}), app::HeadlessUsageError);
+// Beside a script the bot steers and the script taps the screens' buttons (tests/level/WholeGameRunTest.cpp).
+TEST(LevelOne, AutoplayAndAScriptGoTogether) {
+    const app::HeadlessOptions o = app::ParseHeadlessOptions({"--autoplay", "--script", "s.json"});
+    EXPECT_TRUE(o.autoplay);
+    EXPECT_EQ(o.scriptFile, "s.json");
 }

@@ -46,8 +46,11 @@ def level(b, goal_hint="0/5"):
     # Start screen
     start=b.obj("StartCanvas",comps=[canvas(2)])
     tap=b.obj("TapToPlayButton",start,rect=FULL,comps=[image([0,0,0,0],"rect"),("Button",{"Operation":"TapToPlayUI.OnButtonDown"})])
-    b.obj("LevelTitle",tap,rect=centre([0,560],[800,120]),comps=[label("LEVEL",100,WHITE,1,True)])
-    lv=b.obj("LevelValue",tap,rect=centre([0,380],[800,260]),comps=[label("1",240,GOLD,1,True)])
+    # The level's name on a band of its own under the coin counter, readable over whatever the
+    # level's opening view puts behind it (a building, a crowd, the sky).
+    band=b.obj("LevelBand",tap,rect=([.5,1],[.5,1],[.5,1],[0,-200],[760,210]),comps=[image(SHADE,radius=105,target=False)])
+    b.obj("LevelTitle",band,rect=([0,0],[.6,1],[.5,.5],[0,0],[0,0]),comps=[label("LEVEL",104,WHITE,2,True)])
+    lv=b.obj("LevelValue",band,rect=([.6,0],[1,1],[.5,.5],[30,0],[-30,0]),comps=[label("1",170,GOLD,0,True)])
     pill=b.obj("TapPill",tap,rect=centre([0,-520],[720,180]),comps=[image(WHITE,radius=90,shadow=True,target=False)])
     b.obj("TapText",pill,rect=FULL,comps=[label("TAP TO PLAY",84,DARK)])
     # Result screen

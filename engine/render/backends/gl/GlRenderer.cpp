@@ -2,9 +2,9 @@
 
 #include <GLES3/gl3.h>
 
+#include "engine/render/backends/gl/GlProgram.h"
+
 #include <algorithm>
-#include <stdexcept>
-#include <string>
 
 namespace engine {
 namespace {
@@ -35,60 +35,9 @@ void main() {
 }
 )";
 
-// A shader's or a program's info log, through the matching pair of GL queries.
-template <class GetParameter, class GetLog>
-std::string InfoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
-    GLint length = 0;
-    getParameter(object, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    getLog(object, length, nullptr, log.data());
-    return log.c_str();
-}
-
-GLuint CompileShader(GLenum stage, const char* source, const char* name) {
-    const GLuint shader = glCreateShader(stage);
-    if (shader == 0) throw std::runtime_error("the GL context cannot create a shader (is it current?)");
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        const std::string log = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("the ") + name + " shader does not compile: " + log);
-    }
-    return shader;
-}
-
-GLuint LinkProgram() {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, "vertex");
-    GLuint fragment = 0;
-    try {
-        fragment = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, "fragment");
-    } catch (...) {
-        glDeleteShader(vertex);
-        throw;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    // The program keeps what it needs; the shaders go once it is linked.
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        const std::string log = InfoLog(program, glGetProgramiv, glGetProgramInfoLog);
-        glDeleteProgram(program);
-        throw std::runtime_error("the marker shaders do not link: " + log);
-    }
-    return program;
-}
-
 }  // namespace
 
-GlRenderer::GlRenderer() : _program(LinkProgram()) {
+GlRenderer::GlRenderer() : _program(gl::LinkProgram(kVertexShader, kFragmentShader, "pointer mark")) {
     _centerLocation = glGetUniformLocation(_program, "u_center");
     _radiusLocation = glGetUniformLocation(_program, "u_radius");
     _viewportLocation = glGetUniformLocation(_program, "u_viewport");

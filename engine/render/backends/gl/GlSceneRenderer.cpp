@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/render/Texture.h"
+#include "engine/render/backends/gl/GlProgram.h"
 #include "engine/render/backends/gl/SceneShaders.h"
 
 namespace engine {
@@ -24,56 +25,6 @@ constexpr float kGroundAmbient[3] = {0.5f, 0.45f, 0.42f};
 constexpr float kFogStart = 0.25f, kFogEnd = 0.9f;
 // The faintest a see-through building gets, so it stays a ghost instead of a hole.
 constexpr float kSeeThroughFloor = 0.16f;
-
-std::string InfoLog(GLuint object, bool program) {
-    GLint length = 0;
-    if (program) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-    else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<std::size_t>(std::max(length, 1)), '\0');
-    if (program) glGetProgramInfoLog(object, length, nullptr, log.data());
-    else glGetShaderInfoLog(object, length, nullptr, log.data());
-    return log.c_str();
-}
-
-GLuint Compile(GLenum stage, const char* source, const char* name) {
-    const GLuint shader = glCreateShader(stage);
-    if (shader == 0) throw std::runtime_error("the GL context cannot create a shader (is it current?)");
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        const std::string log = InfoLog(shader, false);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("the ") + name + " shader does not compile: " + log);
-    }
-    return shader;
-}
-
-GLuint Link(const char* vertexSource, const char* fragmentSource, const char* name) {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, name);
-    GLuint fragment = 0;
-    try {
-        fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
-    } catch (...) {
-        glDeleteShader(vertex);
-        throw;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        const std::string log = InfoLog(program, true);
-        glDeleteProgram(program);
-        throw std::runtime_error(std::string("the ") + name + " shaders do not link: " + log);
-    }
-    return program;
-}
 
 const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -107,7 +58,7 @@ GlSceneRenderer::Program& GlSceneRenderer::MeshProgram(SurfaceMode mode, MeshId 
         const std::string defines = "#version 300 es\n#define MODE " + std::to_string(static_cast<int>(mode)) + "\n#define POSED " +
                                     (posed ? "1" : "0") + "\n#define FACADE " + (facade ? "1" : "0") + "\n#define TEXTURED " +
                                     (textured ? "1" : "0") + "\n";
-        p.id = Link((defines + gl_shaders::kMeshVertex).c_str(), (defines + gl_shaders::kMeshFragment).c_str(), "mesh");
+        p.id = gl::LinkProgram((defines + gl_shaders::kMeshVertex).c_str(), (defines + gl_shaders::kMeshFragment).c_str(), "mesh");
         Locate(p);
     }
     return p;
@@ -116,8 +67,8 @@ GlSceneRenderer::Program& GlSceneRenderer::MeshProgram(SurfaceMode mode, MeshId 
 GlSceneRenderer::GlSceneRenderer() {
     // The plain variant now, so that a context that refuses the shaders says so at once.
     MeshProgram(SurfaceMode::Lit, MeshId::Box, nullptr);
-    _sprite.id = Link(gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment, "sprite");
-    _sky.id = Link(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, "sky");
+    _sprite.id = gl::LinkProgram(gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment, "sprite");
+    _sky.id = gl::LinkProgram(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, "sky");
     Locate(_sprite);
     Locate(_sky);
 

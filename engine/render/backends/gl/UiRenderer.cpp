@@ -1,4 +1,5 @@
 #include "engine/render/backends/gl/UiRenderer.h"
+#include "engine/render/backends/gl/GlProgram.h"
 
 #include <GLES3/gl3.h>
 
@@ -81,22 +82,6 @@ void main() {
 }
 )";
 
-GLuint Compile(GLenum stage, const char* source) {
-    const GLuint shader = glCreateShader(stage);
-    if (shader == 0) throw std::runtime_error("the GL context cannot create a shader (is it current?)");
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        glDeleteShader(shader);
-        throw std::runtime_error(std::string("the UI shader does not compile: ") + log);
-    }
-    return shader;
-}
-
 }  // namespace
 
 UiRenderer::UiRenderer(const std::vector<std::string>& fontPaths) {
@@ -110,26 +95,7 @@ UiRenderer::UiRenderer(const std::vector<std::string>& fontPaths) {
         }
     }
     if (!_atlas) Log::Warning("the UI's text is not drawn: no font could be read (" + tried + ")");
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fs = 0;
-    try {
-        fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
-    }
-    _program = glCreateProgram();
-    glAttachShader(_program, vs);
-    glAttachShader(_program, fs);
-    glLinkProgram(_program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(_program, GL_LINK_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        glDeleteProgram(_program);
-        throw std::runtime_error("the UI shader program does not link");
-    }
+    _program = gl::LinkProgram(kVertexShader, kFragmentShader, "UI");
     _viewportLocation = glGetUniformLocation(_program, "u_viewport");
     _atlasLocation = glGetUniformLocation(_program, "u_atlas");
 

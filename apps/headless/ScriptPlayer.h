@@ -1,0 +1,31 @@
+#pragma once
+// Plays a --script timeline (ReadInputScript) into an input state, frame by frame: what the headless
+// runner and the desktop window both do before each frame.
+//
+//   ScriptPlayer(events)        the timeline, in frame order
+//   BeforeFrame(frame, input)   pushes every event of the frames up to `frame` not played yet; an up
+//                               without a position is where the pointer last was
+//   Empty                       the timeline has no events
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "apps/headless/HeadlessRunner.h"
+
+namespace app {
+
+class ScriptPlayer {
+public:
+    explicit ScriptPlayer(std::vector<ScriptEvent> events) : _events(std::move(events)) {}
+
+    void BeforeFrame(std::int64_t frame, engine::InputState& input);
+    [[nodiscard]] bool Empty() const noexcept { return _events.empty(); }
+
+private:
+    std::vector<ScriptEvent> _events;
+    std::size_t _next = 0;
+    engine::Vec2 _last{};
+};
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#include "game/visuals/FollowerMaterialSetter.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Material.h"
+#include "game/neutrals/NeutralAIController.h"
+#include "template/utils/settings/HapticHandler.h"
+
+const engine::ClassDesc& FollowerMaterialSetter::Desc() {
+    static const engine::ClassDesc desc =
+        engine::ClassDesc::Of<FollowerMaterialSetter, Template::Scripts::DI::InjectedMono>("FollowerMaterialSetter")
+            .Field("_followerMaterial", &FollowerMaterialSetter::_followerMaterial);
+    return desc;
+}
+
+namespace {
+
+// In the crowd: recruited (no longer neutral) and not in an officer's hands.
+bool InCrowd(const NeutralAIController& c) {
+    return !c._isNeutral && !c._isCatched && !c._isGotToPoliceCar && !c._isAressted;
+}
+
+}  // namespace
+
+void FollowerMaterialSetter::OnFirstFrame() {
+    _character = GetComponent<NeutralAIController>();
+    if (!_character)
+        engine::Log::Error("FollowerMaterialSetter on \"" + Owner().Name() + "\" has no NeutralAIController to follow");
+    _follower = engine::MaterialLibrary::Shared().Get(_followerMaterial);
+    if (!_follower) engine::Log::Error("no material named \"" + _followerMaterial + "\": followers keep their look");
+    _renderers = Owner().GetComponents<engine::Renderer>();
+    _authored.clear();
+    for (const auto& r : _renderers) _authored.push_back(r->SharedMaterial());
+}
+
+void FollowerMaterialSetter::OnLateFrame() {
+    if (_character) Show(InCrowd(*_character));
+}
+
+void FollowerMaterialSetter::OnDeactivation() {
+    // Only an arrest: a scene that ends deactivates everything, and nobody was lost then.
+    if (_character && _character->_isAressted) Show(false);
+}
+
+void FollowerMaterialSetter::Show(bool follower) {
+    if (follower == _shown) return;
+    _shown = follower;
+    Template::Scripts::Utils::HapticHandler::SmallHaptic();
+    if (!_follower) return;
+    for (std::size_t i = 0; i < _renderers.size(); ++i)
+        if (_renderers[i]) _renderers[i]->SetSharedMaterial(follower ? _follower : _authored[i]);
+}
