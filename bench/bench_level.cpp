@@ -10,9 +10,11 @@
 //
 // Counters: us_per_frame (the mean over the frames of play, the first one apart), first_frame_ms
 // (the first frame: every component's first-frame step), frames, crowd (the crowd count at the end: the bot
-// played), and peak_rss_mb (the process's peak).
+// played), and peak_rss_mb (the process's peak). cpu_us_per_frame and first_frame_cpu_ms are the same
+// in the thread's own processor time, which other work on a shared machine does not inflate.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,6 +46,13 @@ double PeakRssMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// Processor time of the calling thread, in seconds.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 // A small deterministic generator for the layout (the level, not the run: the run's own random
@@ -201,6 +210,7 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
     double spent = 0;
     int crowdAtEnd = 0;
     double first = 0;
+    double cpuSpent = 0, cpuFirst = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
@@ -215,16 +225,21 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
         // The first frame runs every component's first-frame step (each bystander's scene-wide
         // look-ups among them): timed on its own, apart from the frames of play.
         auto begin = std::chrono::steady_clock::now();
+        double cpuBegin = ThreadCpuSeconds();
         bot.BeforeFrame(&runtime->ActiveScene(), runtime->GetInput());
         driver.FixedFrame(kDt);
         auto now = std::chrono::steady_clock::now();
+        const double cpuNow = ThreadCpuSeconds();
         first = std::max(first, std::chrono::duration<double>(now - begin).count());
+        cpuFirst = std::max(cpuFirst, cpuNow - cpuBegin);
         begin = now;
+        cpuBegin = cpuNow;
         for (std::int64_t i = 1; i < count; ++i) {
             bot.BeforeFrame(&runtime->ActiveScene(), runtime->GetInput());
             driver.FixedFrame(kDt);
         }
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+        cpuSpent += ThreadCpuSeconds() - cpuBegin;
         --frames;
         frames += count;
         state.PauseTiming();
@@ -235,6 +250,8 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
     }
     state.counters["us_per_frame"] = benchmark::Counter(spent * 1e6 / static_cast<double>(frames));
     state.counters["first_frame_ms"] = benchmark::Counter(first * 1e3);
+    state.counters["cpu_us_per_frame"] = benchmark::Counter(cpuSpent * 1e6 / static_cast<double>(frames));
+    state.counters["first_frame_cpu_ms"] = benchmark::Counter(cpuFirst * 1e3);
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames));
     state.counters["crowd"] = benchmark::Counter(crowdAtEnd);
     state.counters["peak_rss_mb"] = benchmark::Counter(PeakRssMb());

@@ -22,9 +22,6 @@
 #include "game/visuals/BuildingMaterialSetter.h"
 #include "game/visuals/FollowerMaterialSetter.h"
 #include "game/visuals/MaterialsSetter.h"
-#if defined(CROWD_GAME_MODULE_PARTS)
-#include "game/ModuleParts.h"
-#endif
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add(ConfigsHandler::Desc());
@@ -49,7 +46,4 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add(FollowerMaterialSetter::Desc());
     registry.Add(MaterialsSetter::Desc());
     RegisterGameScreens(registry);
-#if defined(CROWD_GAME_MODULE_PARTS)
-    InstallModuleParts();
-#endif
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/UiRaycast.h"
 
 #include <cmath>
@@ -10,7 +11,6 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/finish/FinishTriggerController.h"
 #include "game/neutrals/NeutralAIController.h"
@@ -61,6 +61,16 @@ std::optional<engine::Vec2> ProgressButton(engine::Scene& scene) {
     return std::nullopt;
 }
 
+// A fingerprint of every text on the screen (FNV-1a over the active labels, in scene order).
+std::uint64_t ScreenText(engine::Scene& scene) {
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (const engine::Ref<engine::Label>& label : scene.FindAll<engine::Label>()) {
+        for (const char c : label->Text) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+        h = (h ^ 0xffu) * 0x100000001b3ull;  // a separator, so "ab","c" differs from "a","bc"
+    }
+    return h;
+}
+
 }  // namespace
 
 Bot::Bot(std::uint64_t seed) : _rng{seed * 0x2545F4914F6CDD1Dull + 0x1234567ull}, _buttons(ProgressButton) {
@@ -97,13 +107,15 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
     if (_buttons && _tapCooldown <= _frame) {
         if (const std::optional<engine::Vec2> button = _buttons(*scene)) {
             Release(input);
-            const double now = engine::Time::UnscaledNow();
-            if (!_buttonSince) _buttonSince = ButtonSight{_frame, now};
+            const std::uint64_t text = ScreenText(*scene);
+            if (!_buttonSince || text != _screenText) _textSince = _frame;
+            if (!_buttonSince) _buttonSince = _frame;
+            _screenText = text;
             // A player reads a screen before tapping it: the result screen pays its coins only once
-            // its count-up (a step a frame at the least, half a second at the least) has ended, and a
-            // tap before then goes on without them.
-            if (_tapsButtons && _frame - _buttonSince->frame >= kButtonDwell &&
-                now - _buttonSince->unscaledTime >= kButtonDwellSeconds) {
+            // its count-up has ended, and a tap before then goes on without them. The count-up
+            // takes more frames the faster they come, so the wait runs from its last step.
+            const bool read = _frame - _textSince >= kButtonDwell || _frame - *_buttonSince >= kPatienceFrames;
+            if (_tapsButtons && read) {
                 input.PointerDown(*button);
                 input.PointerUp(*button);
                 _tapCooldown = _frame + 30;

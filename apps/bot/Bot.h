@@ -14,8 +14,10 @@
 //                          the runtime's frame (nullptr scene: between scenes, the pointer is let go)
 //   SetButtonFinder(f)     the hook for screens: f(scene) names a point to tap (in pixels, origin
 //                          bottom-left) or nothing; when it names one the bot lets go of its drag and,
-//                          once the button has shown for kButtonDwell frames and kButtonDwellSeconds
-//                          of unscaled time, taps there, then waits a moment before it taps again
+//                          once the button has shown for kButtonDwell frames with no text on the
+//                          screen changing (a count-up has ended, at any frame rate), or for
+//                          kPatienceFrames whatever the text does (a frame counter never settles),
+//                          taps there, then waits a moment before it taps again
 //   LeaveButtons()         from now on it only lets go while a button shows and waits: the taps are
 //                          someone else's (a --script beside the bot)
 //   Goal()                 what it is heading for, for tests and the desktop window's title
@@ -63,8 +65,8 @@ public:
 
     static constexpr int kBoundaryLayer = 9;          // the layer of walls the leader's rays stop at
     static constexpr float kWallReach = 2.0f;         // drop an axis of the drag this near a wall along it
-    static constexpr int kButtonDwell = 60;           // frames a button shows before the bot taps it,
-    static constexpr double kButtonDwellSeconds = 1.0;  // and seconds of unscaled time (fast frames)
+    static constexpr int kButtonDwell = 60;           // frames a button shows, its screen's text still, before a tap
+    static constexpr int kPatienceFrames = 600;       // frames a button shows before a tap whatever the text does
     static constexpr int kFramesPerDecision = 6;      // decisions ten times a second at 60 frames
     static constexpr float kOfficerWary = 11.0f;      // officers nearer than this push the leader away
     static constexpr float kOfficerAvoid = 9.0f;      // bystanders this near an officer cost more
@@ -99,11 +101,9 @@ private:
     int _targetSince = 0;
     int _nextChoice = 0;
     int _tapCooldown = 0;
-    struct ButtonSight {
-        int frame;
-        double unscaledTime;
-    };
-    std::optional<ButtonSight> _buttonSince;  // when the button now showing was first seen
+    std::optional<int> _buttonSince;  // the frame the button now showing was first seen
+    int _textSince = 0;               // the frame the screen's text last changed while it showed
+    std::uint64_t _screenText = 0;    // a fingerprint of that text
     // Sidestep round an obstacle the leader is stuck at.
     engine::Vec3 _sidestep{};
     int _sidestepUntil = 0;

@@ -5,19 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "apps/common/GameSetup.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/platform/Prefs.h"
-
-// clang-format off
-// The sample the page asks for with ?sample=NAME, or "" for the game (freed by the caller).
-EM_JS(char*, crowd_sample_name, (), {
-    var m = /[?&]sample=([^&#]*)/.exec(location.search);
-    return stringToNewUTF8(m ? decodeURIComponent(m[1]) : "");
-});
-// clang-format on
+#include "game/crowd/CrowdTargetController.h"
+#include "game/player/MovementController.h"
+#include "game/ui/WinPopUpUI.h"
 
 namespace app {
 namespace {
@@ -30,7 +26,7 @@ engine::RuntimeOptions BrowserOptions() {
 
 }  // namespace
 
-WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
+WebGame::WebGame(const char* canvasSelector, const std::string& contentDir, const PageOptions& options)
     : _canvas(canvasSelector),
       _runtime(BrowserOptions()),
       _input(_canvas, _runtime.GetInput()),
@@ -42,12 +38,14 @@ WebGame::WebGame(const char* canvasSelector, const std::string& contentDir)
         _ui.Render(scene, _stats.width, _stats.height);
     });
     FitCanvas();
-    char* sample = crowd_sample_name();
-    const std::string sampleName = sample ? sample : "";
-    std::free(sample);
-    if (sampleName.empty()) LoadBuild(_runtime, contentDir);
-    else LoadSampleBuild(_runtime, contentDir, sampleName);
-    _runtime.LoadSceneNow(0);
+    if (options.sample.empty()) LoadBuild(_runtime, contentDir);
+    else LoadSampleBuild(_runtime, contentDir, options.sample);
+    CheckLevel(options, _runtime.SceneCount());
+    _runtime.LoadSceneNow(options.level.value_or(0));
+    if (options.autoplay) {
+        _bot.emplace(options.seed);
+        if (!options.botTapsScreens) _bot->LeaveButtons();
+    }
 }
 
 void WebGame::FitCanvas() {
@@ -68,6 +66,7 @@ void WebGame::FitCanvas() {
 
 bool WebGame::Frame(double nowMilliseconds) {
     FitCanvas();
+    if (_bot) _bot->BeforeFrame(_runtime.HasScene() ? &_runtime.ActiveScene() : nullptr, _runtime.GetInput());
     _driver.RealFrame(nowMilliseconds / 1000.0);
 
     const engine::InputState& input = _runtime.GetInput();
@@ -94,5 +93,21 @@ void WebGame::QuitNow() {
 std::string WebGame::SceneName() const { return _runtime.HasScene() ? _runtime.ActiveScene().Name() : std::string(); }
 
 int WebGame::SceneIndex() const { return _runtime.HasScene() ? _runtime.ActiveScene().BuildIndex() : -1; }
+
+GameLook WebGame::Look() {
+    GameLook look;
+    look.coins = _runtime.Preferences().GetFloat("Coins");
+    if (!_runtime.HasScene()) return look;
+    const engine::Scene& scene = _runtime.ActiveScene();
+    if (const engine::Ref<MovementController> leader = scene.Find<MovementController>()) {
+        const engine::Vec3 at = leader->GetTransform().Position();
+        look.hasLeader = true;
+        look.leaderX = at.x;
+        look.leaderZ = at.z;
+    }
+    if (const engine::Ref<CrowdTargetController> crowd = scene.Find<CrowdTargetController>()) look.crowd = crowd->CrowdNumber();
+    look.resultUp = static_cast<bool>(scene.Find<WinPopUpUI>());
+    return look;
+}
 
 }  // namespace app

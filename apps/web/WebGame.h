@@ -2,15 +2,20 @@
 // The web form of the game: one per page. It owns the runtime, the canvas's WebGL2 renderer and
 // the browser input, and runs one frame each time the browser asks for one.
 //
-//   WebGame     builds the runtime and starts the boot scene (throws engine::SceneError)
-//   Frame       fits the canvas to the page, runs a frame at real frame time; false once the game has quit
+//   WebGame     builds the runtime and starts the boot scene, or the level the address names
+//               (throws engine::SceneError, PageOptionError)
+//   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
+//               real frame time; false once the game has quit
 //   Resume      the page shows again after it was hidden: the game goes on where it stood
-//   Stats, SceneName, SceneIndex   what the page's test hook reports
+//   Stats, SceneName, SceneIndex, Look   what the page's test hook reports
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "apps/bot/Bot.h"
 #include "apps/common/FrameDriver.h"
+#include "apps/web/PageOptions.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/input/backends/web/WebInput.h"
 #include "engine/render/backends/gl/GlRenderer.h"
@@ -27,9 +32,18 @@ struct WebStats {
     int drawCalls = 0, instances = 0;  // what the last frame drew
 };
 
+// The game as a player sees it, read from the scene when asked.
+struct GameLook {
+    bool hasLeader = false;
+    float leaderX = 0, leaderZ = 0;  // the leader on the ground, world units
+    int crowd = 0;                   // followers in the crowd (the slider's n)
+    float coins = 0;                 // the stored coin total ("Coins")
+    bool resultUp = false;           // the result screen shows
+};
+
 class WebGame {
 public:
-    WebGame(const char* canvasSelector, const std::string& contentDir);
+    WebGame(const char* canvasSelector, const std::string& contentDir, const PageOptions& options);
     WebGame(const WebGame&) = delete;
     WebGame& operator=(const WebGame&) = delete;
 
@@ -40,6 +54,8 @@ public:
     [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
     [[nodiscard]] std::string SceneName() const;  // empty before the first scene
     [[nodiscard]] int SceneIndex() const;         // build index; -1 before the first scene
+    [[nodiscard]] GameLook Look();
+    [[nodiscard]] bool Autoplay() const noexcept { return _bot.has_value(); }
 
 private:
     void FitCanvas();
@@ -50,6 +66,7 @@ private:
     engine::GlRenderer _renderer;
     engine::UiRenderer _ui;
     FrameDriver _driver;
+    std::optional<Bot> _bot;
     WebStats _stats;
     bool _quit = false;
 };

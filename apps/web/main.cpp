@@ -23,6 +23,7 @@ constexpr const char* kShowcaseDir = "/showcase";
 std::unique_ptr<app::WebGame> g_game;
 std::string g_error;
 std::string g_sceneName;
+app::GameLook g_look;  // what the test hook last asked for
 int g_loopFps = -2;  // the pace the browser loop was last given; -2: none yet
 bool g_looping = false;  // the browser runs our frame loop (it may be paused)
 bool g_paused = false;   // paused because the page is hidden
@@ -49,13 +50,11 @@ EM_JS(void, crowd_mount_persistent_files, (), {
     });
 });
 
-EM_JS(int, crowd_wants_showcase, (), {
-    return new URLSearchParams(window.location.search).get("content") === "showcase" ? 1 : 0;
-});
-
-// The page's test hook: what the engine saw, read when asked.
+// The page's test hook: what the engine and the game show, read when asked. It only reads: a
+// test plays the game through the page's own input, as a player does.
 EM_JS(void, crowd_install_state_hook, (), {
     window.crowdState = function() {
+        var known = _crowd_state_look() !== 0;
         return {
             frames: _crowd_state_frames(),
             pointerDown: _crowd_state_pointer_held() !== 0,
@@ -71,7 +70,12 @@ EM_JS(void, crowd_install_state_hook, (), {
             instances: _crowd_state_instances(),
             time: _crowd_state_time(),
             paused: _crowd_state_paused() !== 0,
-            error: UTF8ToString(_crowd_state_error())
+            error: UTF8ToString(_crowd_state_error()),
+            leader: known && _crowd_look_has_leader() !== 0 ? { x: _crowd_look_leader_x(), z: _crowd_look_leader_z() } : null,
+            crowd: known ? _crowd_look_crowd() : 0,
+            coins: known ? _crowd_look_coins() : 0,
+            resultScreen: known && _crowd_look_result_up() !== 0,
+            autoplay: _crowd_state_autoplay() !== 0
         };
     };
 });
@@ -145,7 +149,8 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void crowd_start() {
     try {
-        g_game = std::make_unique<app::WebGame>(kCanvas, crowd_wants_showcase() ? kShowcaseDir : kContentDir);
+        const app::PageOptions options = app::ReadPageOptions();
+        g_game = std::make_unique<app::WebGame>(kCanvas, options.showcase ? kShowcaseDir : kContentDir, options);
     } catch (const std::exception& e) {
         Fail(e.what());
         return;
@@ -187,6 +192,20 @@ EMSCRIPTEN_KEEPALIVE int crowd_state_scene_index() { return g_game ? g_game->Sce
 EMSCRIPTEN_KEEPALIVE const char* crowd_state_error() { return g_error.c_str(); }
 EMSCRIPTEN_KEEPALIVE double crowd_state_time() { return g_game ? engine::Time::UnscaledNow() : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_paused() { return g_paused ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_autoplay() { return g_game && g_game->Autoplay() ? 1 : 0; }
+
+// A fresh look at the game for the crowd_look_* readers below; 0 before the game exists.
+EMSCRIPTEN_KEEPALIVE int crowd_state_look() {
+    if (!g_game) return 0;
+    g_look = g_game->Look();
+    return 1;
+}
+EMSCRIPTEN_KEEPALIVE int crowd_look_has_leader() { return g_look.hasLeader ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE float crowd_look_leader_x() { return g_look.leaderX; }
+EMSCRIPTEN_KEEPALIVE float crowd_look_leader_z() { return g_look.leaderZ; }
+EMSCRIPTEN_KEEPALIVE int crowd_look_crowd() { return g_look.crowd; }
+EMSCRIPTEN_KEEPALIVE float crowd_look_coins() { return g_look.coins; }
+EMSCRIPTEN_KEEPALIVE int crowd_look_result_up() { return g_look.resultUp ? 1 : 0; }
 
 }  // extern "C"
 

@@ -44,8 +44,49 @@ std::vector<SceneObject*> Scene::AllObjects() const {
     return out;
 }
 
+const std::vector<Scene::IndexEntry>& Scene::IndexFor(const char* tag, void* (*cast)(Component*)) const {
+    auto it = std::find_if(_index.begin(), _index.end(), [tag](const ClassIndex& i) { return i.tag == tag; });
+    if (it == _index.end()) it = _index.insert(_index.end(), ClassIndex{tag, cast, {}, true});
+    ClassIndex& index = *it;
+    if (index.stale) {
+        index.entries.clear();
+        for (const auto& root : _roots)
+            root->Visit(true, [&](const SceneObject& o) {
+                for (const auto& c : o._components)
+                    if (void* p = cast(c.get())) index.entries.push_back({c.get(), p});
+                return true;
+            });
+        index.stale = false;
+    }
+    return index.entries;
+}
+
+bool Scene::Reached(const SceneObject& object) noexcept {
+    for (const SceneObject* o = &object; o; o = o->_parent)
+        if (!o->_activeInHierarchy) return false;
+    return true;
+}
+
+// Where in its class's list a new component belongs takes a walk to find; the next look-up of
+// that class makes the walk once for every component attached since.
+void Scene::IndexAttached(Component& component) noexcept {
+    for (ClassIndex& index : _index)
+        if (!index.stale && index.cast(&component)) index.stale = true;
+}
+
+void Scene::IndexRemoved(Component& component) noexcept {
+    for (ClassIndex& index : _index)
+        if (!index.stale && index.cast(&component))
+            std::erase_if(index.entries, [&](const IndexEntry& e) { return e.component == &component; });
+}
+
+void Scene::IndexMovedAll() noexcept {
+    for (ClassIndex& index : _index) index.stale = true;
+}
+
 void Scene::OnAttached(Component& component) {
     _components.push_back(std::static_pointer_cast<Component>(component.shared_from_this()));
+    IndexAttached(component);
     component._order = ++_attached;
     if ((component._steps & StepsAll) != 0 && component.IsScripted()) _waitingFirstFrame.push_back(&component);
     if (Building()) return;
@@ -68,9 +109,11 @@ void Scene::AdoptChildren(const std::vector<std::pair<SceneObject*, SceneObject*
     }
     std::erase_if(_roots, [](const std::shared_ptr<SceneObject>& o) { return o->_parent != nullptr; });
     NoteLayoutChange();
+    IndexMovedAll();
 }
 
 void Scene::OnReparented(SceneObject& object, SceneObject*) {
+    IndexMovedAll();
     object.RefreshActive(object.Parent() ? object.Parent()->ActiveInHierarchy() : true);
 }
 
@@ -172,6 +215,7 @@ void Scene::DestroyNow(Component& component) {
     if (component._created) CallStep(component, &Component::OnDestruction, "OnDestruction");
     _routines.StopAllOf(component);  // routines its own last steps started must not outlive it
     SceneObject& owner = component.Owner();
+    IndexRemoved(component);
     std::erase(owner._components, keep);
     std::erase(_components, keep);
     std::erase(_waitingFirstFrame, &component);
@@ -216,6 +260,7 @@ void Scene::Teardown() {
     _frameSteps.clear();
     _lateFrameSteps.clear();
     _components.clear();
+    _index.clear();
     // Children are released with their parents.
     auto roots = std::move(_roots);
     _roots.clear();

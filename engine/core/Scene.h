@@ -4,7 +4,7 @@
 //   CreateObject                  a new active object at the root or under a parent
 //   Roots                         root objects in scene order
 //   Destroy(object / component)   requested now, carried out at the end of the frame
-//   FindAll<T> / Find<T>          scene-wide look-up over active objects, in scene order
+//   FindAll<T> / Find<T>          scene-wide look-up over active objects (all on request), in scene order
 //   Routines                      the scene's timed routines
 //   Service<T> / FindService<T>   a module's per-scene state (see SceneService.h): made on first use
 //
@@ -42,17 +42,20 @@ public:
     void Destroy(SceneObject& object);
     void Destroy(Component& component);
 
+    // What a depth-first walk from every root would find (each object's components in attachment
+    // order, inactive objects and what lies below them skipped unless included), read from a
+    // per-class index: a look-up costs the components of that class, not the whole scene.
     template <class T>
-    [[nodiscard]] std::vector<Ref<T>> FindAll() const {
+    [[nodiscard]] std::vector<Ref<T>> FindAll(bool includeInactive = false) const {
         std::vector<Ref<T>> out;
-        for (const auto& root : _roots)
-            for (auto& r : root->GetComponentsInChildren<T>(false)) out.push_back(r);
+        for (const IndexEntry& e : IndexOf<T>())
+            if (includeInactive || Reached(e.component->Owner())) out.push_back(RefOf<T>(e));
         return out;
     }
     template <class T>
-    [[nodiscard]] Ref<T> Find() const {
-        for (const auto& root : _roots)
-            if (auto r = root->GetComponentInChildren<T>(false)) return r;
+    [[nodiscard]] Ref<T> Find(bool includeInactive = false) const {
+        for (const IndexEntry& e : IndexOf<T>())
+            if (includeInactive || Reached(e.component->Owner())) return RefOf<T>(e);
         return {};
     }
     // Every object, active or not, depth-first in scene order.
@@ -126,6 +129,42 @@ private:
         std::unique_ptr<SceneService> service;
     };
     void EndServices() noexcept;
+
+    // The look-up index: per class asked for, its components (active or not) in scene order. A
+    // class's list is rebuilt at its next look-up after a component of that class was attached,
+    // or after any object moved in the hierarchy; a destroyed component leaves the lists at once.
+    struct IndexEntry {
+        Component* component;
+        void* cast;  // the component as the class's pointer
+    };
+    struct ClassIndex {
+        const char* tag;
+        void* (*cast)(Component*);  // nullptr when the component is not of the class
+        std::vector<IndexEntry> entries;
+        bool stale = true;
+    };
+    template <class T>
+    struct ClassTag {
+        static constexpr char id = 0;
+    };
+    template <class T>
+    static void* CastTo(Component* c) {
+        return dynamic_cast<T*>(c);
+    }
+    template <class T>
+    [[nodiscard]] const std::vector<IndexEntry>& IndexOf() const {
+        return IndexFor(&ClassTag<T>::id, &CastTo<T>);
+    }
+    template <class T>
+    [[nodiscard]] static Ref<T> RefOf(const IndexEntry& e) {
+        return Ref<T>(std::shared_ptr<T>(e.component->shared_from_this(), static_cast<T*>(e.cast)));
+    }
+    [[nodiscard]] const std::vector<IndexEntry>& IndexFor(const char* tag, void* (*cast)(Component*)) const;
+    // The object and every ancestor active: what a walk over active objects reaches.
+    [[nodiscard]] static bool Reached(const SceneObject& object) noexcept;
+    void IndexAttached(Component& component) noexcept;
+    void IndexRemoved(Component& component) noexcept;
+    void IndexMovedAll() noexcept;
     static void InsertInOrder(std::vector<Component*>& list, Component& component);
 
     void DestroyNow(SceneObject& object);
@@ -146,6 +185,7 @@ private:
     std::vector<Ref<Object>> _pendingDestroy;
     RoutineScheduler _routines;
     std::vector<ServiceEntry> _services;  // in the order they were made
+    mutable std::vector<ClassIndex> _index;  // in the order the classes were first asked for
 };
 
 }  // namespace engine

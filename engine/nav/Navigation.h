@@ -198,8 +198,14 @@ public:
     // during the call. A scene without a NavigationSurface plans straight lines (and warns once).
     void StartPath(Vec3 from, Vec3 to, std::function<void(const NavPath&)> onComplete = {});
 
+    // What was asked of it, for tools and tests: how many plans so far, and the goal of the latest.
+    [[nodiscard]] std::uint64_t RequestCount() const noexcept { return _requests; }
+    [[nodiscard]] Vec3 LastGoal() const noexcept { return _lastGoal; }  // zero before the first plan
+
 private:
     NavPath _path;   // kept between plans, so that planning reuses its storage
+    std::uint64_t _requests = 0;
+    Vec3 _lastGoal{};
     int _depth = 0;  // StartPath calls in progress (a callback may plan again)
 };
 

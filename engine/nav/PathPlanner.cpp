@@ -13,6 +13,8 @@ const ClassDesc& PathPlanner::Desc() {
 }
 
 void PathPlanner::StartPath(Vec3 from, Vec3 to, std::function<void(const NavPath&)> onComplete) {
+    ++_requests;
+    _lastGoal = to;
     NavigationWorld& world = NavigationWorld::Of(GetScene());
     NavigationAgent* agent = Owner().GetComponent<NavigationAgent>().Get();
     // A plan made from inside another plan's callback must not touch the path that callback reads.

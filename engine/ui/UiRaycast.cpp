@@ -12,16 +12,6 @@
 namespace engine {
 namespace {
 
-void CollectCanvases(SceneObject& o, std::vector<Canvas*>& out) {
-    if (!o.ActiveInHierarchy()) return;
-    for (const auto& c : o.Components())
-        if (auto* canvas = dynamic_cast<Canvas*>(c); canvas && canvas->Enabled()) {
-            out.push_back(canvas);
-            break;
-        }
-    for (const auto& child : o.Children()) CollectCanvases(*child, out);
-}
-
 // Elements of one canvas in drawing order; nested canvases are drawn and hit on their own.
 void Walk(SceneObject& o, const Canvas& canvas, Vec2 p, int w, int h, std::vector<UiHit>& drawn, bool isRoot) {
     if (!o.ActiveInHierarchy()) return;
@@ -47,7 +37,9 @@ void Walk(SceneObject& o, const Canvas& canvas, Vec2 p, int w, int h, std::vecto
 
 void CanvasesInDrawOrder(Scene& scene, std::vector<Canvas*>& out) {
     out.clear();
-    for (const auto& root : scene.Roots()) CollectCanvases(*root, out);
+    // One canvas an object, its first enabled one: an object's canvases come one after another.
+    for (const auto& canvas : scene.FindAll<Canvas>())
+        if (canvas->Enabled() && (out.empty() || &out.back()->Owner() != &canvas->Owner())) out.push_back(canvas.Get());
     std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->SortOrder < b->SortOrder; });
 }
 

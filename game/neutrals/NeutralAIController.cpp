@@ -7,7 +7,6 @@
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene_io/Instantiate.h"
-#include "game/EngineParts.h"
 #include "game/config/ConfigsHandler.h"
 #include "game/crowd/CrowdTargetController.h"
 #include "game/crowd/OnFinishLevel.h"
@@ -44,6 +43,7 @@ const engine::ClassDesc& NeutralAIController::Desc() {
 void NeutralAIController::OnFirstFrame() {
     _animator = GetComponent<engine::AnimationController>();
     _navAgent = GetComponent<engine::NavigationAgent>();
+    _pathPlanner = GetComponent<engine::PathPlanner>();
     _neutralsConfig = _configsHandler->NeutralsConfig();
     _signalBus->Sub<OnFinishLevel>(this, &NeutralAIController::OnLevelFinish);
     _crowdTargetController = GetScene().Find<CrowdTargetController>();
@@ -68,7 +68,10 @@ engine::Routine NeutralAIController::StateMachine() {
     }
 }
 
-void NeutralAIController::RequestPath(engine::Vec3 to) { Parts().StartPath(Owner(), GetTransform().Position(), to); }
+void NeutralAIController::RequestPath(engine::Vec3 to) {
+    // The agent on the object follows the new path; nothing waits for its completion.
+    if (_pathPlanner) _pathPlanner->StartPath(GetTransform().Position(), to);
+}
 
 void NeutralAIController::SetBillboardActive(bool active) {
     if (_billboard) _billboard->SetActive(active);

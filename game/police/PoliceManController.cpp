@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/EngineParts.h"
 #include "game/config/ConfigsHandler.h"
 #include "game/crowd/OnFinishLevel.h"
 #include "game/neutrals/NeutralAIController.h"
@@ -31,6 +30,7 @@ const engine::ClassDesc& PoliceManController::Desc() {
 void PoliceManController::OnFirstFrame() {
     _animator = GetComponent<engine::AnimationController>();
     _navAgent = GetComponent<engine::NavigationAgent>();
+    _pathPlanner = GetComponent<engine::PathPlanner>();
     _policeManConfig = _configsHandler->PoliceManConfig();
     _startingPos = GetTransform().Position();
     if (_navAgent) _navAgent->MaxSpeed = _policeManConfig->NeutralSpeed;
@@ -60,7 +60,10 @@ engine::Routine PoliceManController::StateMachine() {
     }
 }
 
-void PoliceManController::RequestPath(engine::Vec3 to) { Parts().StartPath(Owner(), GetTransform().Position(), to); }
+void PoliceManController::RequestPath(engine::Vec3 to) {
+    // The agent on the object follows the new path; nothing waits for its completion.
+    if (_pathPlanner) _pathPlanner->StartPath(GetTransform().Position(), to);
+}
 
 engine::Vec3 PoliceManController::AboveHead() const {
     const engine::Vec3 p = GetTransform().Position();

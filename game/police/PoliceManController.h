@@ -71,6 +71,7 @@ private:
     void SetBool(std::string_view name, bool value);
     engine::Ref<engine::AnimationController> _animator;  // the object's own, looked up on its first frame
     engine::Ref<engine::NavigationAgent> _navAgent;       // walks the paths planned for the object
+    engine::Ref<engine::PathPlanner> _pathPlanner;        // plans them; none: the object stays where it is
     void RequestPath(engine::Vec3 to);
     [[nodiscard]] engine::Vec3 AboveHead() const;
     void HandOver();

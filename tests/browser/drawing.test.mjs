@@ -8,23 +8,12 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { chromiumArgs, findOnPath, repo, startServer, webDir } from './harness.mjs';
-import { decodePng, pixelAt } from './png.mjs';
+import { collectErrors, countPixels as count, launchChromium, looks, measureFps, repo, startServer, webDir } from './harness.mjs';
+import { decodePng } from './png.mjs';
 
 const kViewport = { width: 390, height: 844 };
 const kScale = 3;
-
-// Colours by their character, as the desktop check reads them.
-const yellow = ([r, g, b]) => r > 170 && g > 120 && b < 90 && r - b > 110;
-const orange = ([r, g, b]) => r > 160 && g > 60 && g < r - 50 && b < 80;
-const policeBlue = ([r, , b]) => b > r + 60 && b > 120;
-const street = ([r, , b]) => b > r && b - r < 50 && r > 90 && r < 200;
-
-function count(picture, predicate) {
-  let n = 0;
-  for (let y = 0; y < picture.height; y += 2) for (let x = 0; x < picture.width; x += 2) if (predicate(pixelAt(picture, x, y))) n++;
-  return n;
-}
+const { leaderYellow: yellow, followerOrange: orange, policeBlue, street } = looks;
 
 describe('the scene renderer on the page', () => {
   let server, browser, page;
@@ -33,17 +22,10 @@ describe('the scene renderer on the page', () => {
   before(async () => {
     server = await startServer(webDir);
     process.once('exit', () => server.child.kill());
-    browser = await chromium.launch({
-      executablePath: findOnPath(['chromium', 'chromium-browser']),
-      args: chromiumArgs,
-      chromiumSandbox: process.getuid?.() !== 0,
-    });
+    browser = await launchChromium(chromium);
     const context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
     page = await context.newPage();
-    page.on('console', (message) => {
-      if (message.type() === 'error') consoleErrors.push(message.text());
-    });
-    page.on('pageerror', (error) => consoleErrors.push(String(error)));
+    collectErrors(page, consoleErrors);
     await page.goto(`${server.address}?content=showcase`);
     await page.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3, null, {
       timeout: 60000,
@@ -81,10 +63,9 @@ describe('the scene renderer on the page', () => {
   });
 
   test('frames keep coming (the rate is printed, not asserted)', async () => {
-    const [f0, t0] = await page.evaluate(() => [window.crowdState().frames, performance.now()]);
-    await page.waitForTimeout(3000);
-    const [f1, t1] = await page.evaluate(() => [window.crowdState().frames, performance.now()]);
-    console.log(`showcase at ${kViewport.width}x${kViewport.height}, scale ${kScale}: ${(((f1 - f0) * 1000) / (t1 - t0)).toFixed(1)} frames a second`);
-    assert.ok(f1 > f0);
+    const { frames } = await page.evaluate(() => window.crowdState());
+    const fps = await measureFps(page, 3000);
+    console.log(`showcase at ${kViewport.width}x${kViewport.height}, scale ${kScale}: ${fps.toFixed(1)} frames a second`);
+    assert.ok((await page.evaluate(() => window.crowdState())).frames > frames);
   });
 });

@@ -5,6 +5,8 @@ import path from 'node:path';
 import { createInterface } from 'node:readline';
 import { fileURLToPath } from 'node:url';
 
+import { pixelAt } from './png.mjs';
+
 export const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const webDir = path.resolve(process.env.CROWD_WEB_DIR || path.join(repo, 'build', 'web', 'apps', 'web'));
 export const chromiumArgs = ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
@@ -34,4 +36,58 @@ export function startServer(dir) {
     child.once('exit', (code) => reject(new Error(`the page server stopped at once (status ${code})`)));
     createInterface({ input: child.stdout }).once('line', (address) => resolve({ address, pid: child.pid, child }));
   });
+}
+
+// Colours of the renderer's characters, by their character (as the desktop check reads them).
+export const looks = {
+  leaderYellow: ([r, g, b]) => r > 170 && g > 120 && b < 90 && r - b > 110,
+  followerOrange: ([r, g, b]) => r > 160 && g > 60 && g < r - 50 && b < 80,
+  policeBlue: ([r, , b]) => b > r + 60 && b > 120,
+  street: ([r, , b]) => b > r && b - r < 50 && r > 90 && r < 200,
+};
+
+// How many pixels on every `step`-th row and column of a decoded picture pass `predicate`.
+export function countPixels(picture, predicate, step = 2) {
+  let n = 0;
+  for (let y = 0; y < picture.height; y += step) for (let x = 0; x < picture.width; x += step) if (predicate(pixelAt(picture, x, y))) n++;
+  return n;
+}
+
+// Launches Debian's Chromium headless with WebGL2 in software.
+export function launchChromium(chromium) {
+  return chromium.launch({
+    executablePath: findOnPath(['chromium', 'chromium-browser']),
+    args: chromiumArgs,
+    // Chromium's sandbox refuses to run as root; everyone else keeps it.
+    chromiumSandbox: process.getuid?.() !== 0,
+  });
+}
+
+// Collects a page's console errors and uncaught exceptions into `errors`.
+export function collectErrors(page, errors) {
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text());
+  });
+  page.on('pageerror', (error) => errors.push(String(error)));
+}
+
+// The game's frames a second on a page over `ms` of real time (printed by tests, never asserted).
+export async function measureFps(page, ms) {
+  const [f0, t0] = await page.evaluate(() => [window.crowdState().frames, performance.now()]);
+  await page.waitForTimeout(ms);
+  const [f1, t1] = await page.evaluate(() => [window.crowdState().frames, performance.now()]);
+  return ((f1 - f0) * 1000) / (t1 - t0);
+}
+
+// The page server and a browser for one group of tests; close() stops both (the server goes with
+// this process too, should it end early).
+export async function openSession(chromium) {
+  const server = await startServer(webDir);
+  process.once('exit', () => server.child.kill());
+  const browser = await launchChromium(chromium);
+  const close = async () => {
+    await browser.close();
+    process.kill(server.pid);
+  };
+  return { server, browser, close };
 }

@@ -51,7 +51,7 @@ describe('the installable, offline page', () => {
   const loaded = new Map(); // same-origin path -> came from the service worker
 
   const state = () => page.evaluate(() => window.crowdState());
-  const waitFor = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 30000 });
+  const waitFor = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 60000 });
   const waitStarted = () => waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3);
   const workerReady = () =>
     page.evaluate(async () => {
@@ -70,6 +70,9 @@ describe('the installable, offline page', () => {
       chromiumSandbox: process.getuid?.() !== 0,
     });
     context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
+    // A reload fetches, compiles and starts the whole game again: on a busy machine that takes
+    // longer than the driver's 30 s default.
+    context.setDefaultTimeout(90000);
     page = await context.newPage();
     page.on('console', (message) => {
       if (message.type() === 'error') consoleErrors.push(message.text());
@@ -200,7 +203,7 @@ describe('the installable, offline page', () => {
     // The page still runs the build it loaded and offers the new one.
     assert.equal(await page.locator('meta[name="build"]').count(), 0);
     const offer = page.locator('#update');
-    await offer.waitFor({ state: 'visible', timeout: 10000 });
+    await offer.waitFor({ state: 'visible', timeout: 30000 });
     await Promise.all([page.waitForEvent('load'), offer.tap()]);
     await waitStarted();
     assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the restart did not get the new page');

@@ -4,19 +4,14 @@
 //
 // CROWD_WEB_DIR names the built page (default: build/web/apps/web in this repository).
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { accessSync, constants, readFileSync } from 'node:fs';
+import { accessSync, readFileSync } from 'node:fs';
 import path from 'node:path';
-import { createInterface } from 'node:readline';
 import { after, before, describe, test } from 'node:test';
-import { fileURLToPath } from 'node:url';
 
 import { chromium } from 'playwright-core';
 
+import { collectErrors, launchChromium, repo, startServer, webDir } from './harness.mjs';
 import { decodePng, pixelAt } from './png.mjs';
-
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
-const webDir = path.resolve(process.env.CROWD_WEB_DIR || path.join(repo, 'build', 'web', 'apps', 'web'));
 
 // What GlRenderer draws: the clear colour, the held marker, and the faint mark of a release.
 const kClear = [24, 28, 40];
@@ -26,33 +21,6 @@ const kReleased = kClear.map((c, i) => Math.round(c + (kMarker[i] - c) * 0.35));
 // A phone held upright, two device pixels per CSS pixel.
 const kViewport = { width: 390, height: 844 };
 const kScale = 2;
-
-function findOnPath(names) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of names) {
-      const candidate = path.join(dir, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not here
-      }
-    }
-  }
-  throw new Error(`none of ${names.join(', ')} is on PATH (scripts/setup installs chromium)`);
-}
-
-// Starts apps/web/serve.mjs on a free port; resolves with its address and process.
-function startServer(dir) {
-  const child = spawn(process.execPath, [path.join(repo, 'apps', 'web', 'serve.mjs'), '--dir', dir, '--port', '0'], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  return new Promise((resolve, reject) => {
-    child.once('error', reject);
-    child.once('exit', (code) => reject(new Error(`the page server stopped at once (status ${code})`)));
-    createInterface({ input: child.stdout }).once('line', (address) => resolve({ address, pid: child.pid, child }));
-  });
-}
 
 function assertColour(actual, expected, where) {
   const close = actual.every((c, i) => Math.abs(c - expected[i]) <= 3);
@@ -89,12 +57,7 @@ describe('the web build in Chromium', () => {
     server = await startServer(webDir);
     // Even when this process ends early, the server goes with it.
     process.once('exit', () => server.child.kill());
-    browser = await chromium.launch({
-      executablePath: findOnPath(['chromium', 'chromium-browser']),
-      args: ['--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
-      // Chromium's sandbox refuses to run as root; everyone else keeps it.
-      chromiumSandbox: process.getuid?.() !== 0,
-    });
+    browser = await launchChromium(chromium);
     context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
     // The pointer's own marks are checked over an empty level (the level-2 placeholder): level 1 is
     // a street that covers the clear colour, and a tab drawing it at full rate leaves too little of
@@ -104,10 +67,7 @@ describe('the web build in Chromium', () => {
         localStorage.setItem('crowd-prefs', JSON.stringify({ ints: { CurrentScene: 2 }, floats: {} }));
     });
     page = await context.newPage();
-    page.on('console', (message) => {
-      if (message.type() === 'error') consoleErrors.push(message.text());
-    });
-    page.on('pageerror', (error) => consoleErrors.push(String(error)));
+    collectErrors(page, consoleErrors);
     cdp = await context.newCDPSession(page);
     await page.goto(server.address);
     await waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 0);

@@ -12,4 +12,6 @@ if [ ! -d "$here/node_modules/playwright-core" ]; then
   exit 1
 fi
 export CROWD_WEB_DIR="$page"
-exec node --test "$here/"
+# One file at a time: each drives a software GPU flat out, and files run side by side slow each
+# other past their waits (a 2-core machine runs them one at a time anyway).
+exec node --test --test-concurrency=1 "$here/"

@@ -43,7 +43,6 @@
 #include "support/SceneFixture.h"
 #include "template/di/MonoDI.h"
 #include "template/signal/SignalBus.h"
-#include "RecordingParts.h"
 
 namespace game_tests {
 
@@ -74,14 +73,13 @@ class GameFixture : public ::testing::Test {
 protected:
     GameFixture() {
         RegisterGameComponents(sf.Runtime().Registry());
-        // The modules in the order the app installs them, so their frame steps run as in a level.
+        // The modules in the order the app installs them, so their frame steps run as in a level, but
+        // for the agents' walk: characters get their planned paths and stand, so that a test places
+        // them where its case needs them.
         engine::InstallPhysics(sf.Runtime().Phases(), sf.Runtime().Registry());
-        engine::InstallNavigation(sf.Runtime().Phases(), sf.Runtime().Registry());
+        engine::RegisterNavigationComponents(sf.Runtime().Registry());
         engine::InstallAnimation(sf.Runtime().Phases(), sf.Runtime().Registry());
         engine::InstallRender(sf.Runtime().Phases(), sf.Runtime().Registry());
-        auto owned = std::make_unique<RecordingParts>();
-        parts = owned.get();
-        previousParts = SetParts(std::move(owned));
         engine::Trace::SetSink([this](const nlohmann::ordered_json& j) {
             if (j.value("event", "") == "signal")
                 fired.push_back({j.value("frame", std::int64_t{0}), j.value("type", ""), j.value("fields", nlohmann::ordered_json::object())});
@@ -103,7 +101,6 @@ protected:
     }
     ~GameFixture() override {
         engine::Trace::SetSink({});
-        SetParts(std::move(previousParts));
         // Shared materials are process-wide: a test's changes to them end with it.
         engine::MaterialLibrary::Shared().Reset();
     }
@@ -186,6 +183,12 @@ protected:
         if (!a) throw std::logic_error("\"" + o.Name() + "\" has no NavigationAgent");
         return *a;
     }
+    // The object's path planner: what its character asked of it.
+    [[nodiscard]] static engine::PathPlanner& Planner(const engine::SceneObject& o) {
+        auto p = o.GetComponent<engine::PathPlanner>();
+        if (!p) throw std::logic_error("\"" + o.Name() + "\" has no PathPlanner");
+        return *p;
+    }
 
     // A solid box on a layer, in world space: what ray casts on that layer hit.
     engine::SceneObject& Wall(engine::Scene& s, const engine::Bounds& box, int layer) {
@@ -226,6 +229,7 @@ protected:
         wp.GetTransform().SetPosition(at + engine::Vec3{0, 0, 40});
         o.AddComponent<engine::AnimationController>();
         o.AddComponent<engine::NavigationAgent>();
+        o.AddComponent<engine::PathPlanner>();
         auto ai = o.AddComponent<NeutralAIController>();
         ai->_waypointToMove.push_back(wp.Self());
         ai->_billboard = s.CreateObject(name + "_sign", &o).Self();
@@ -242,6 +246,7 @@ protected:
         car.GetTransform().SetPosition(at + engine::Vec3{5, 0, 0});
         o.AddComponent<engine::AnimationController>()->States = {"walk=Walk"};
         o.AddComponent<engine::NavigationAgent>();
+        o.AddComponent<engine::PathPlanner>();
         auto cop = o.AddComponent<PoliceManController>();
         cop->_waypointToMove.push_back(wp.Self());
         cop->_carPos = car.Self();
@@ -290,7 +295,6 @@ protected:
     }
 
     testing_support::SceneFixture sf;
-    RecordingParts* parts = nullptr;
     bool withRingTemplate = true;
     std::vector<FiredSignal> fired;
 
@@ -312,9 +316,6 @@ protected:
     void Fire(T signal) {
         probe->Bus().Fire(std::move(signal));
     }
-
-private:
-    std::unique_ptr<EngineParts> previousParts;
 };
 
 }  // namespace game_tests

@@ -170,17 +170,19 @@ TEST_F(Neutrals, AFollowerRunsToItsSlotAndStandsWithinHalfAUnitOfIt) {
     const auto& slot = *a.ai->_targetPos;
     Ticks(1);
     EXPECT_TRUE(Bool(*a.object, "Run"));
-    EXPECT_EQ(parts->Agent(*a.object).pathTargets.back(), slot.GetTransform().Position());
+    EXPECT_EQ(Planner(*a.object).LastGoal(), slot.GetTransform().Position());
+    ASSERT_TRUE(NavAgent(*a.object).HasPath());
+    EXPECT_EQ(NavAgent(*a.object).Corners().back(), slot.GetTransform().Position());
     const bool look = a.ai->HowToAnimate();
     EXPECT_EQ(Bool(*a.object, "Hold"), look);
     EXPECT_EQ(Bool(*a.object, "WalkWithHand"), !look);
     EXPECT_EQ(a.ai->_billboard->ActiveSelf(), look);
 
     a.object->GetTransform().SetPosition(slot.GetTransform().Position() + Vec3{0.5f, 0, 0});
-    const auto requests = parts->Agent(*a.object).pathTargets.size();
+    const auto requests = Planner(*a.object).RequestCount();
     Ticks(1);
     EXPECT_FALSE(Bool(*a.object, "Run"));
-    EXPECT_EQ(parts->Agent(*a.object).pathTargets.size(), requests);  // no request while standing
+    EXPECT_EQ(Planner(*a.object).RequestCount(), requests);  // no request while standing
 
     slot.Parent()->GetTransform().SetPosition({0, 0, -40});  // the leader moves on
     Ticks(1);
@@ -257,18 +259,18 @@ TEST_F(Neutrals, ThePatrolGoesHomeThenThroughEveryWaypointAndHomeAgain) {
     });
     Load();
     Ticks(1);  // at home: toward waypoint 0
-    auto& paths = parts->agents[p.object].pathTargets;
-    ASSERT_EQ(paths.size(), 1u);
-    EXPECT_EQ(paths[0], w0->GetTransform().Position());
+    const auto& planner = Planner(*p.object);
+    ASSERT_EQ(planner.RequestCount(), 1u);
+    EXPECT_EQ(planner.LastGoal(), w0->GetTransform().Position());
     p.object->GetTransform().SetPosition({9, 0, 0});
     Ticks(1);
-    EXPECT_EQ(paths.back(), w1->GetTransform().Position());
+    EXPECT_EQ(planner.LastGoal(), w1->GetTransform().Position());
     EXPECT_EQ(p.ai->Counter(), 1);
     p.object->GetTransform().SetPosition({21, 0, 0});
-    const auto before = paths.size();
+    const auto before = planner.RequestCount();
     Ticks(1);  // the last waypoint: home, by two of the tests
-    EXPECT_EQ(paths.size(), before + 2);
-    EXPECT_EQ(paths.back(), Vec3{});
+    EXPECT_EQ(planner.RequestCount(), before + 2);
+    EXPECT_EQ(planner.LastGoal(), Vec3{});
     EXPECT_EQ(p.ai->Counter(), 0);
 }
 
@@ -298,7 +300,7 @@ TEST_F(Neutrals, AFiredAttackSendsAFollowerAtTheCarWhichFallsWithItsOfficer) {
     Ticks(1);
     EXPECT_FALSE(a.ai->_isDestroyingPoliceman);
     EXPECT_TRUE(a.ai->_isRecruited);
-    EXPECT_EQ(parts->Agent(*a.object).pathTargets.back(), a.ai->_targetPos->GetTransform().Position());
+    EXPECT_EQ(Planner(*a.object).LastGoal(), a.ai->_targetPos->GetTransform().Position());
     Ticks(9);
     EXPECT_TRUE(car->ActiveSelf());
     Ticks(1);  // 2 s after the officer was told
@@ -355,7 +357,8 @@ TEST_F(Neutrals, ABystanderWithoutWaypointsIsReportedStandsAndCanStillBeRecruite
     Ticks(3);
     EXPECT_EQ(log.Texts(engine::LogLevel::Error),
               std::vector<std::string>{"NeutralAIController on \"A\" has no waypoints: it will not patrol"});
-    EXPECT_TRUE(parts->Agent(*a.object).pathTargets.empty());
+    EXPECT_EQ(Planner(*a.object).RequestCount(), 0u);
+    EXPECT_FALSE(NavAgent(*a.object).HasPath());
     Touch(a, Lead());
     EXPECT_EQ(a.object->Tag(), "SeekingCharacter");
 }

@@ -166,7 +166,7 @@ TEST_F(Police, AChaseFartherThan100UnitsGivesUpAndWalksHome) {
     EXPECT_EQ(cop.CatchingTarget(), nullptr);
     EXPECT_EQ(NavAgent(cop.Owner()).MaxSpeed, police->NeutralSpeed);
     EXPECT_TRUE(Bool(cop.Owner(), "Walk"));
-    EXPECT_EQ(parts->Agent(cop.Owner()).pathTargets.back(), (Vec3{1, 0, 3}));  // home
+    EXPECT_EQ(Planner(cop.Owner()).LastGoal(), (Vec3{1, 0, 3}));  // home
     EXPECT_EQ(crowd->CrowdNumber(), 1);
 }
 
@@ -176,7 +176,7 @@ TEST_F(Police, AChaseWithinReachStillReplansTowardTheTargetOnTheTickItBecomesACa
     cop.OnTriggerEntry(A());
     Ticks(2);
     EXPECT_EQ(Phase(cop), "catch");
-    EXPECT_EQ(parts->Agent(cop.Owner()).pathTargets.back(), A().GetTransform().Position());
+    EXPECT_EQ(Planner(cop.Owner()).LastGoal(), A().GetTransform().Position());
     EXPECT_EQ(NavAgent(cop.Owner()).MaxSpeed, police->AgringSpeed);
 }
 

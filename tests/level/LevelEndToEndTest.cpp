@@ -1,17 +1,18 @@
 // Level 1 from start to finish: the end-of-level chain as the trace shows it, a crossing with too
-// small a crowd, the bot winning, and autoplay runs that repeat byte for byte.
+// small a crowd, the bot winning, autoplay runs that repeat byte for byte, and the bot going
+// through the screens as a player does (or leaving them to the player).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <variant>
 
 #include "apps/headless/HeadlessRunner.h"
 #include "engine/core/Component.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
+#include "engine/ui/Label.h"
 #include "level/LevelRun.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +54,13 @@ std::string ReadText(const fs::path& path) {
     s << in.rdbuf();
     return s.str();
 }
+
+// A text on the screen that changes every frame, as a frame counter's does.
+class Clock : public engine::Component {
+public:
+    void OnFrame() override { label->SetText(std::to_string(engine::Time::FrameCount())); }
+    engine::Ref<engine::Label> label;
+};
 
 }  // namespace
 
@@ -151,30 +159,6 @@ TEST(LevelOne, TheBotWinsOnMostSeeds) {
     EXPECT_GE(wins, 4) << "lost with seeds" << lost;
 }
 
-// The result screen pays its award only once its count-up ends (50 steps, each a frame and 0.01 s
-// at the least): a bot that tapped on at once won levels and kept no coins. Slow frames (0.05 s)
-// stretch the count-up to 2.5 s, past a second; fast ones (0.005 s) to 100 frames, past 60.
-TEST(LevelOne, EveryWinOfTheBotIsPaidIntoTheStoredTotal) {
-    const fs::path dir = fs::path(CROWD_BINARY_DIR) / "level_test_award";
-    for (const char* dt : {"0.016666668", "0.05", "0.005"}) {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        const fs::path prefs = dir / "prefs.json", trace = dir / "trace.jsonl";
-        app::HeadlessOptions o = app::ParseHeadlessOptions(
-            {"--scene", "1", "--seconds", "50", "--dt", dt, "--autoplay", "--seed", "3", "--prefs", prefs.string(),
-             "--trace", trace.string(), "--quiet", "--content", level_test::kContent});
-        ASSERT_EQ(app::RunHeadless(o, "test_level"), 0) << dt;
-        const std::string lines = ReadText(trace);
-        int wins = 0;
-        for (auto at = lines.find("\"OnWin\""); at != std::string::npos; at = lines.find("\"OnWin\"", at + 1)) ++wins;
-        ASSERT_GE(wins, 1) << dt << ": the bot won nothing to be paid for";
-        const engine::PrefMap stored = engine::DecodePrefs(ReadText(prefs));
-        ASSERT_TRUE(stored.count("Coins") && stored.count("CurrentScene")) << dt << ": " << ReadText(prefs);
-        EXPECT_EQ(std::get<float>(stored.at("Coins")), 500.0f * static_cast<float>(wins)) << dt;
-        EXPECT_GE(std::get<int>(stored.at("CurrentScene")), 2) << dt << ": the bot did not tap on to the next level";
-    }
-}
-
 TEST(LevelOne, AnAutoplayRunRepeatsByteForByte) {
     const fs::path dir = fs::path(CROWD_BINARY_DIR) / "level_test_repeat";
     fs::create_directories(dir);
@@ -196,4 +180,41 @@ TEST(LevelOne, AutoplayAndAScriptGoTogether) {
     const app::HeadlessOptions o = app::ParseHeadlessOptions({"--autoplay", "--script", "s.json"});
     EXPECT_TRUE(o.autoplay);
     EXPECT_EQ(o.scriptFile, "s.json");
+}
+
+// The award is paid when the count-up ends, one step per 0.01 s but at most one a frame: at 144
+// frames a second it takes twice the frames it takes at 60, and a bot that waited a fixed number of
+// frames went on to level 2 without the coins; at 20 frames a second it takes 2.5 s, and a bot that
+// waited a fixed time did the same.
+TEST(LevelOne, AnAutoplayRunFromTheBootSceneWaitsForTheCountUpBeforeItTapsOnAtAnyFrameRate) {
+    for (const char* dt : {"0.016666668", "0.0069444445", "0.05"}) {
+        SCOPED_TRACE(std::string("--dt ") + dt);
+        const fs::path dir = fs::path(CROWD_BINARY_DIR) / "level_test_award";
+        fs::create_directories(dir);
+        const fs::path prefs = dir / "prefs.json";
+        fs::remove(prefs);
+        app::HeadlessOptions o = app::ParseHeadlessOptions({"--seconds", "90", "--dt", dt, "--autoplay", "--seed", "1",
+                                                            "--prefs", prefs.string(), "--trace",
+                                                            (dir / "trace.jsonl").string(), "--quiet", "--content",
+                                                            level_test::kContent});
+        ASSERT_EQ(app::RunHeadless(o, "test_level"), 0);
+        const std::string trace = ReadText(dir / "trace.jsonl");
+        const std::size_t award = trace.find(R"("type":"OnRefreshCoins","fields":{"CoinsToAdd":500.0})");
+        const std::size_t next = trace.find(R"("event":"scene","index":2)");
+        ASSERT_NE(next, std::string::npos) << "the bot did not reach level 2";
+        ASSERT_NE(award, std::string::npos) << "the count-up never ended";
+        EXPECT_LT(award, next);
+        const engine::PrefMap stored = engine::FilePrefsStorage(prefs.string()).Load();
+        ASSERT_TRUE(stored.count("Coins"));
+        EXPECT_EQ(std::get<float>(stored.at("Coins")), 500.0f);
+    }
+}
+
+TEST(LevelOne, ABotFacingAScreenWhoseTextNeverSettlesTapsOnAfterAWhile) {
+    LevelRun run(3);
+    run.Autoplay(3);
+    engine::SceneObject& clock = run.Scene().CreateObject("Clock");
+    clock.AddComponent<Clock>()->label = clock.AddComponent<engine::Label>();
+    run.Run(150, [&] { return run.Scene().BuildIndex() == 2; });
+    EXPECT_EQ(run.Scene().BuildIndex(), 2) << "the bot is still waiting on a screen";
 }
