@@ -4,6 +4,8 @@
 //   savetool build JSON OUT   the save file for a JSON record ("-" reads standard input)
 //   savetool check FILE       exit 0 when the file is complete, 1 when it is cut short or holds an id
 //                             twice in one section (and where)
+//   savetool prefs FILE       a preferences file as the preferences store reads it (its own JSON on
+//                             standard output); exit 1 when the store could not read it (and why)
 //
 // Bad input (a missing or unreadable file, JSON that does not describe a record, wrong arguments)
 // gets a message on standard error and exit status 2.
@@ -18,6 +20,7 @@
 
 #include "SaveJson.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/Prefs.h"
 #include "template/savable/SaveFileReader.h"
 #include "template/savable/SaveFileWriter.h"
 #include "template/savable/Section.h"
@@ -29,13 +32,16 @@ using namespace Template::Scripts::Savable;
 constexpr int Complete = 0;
 constexpr int CutShortFile = 1;
 constexpr int NotSound = 1;  // an id twice in a section: no store writes that
+constexpr int NotPreferences = 1;
 constexpr int BadInput = 2;
 
 constexpr std::string_view Usage =
     "usage: savetool dump FILE        print the save file's record as JSON\n"
     "       savetool build JSON OUT   write the save file for a JSON record (JSON may be -)\n"
     "       savetool check FILE       exit 0 if the file is complete, 1 if it is cut short or holds\n"
-    "                                 an id twice in one section\n";
+    "                                 an id twice in one section\n"
+    "       savetool prefs FILE       print a preferences file as the store reads it; exit 1 if it\n"
+    "                                 cannot read it\n";
 
 std::size_t EntryCount(const DataSource& record) {
     std::size_t entries = 0;
@@ -85,10 +91,30 @@ int Check(const std::string& file) {
     return Complete;
 }
 
+// The store treats an empty file as an empty store, but no write of ours leaves one: an empty file
+// means a write was lost, so it is reported here rather than passed as sound.
+int Prefs(const std::string& file) {
+    const auto bytes = engine::ReadWholeFile(file);
+    if (bytes.empty()) {
+        std::cout << file << ": empty\n";
+        return NotPreferences;
+    }
+    engine::PrefMap values;
+    try {
+        values = engine::DecodePrefs(std::string(bytes.begin(), bytes.end()));
+    } catch (const std::exception& e) {
+        std::cout << file << ": not a preferences file (" << e.what() << ")\n";
+        return NotPreferences;
+    }
+    std::cout << engine::EncodePrefs(values);
+    return Complete;
+}
+
 int Run(const std::vector<std::string>& args) {
     if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
     if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
     if (args.size() == 2 && args[0] == "check") return Check(args[1]);
+    if (args.size() == 2 && args[0] == "prefs") return Prefs(args[1]);
     std::cerr << Usage;
     return BadInput;
 }

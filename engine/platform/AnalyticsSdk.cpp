@@ -1,5 +1,6 @@
 #include "engine/platform/AnalyticsSdk.h"
 
+#include <deque>
 #include <fstream>
 #include <mutex>
 
@@ -19,7 +20,7 @@ namespace {
 struct EventState {
     std::mutex mutex;
     std::string file;
-    std::vector<nlohmann::ordered_json> recorded;
+    std::deque<nlohmann::ordered_json> recorded;
     bool fileFailed = false;
 };
 EventState& State() {
@@ -38,7 +39,7 @@ void AnalyticsEvents::SetFile(const std::string& path) {
 std::vector<nlohmann::ordered_json> AnalyticsEvents::Recorded() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    return s.recorded;
+    return {s.recorded.begin(), s.recorded.end()};
 }
 
 void AnalyticsEvents::Clear() {
@@ -65,6 +66,7 @@ void AnalyticsEvents::Send(nlohmann::ordered_json event) {
 #ifdef __EMSCRIPTEN__
         crowd_console_event(line.c_str());
 #endif
+        if (s.recorded.size() == AnalyticsEvents::kKept) s.recorded.pop_front();
         s.recorded.push_back(std::move(event));
     }
     if (!failed.empty()) Log::Warning("analytics events file " + failed + " cannot be written; events stay in memory");

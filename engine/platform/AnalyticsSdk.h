@@ -6,8 +6,9 @@
 //
 //   AnalyticsSdk::Initialize / ProgressionStart / ProgressionComplete / DesignEvent
 //   PublishingSdk::LevelStarted / LevelComplete
-//   AnalyticsEvents::SetFile / Recorded / Clear    where events go, what was sent
+//   AnalyticsEvents::SetFile / Recorded / Clear    where events go, the latest sent (kKept at most)
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,12 @@ struct PublishingSdk {
 };
 
 struct AnalyticsEvents {
+    // A session sends a few events a level for as long as it plays: only the latest are kept in
+    // memory, oldest dropped first, so that an hours-long session does not grow.
+    static constexpr std::size_t kKept = 64;
+
     static void SetFile(const std::string& path);  // empty: no file
-    [[nodiscard]] static std::vector<nlohmann::ordered_json> Recorded();
+    [[nodiscard]] static std::vector<nlohmann::ordered_json> Recorded();  // oldest first
     static void Clear();
     static void Send(nlohmann::ordered_json event);
 };

@@ -39,8 +39,19 @@ std::string Digits(const Template::Scripts::Utils::DecimalNumber& d) {
         s.append(static_cast<std::size_t>(d.exponent), '0');
     } else {
         const int point = static_cast<int>(s.size()) + d.exponent;
-        if (point <= 0) s = "0." + std::string(static_cast<std::size_t>(-point), '0') + s;
-        else s.insert(static_cast<std::size_t>(point), ".");
+        // Built piece by piece into a new string: GCC 12 at -O3 warns falsely (-Wrestrict) on a
+        // string sum or an insert here.
+        std::string out;
+        if (point <= 0) {
+            out = "0.";
+            out.append(static_cast<std::size_t>(-point), '0');
+            out += s;
+        } else {
+            out.assign(s, 0, static_cast<std::size_t>(point));
+            out += '.';
+            out.append(s, static_cast<std::size_t>(point));
+        }
+        s = std::move(out);
     }
     return (d.negative ? "-" : "") + s;
 }

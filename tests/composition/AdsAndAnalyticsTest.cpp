@@ -107,6 +107,21 @@ TEST(Analytics, LevelEventsGoToBothStandInsInOrder) {
                     }));
 }
 
+// A session that plays for hours sends events without end: memory keeps only the latest.
+TEST(Analytics, MemoryKeepsTheLatestEventsOnly) {
+    engine::AnalyticsEvents::Clear();
+    const int sent = static_cast<int>(engine::AnalyticsEvents::kKept) + 40;
+    for (int level = 0; level < sent; ++level) engine::PublishingSdk::LevelStarted(level);
+    const auto kept = engine::AnalyticsEvents::Recorded();
+    ASSERT_EQ(kept.size(), engine::AnalyticsEvents::kKept);
+    EXPECT_EQ(kept.front()["level"], 40) << "the oldest are the ones dropped";
+    EXPECT_EQ(kept.back()["level"], sent - 1);
+    engine::AnalyticsEvents::Clear();
+    engine::PublishingSdk::LevelComplete(7);
+    ASSERT_EQ(engine::AnalyticsEvents::Recorded().size(), 1u);
+    EXPECT_EQ(engine::AnalyticsEvents::Recorded().front()["level"], 7);
+}
+
 TEST(Analytics, ProgressionNamesHaveAtLeastFourDigits) {
     struct Case {
         int index;

@@ -184,9 +184,10 @@ TEST(LevelOne, AutoplayAndAScriptGoTogether) {
 
 // The award is paid when the count-up ends, one step per 0.01 s but at most one a frame: at 144
 // frames a second it takes twice the frames it takes at 60, and a bot that waited a fixed number of
-// frames went on to level 2 without the coins.
+// frames went on to level 2 without the coins; at 20 frames a second it takes 2.5 s, and a bot that
+// waited a fixed time did the same.
 TEST(LevelOne, AnAutoplayRunFromTheBootSceneWaitsForTheCountUpBeforeItTapsOnAtAnyFrameRate) {
-    for (const char* dt : {"0.016666668", "0.0069444445"}) {
+    for (const char* dt : {"0.016666668", "0.0069444445", "0.05"}) {
         SCOPED_TRACE(std::string("--dt ") + dt);
         const fs::path dir = fs::path(CROWD_BINARY_DIR) / "level_test_award";
         fs::create_directories(dir);

@@ -178,6 +178,39 @@ struct BadCase {
     std::string says;
 };
 
+struct PrefsCase {
+    const char* name;
+    std::string text;
+    int status;
+    std::string says;  // on standard output: the store's own JSON, or what is wrong
+};
+
+// What the kill test leans on: a file the store reads comes back in the store's words, keys
+// of the wrong kind left out as the store leaves them; anything the store would start afresh
+// from is status 1.
+TEST_F(Savetool, PrefsShowsWhatTheStoreReadsAndRefusesWhatItCouldNot) {
+    const PrefsCase cases[] = {
+        {"coins and level", R"({"ints": {"CurrentScene": 2}, "floats": {"Coins": 1500}})", 0,
+         "{\n  \"ints\": {\n    \"CurrentScene\": 2\n  },\n  \"floats\": {\n    \"Coins\": 1500.0\n  }\n}\n"},
+        {"a float among the ints is left out", R"({"ints": {"A": 1.5, "B": 3}, "floats": {}})", 0,
+         "{\n  \"ints\": {\n    \"B\": 3\n  },\n  \"floats\": {}\n}\n"},
+        {"an empty object", "{}", 0, "{\n  \"ints\": {},\n  \"floats\": {}\n}\n"},
+        {"cut short", R"({"ints": {"CurrentScene": 2}, "floa)", 1, "not a preferences file"},
+        {"not an object", "[1, 2]", 1, "not a preferences file"},
+        {"empty", "", 1, "empty"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Json("prefs.json", c.text);
+        const auto run = Tool("prefs " + file);
+        EXPECT_EQ(run.status, c.status) << c.name << ": " << run.err;
+        if (c.status == 0) EXPECT_EQ(run.out, c.says) << c.name;
+        else EXPECT_NE(run.out.find(c.says), std::string::npos) << c.name << ": " << run.out;
+    }
+    const auto missing = Tool("prefs " + Quote(folder.File("absent.json")));
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot open"), std::string::npos) << missing.err;
+}
+
 TEST_F(Savetool, BadInputGetsAClearMessageAndStatus2) {
     const std::string out = Quote(folder.File("never.bin"));
     const BadCase cases[] = {
