@@ -20,6 +20,7 @@ void WinPopUpUI::OnActivation() {
 }
 
 engine::Routine WinPopUpUI::AnimateCoins() {
+    _awardOwed = true;
     int coins = 0;
     int i = 0;
     for (;;) {
@@ -28,10 +29,20 @@ engine::Routine WinPopUpUI::AnimateCoins() {
         co_await engine::WaitSeconds{kPause};
         i += 1;
         if (i == kSteps) {
-            _signalBus->Fire(OnRefreshCoins{static_cast<float>(coins)});
+            PayAward();
             co_return;
         }
     }
 }
 
-void WinPopUpUI::OnPressButton() { _sceneProgression->LoadNextScene(true); }
+// The award is the whole count-up's, whenever it is paid: the label may still be on its way.
+void WinPopUpUI::PayAward() {
+    if (!_awardOwed) return;
+    _awardOwed = false;
+    _signalBus->Fire(OnRefreshCoins{static_cast<float>(kStep * kSteps)});
+}
+
+void WinPopUpUI::OnPressButton() {
+    PayAward();
+    _sceneProgression->LoadNextScene(true);
+}

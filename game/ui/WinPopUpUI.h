@@ -1,11 +1,13 @@
 #pragma once
 // The result screen: on each activation it counts a coin award up on its label (50 steps of 10,
 // one every 0.01 s of scaled time, the first at once), then fires OnRefreshCoins with the award;
-// its button goes on to the next level.
+// its button goes on to the next level. A press before the count-up has ended pays the award
+// first, so a quick tap never loses coins the screen showed as won.
 //
 //   OnActivation    starts AnimateCoins, then shows "LEVEL " and the scene's build index
 //   AnimateCoins    the count-up routine
-//   OnPressButton   bound to the result button: LoadNextScene(true) on the scene progression
+//   OnPressButton   bound to the result button: pays an award still counting, then
+//                   LoadNextScene(true) on the scene progression
 
 #include "engine/core/Routine.h"
 #include "engine/scene_io/ClassDesc.h"
@@ -27,4 +29,9 @@ public:
 
     engine::Ref<engine::Label> _coinsText;
     engine::Ref<engine::Label> _level;
+
+private:
+    void PayAward();
+
+    bool _awardOwed = false;  // a count-up has started and its award is not paid yet
 };

@@ -1,6 +1,7 @@
-// The result screen and the coin counter: the count-up of 50 steps of 10, the award paid only when
-// it ends, a count-up cut off by the first-frame hiding of a screen authored active, the result
-// button before and after the award, and the coin total kept as a float.
+// The result screen and the coin counter: the count-up of 50 steps of 10, the award paid when it
+// ends, a count-up cut off by the first-frame hiding of a screen authored active, the result button
+// before the count-up ends (it pays the award once, then goes on) and after it, and the coin total
+// kept as a float.
 #include "game/camera/OnWin.h"
 #include "tests/screens/ScreensFixture.h"
 
@@ -51,17 +52,23 @@ TEST_F(ScreensTest, AResultScreenAuthoredActiveIsCutOffAtTheFirstFrameAndPaysNot
     EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("Coins"), 500);
 }
 
-TEST_F(ScreensTest, TheResultButtonBeforeTheCountUpEndsLoadsTheNextLevelWithoutTheAward) {
+TEST_F(ScreensTest, TheResultButtonBeforeTheCountUpEndsPaysTheAwardOnceAndLoadsTheNextLevel) {
     BuildLevels();
     engine::Prefs::SetInt("Game", 0);
+    engine::Prefs::SetFloat("Coins", 40);
     f.Load(1);
     f.Frames(2);
+    auto& seen = WatchAwards();
     Bus().Fire(OnWin{});
     f.Frames(10);
+    ASSERT_NE(screens.resultCoins->Text, "500") << "the count-up is still running";
     Tap(kNextTap);
+    EXPECT_EQ(seen, std::vector<float>{500}) << "the whole award, not what the label had reached";
     EXPECT_EQ(f.Scene().Name(), "level2");
-    EXPECT_FALSE(engine::Prefs::HasKey("Coins") && engine::Prefs::GetFloat("Coins") != 0);
+    EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("Coins"), 540);
     EXPECT_EQ(engine::Prefs::GetInt("CurrentScene"), 2);
+    f.Frames(60);
+    EXPECT_FLOAT_EQ(engine::Prefs::GetFloat("Coins"), 540) << "the cut-off count-up pays nothing more";
 }
 
 TEST_F(ScreensTest, TheResultButtonAfterTheCountUpLoadsTheNextLevelWithTheAwardKept) {
