@@ -412,6 +412,9 @@ class Streets:
         self.blocked.append((x - sx / 2, z - sz / 2, x + sx / 2, z + sz / 2))
 
 
+CITY_HEIGHT = 0.7  # of the drawn block heights, in the street levels
+
+
 def city(lv, streets, low_near=(3, 5), near=(8, 16), far=(14, 26)):
     """The ground, the streets and the blocks of buildings that fill every other cell of the city."""
     x0, z0, x1, z1 = streets.bounds
@@ -487,10 +490,12 @@ def city(lv, streets, low_near=(3, 5), near=(8, 16), far=(14, 26)):
                     free[i + q][j + p] = False
             sx, sz = w * CELL, d * CELL
             bx, bz = x0 + i * CELL + sx / 2, z0 + j * CELL + sz / 2
+            # Drawn, then scaled: a lower city leaves the street ahead in view from the trailing
+            # camera, and scaling the draw keeps every later choice of the level as it was.
             if street_distance(i, j, i + w, j + d) < 1:
-                h = lv.rng.randint(*near)
+                h = round(lv.rng.randint(*near) * CITY_HEIGHT)
             else:
-                h = lv.rng.randint(*far)
+                h = round(lv.rng.randint(*far) * CITY_HEIGHT)
             # The camera trails the leader from 20 back and 26 up: a block with a street close to its
             # north would hide the crowd, so its height follows that gap.
             gap = street_gap_north(i, j + d, w)
