@@ -290,7 +290,9 @@ def camera_rig(lv, leader, flight_start, sweep_from, sweep_to):
 def finish_and_camera(lv, leader, fx, fz, half_width, point_z):
     finish(lv, fx, fz, half_width, point_z)
     fill_ring(lv)
-    camera_rig(lv, leader, (0, 46, 60), (fx, 26, fz - 25), (fx + 14, 24, fz + 27))
+    # The sweep ends before the line, up and to one side, facing it: the result screen opens over
+    # the crowd gathered past the line and the street it came along, not over the roofs beyond.
+    camera_rig(lv, leader, (0, 46, 60), (fx, 26, fz - 25), (fx + 8, 20, fz - 16))
 
 
 # ---- level 1: a straight avenue -------------------------------------------------------------------
