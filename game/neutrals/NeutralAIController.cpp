@@ -41,17 +41,15 @@ const engine::ClassDesc& NeutralAIController::Desc() {
 }
 
 void NeutralAIController::OnFirstFrame() {
-    _animator = GetComponent<engine::AnimationController>();
-    _navAgent = GetComponent<engine::NavigationAgent>();
-    _pathPlanner = GetComponent<engine::PathPlanner>();
+    _body.Take(Owner());
     _neutralsConfig = _configsHandler->NeutralsConfig();
     _signalBus->Sub<OnFinishLevel>(this, &NeutralAIController::OnLevelFinish);
     _crowdTargetController = GetScene().Find<CrowdTargetController>();
     _startingPos = GetTransform().Position();
     Owner().SetTag("StayingCharacter");
-    if (_navAgent) _navAgent->MaxSpeed = _neutralsConfig->CharacterNeutralSpeed;
+    _body.SetSpeed(_neutralsConfig->CharacterNeutralSpeed);
     _signalBus->Sub<OnDestroyPoliceCarAndPoliceMan>(this, &NeutralAIController::DestroyCarAndPoliceMan);
-    SetBool("Walk", true);
+    _body.SetBool("Walk", true);
     SetBillboardActive(false);
     sprite = GetScene().Find<FillSpriteTag>();
     _howToAnimate = engine::Random::Range(0, 2) == 1;
@@ -68,11 +66,6 @@ engine::Routine NeutralAIController::StateMachine() {
     }
 }
 
-void NeutralAIController::RequestPath(engine::Vec3 to) {
-    // The agent on the object follows the new path; nothing waits for its completion.
-    if (_pathPlanner) _pathPlanner->StartPath(GetTransform().Position(), to);
-}
-
 void NeutralAIController::SetBillboardActive(bool active) {
     if (_billboard) _billboard->SetActive(active);
 }
@@ -83,12 +76,12 @@ void NeutralAIController::Tick() {
         AnimateNeutralWalking();
     } else if (_isRecruiting) {
         recruitTime += kTick;
-        SetBool("Walk", false);
-        SetBool("Run", false);
+        _body.SetBool("Walk", false);
+        _body.SetBool("Run", false);
         // The sum in double precision: with CatchingTime 1 the phase ends at 1.2 accumulated, the sixth tick.
         if (static_cast<double>(recruitTime) >= static_cast<double>(_neutralsConfig->CatchingTime) + 0.2) {
-            if (_navAgent) _navAgent->MaxSpeed = _neutralsConfig->CharacterIsRecruitedSpeed;
-            if (_navAgent) _navAgent->CanMove = true;
+            _body.SetSpeed(_neutralsConfig->CharacterIsRecruitedSpeed);
+            _body.SetCanMove(true);
             _canRecruitAnother = true;
             _isRecruited = true;
             _isRecruiting = false;
@@ -96,38 +89,37 @@ void NeutralAIController::Tick() {
             if (_particleSystem) ParticleSystemController::PlayAt(_particleSystem->recruited(), position);
         }
     } else if (_isRecruited) {
-        SetBool("Walk", false);
+        _body.SetBool("Walk", false);
         if (_targetPos && engine::Distance(position, _targetPos->GetTransform().Position()) > kSlotReach) {
-            RequestPath(_targetPos->GetTransform().Position());
-            SetBool("Run", true);
+            _body.RequestPath(_targetPos->GetTransform().Position());
+            _body.SetBool("Run", true);
         } else {
-            SetBool("Run", false);
+            _body.SetBool("Run", false);
         }
-        SetBool("Hold", _howToAnimate);
-        SetBool("WalkWithHand", !_howToAnimate);
+        _body.SetBool("Hold", _howToAnimate);
+        _body.SetBool("WalkWithHand", !_howToAnimate);
         SetBillboardActive(_howToAnimate);
     } else if (_isCatched) {
         catchingTime += kTick;
-        if (_navAgent) _navAgent->CanMove = false;
-        SetBool("Walk", false);
-        SetBool("Run", false);
-        SetBool("WalkWithHand", false);
+        _body.SetCanMove(false);
+        _body.SetBool("Walk", false);
+        _body.SetBool("Run", false);
+        _body.SetBool("WalkWithHand", false);
         if (catchingTime >= _neutralsConfig->CatchingTime) {
             SetBillboardActive(false);
-            if (_navAgent) _navAgent->MaxSpeed = 0;
-            if (_navAgent) _navAgent->CanMove = false;
+            _body.Stop();
         }
     } else if (_isGotToPoliceCar) {
-        SetBool("Walk", false);
-        SetBool("Run", false);
-        SetBool("WalkWithHand", false);
+        _body.SetBool("Walk", false);
+        _body.SetBool("Run", false);
+        _body.SetBool("WalkWithHand", false);
     } else if (!_isAressted && _isDestroyingPoliceman) {
         if (_targetDestroy && engine::Distance(position, _targetDestroy->GetTransform().Position()) <= kAttackReach)
             destroyingTime += kTick;
         if (destroyingTime >= _neutralsConfig->DestroyingTime) {
             _isRecruited = true;
             _isDestroyingPoliceman = false;
-            if (_targetPos) RequestPath(_targetPos->GetTransform().Position());
+            if (_targetPos) _body.RequestPath(_targetPos->GetTransform().Position());
             if (_targetDestroy)
                 if (auto officer = _targetDestroy->GetComponent<PoliceManController>())
                     officer->DestroyPoliceCarAndPoliceMan();
@@ -141,18 +133,18 @@ void NeutralAIController::AnimateNeutralWalking() {
     auto waypoint = [&](std::size_t i) -> const engine::Ref<engine::SceneObject>& { return _waypointToMove[i]; };
     const std::size_t last = _waypointToMove.size() - 1;
     if (engine::Distance(position, _startingPos) < kWaypointReach && waypoint(0))
-        RequestPath(waypoint(0)->GetTransform().Position());
+        _body.RequestPath(waypoint(0)->GetTransform().Position());
     if (waypoint(last) && engine::Distance(position, waypoint(last)->GetTransform().Position()) < kWaypointReach)
-        RequestPath(_startingPos);
+        _body.RequestPath(_startingPos);
     if (counter < 0 || static_cast<std::size_t>(counter) > last) counter = 0;  // an authored list changed under it
     const auto& current = waypoint(static_cast<std::size_t>(counter));
     if (current && engine::Distance(position, current->GetTransform().Position()) < kWaypointReach) {
         counter += 1;
         if (static_cast<std::size_t>(counter) > last) {
             counter = 0;
-            RequestPath(_startingPos);
+            _body.RequestPath(_startingPos);
         } else if (waypoint(static_cast<std::size_t>(counter))) {
-            RequestPath(waypoint(static_cast<std::size_t>(counter))->GetTransform().Position());
+            _body.RequestPath(waypoint(static_cast<std::size_t>(counter))->GetTransform().Position());
         }
     }
 }
@@ -166,8 +158,7 @@ bool NeutralAIController::OnRecruitedByAnother(engine::Vec3 lookDir) {
     target->IsTarget = true;
     _targetPos = target->TargetTransform;
     GetTransform().LookAlong(lookDir, engine::Vec3::Up());
-    if (_navAgent) _navAgent->MaxSpeed = 0;
-    if (_navAgent) _navAgent->CanMove = false;
+    _body.Stop();
     _canRecruitAnother = false;
     _isRecruiting = true;
     _isNeutral = false;
@@ -177,10 +168,9 @@ bool NeutralAIController::OnRecruitedByAnother(engine::Vec3 lookDir) {
 
 void NeutralAIController::OnRecruitAnother(engine::Vec3 lookDir) {
     GetTransform().LookAlong(lookDir, engine::Vec3::Up());
-    SetBool("Walk", false);
-    SetBool("Run", false);
-    if (_navAgent) _navAgent->MaxSpeed = 0;
-    if (_navAgent) _navAgent->CanMove = false;
+    _body.SetBool("Walk", false);
+    _body.SetBool("Run", false);
+    _body.Stop();
     _canRecruitAnother = false;
     _isRecruiting = true;
     _isNeutral = false;
@@ -252,28 +242,28 @@ void NeutralAIController::OnLevelFinish(OnFinishLevel) {
 engine::Routine NeutralAIController::WaitSomeTime() {
     co_await engine::WaitSeconds{kLevelEndStop};
     if (!_isRecruited) co_return;
-    if (_navAgent) _navAgent->CanMove = false;
+    _body.SetCanMove(false);
     Owner().SetTag("StayingCharacter");
-    if (_navAgent) _navAgent->MaxSpeed = 0;
+    _body.SetSpeed(0);
     _isRecruited = false;
-    SetBool("Walk", false);
-    SetBool("Run", false);
-    SetBool("Hold", _howToAnimate);
-    SetBool("WalkWithHand", !_howToAnimate);
+    _body.SetBool("Walk", false);
+    _body.SetBool("Run", false);
+    _body.SetBool("Hold", _howToAnimate);
+    _body.SetBool("WalkWithHand", !_howToAnimate);
 }
 
 void NeutralAIController::DestroyCarAndPoliceMan(OnDestroyPoliceCarAndPoliceMan transforms) {
     // A deactivated character (an arrested follower) cannot run a routine, so it takes no part.
     if (!Owner().ActiveInHierarchy()) return;
     StartRoutine(SetRecruited());
-    SetBool("Walk", false);
-    SetBool("Run", true);
-    SetBool("Hold", false);
+    _body.SetBool("Walk", false);
+    _body.SetBool("Run", true);
+    _body.SetBool("Hold", false);
     SetBillboardActive(false);
     _isRecruited = false;
     _canRecruitAnother = false;
     _targetDestroy = engine::Random::Range(0, 2) == 0 ? transforms.CarPos : transforms.PolicaMan;
-    if (_targetDestroy) RequestPath(_targetDestroy->GetTransform().Position());
+    if (_targetDestroy) _body.RequestPath(_targetDestroy->GetTransform().Position());
     _isDestroyingPoliceman = true;
 }
 
@@ -281,8 +271,4 @@ engine::Routine NeutralAIController::SetRecruited() {
     co_await engine::WaitSeconds{kAttackGiveUp};
     _isRecruited = true;
     _isDestroyingPoliceman = false;
-}
-
-void NeutralAIController::SetBool(std::string_view name, bool value) {
-    if (_animator) _animator->SetBool(name, value);
 }

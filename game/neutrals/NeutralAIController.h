@@ -18,13 +18,12 @@
 
 #include <string_view>
 
-#include "engine/anim/AnimationController.h"
-#include "engine/nav/Navigation.h"
 #include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene_io/ClassDesc.h"
+#include "game/CharacterBody.h"
 #include "game/config/NeutralsConfig.h"
 #include "template/di/InjectedMono.h"
 
@@ -96,12 +95,7 @@ public:
     bool _isDestroyingPoliceman = false;
 
 private:
-    // The animation parameter on the object's controller (none: nothing to show).
-    void SetBool(std::string_view name, bool value);
-    engine::Ref<engine::AnimationController> _animator;  // the object's own, looked up on its first frame
-    engine::Ref<engine::NavigationAgent> _navAgent;       // walks the paths planned for the object
-    engine::Ref<engine::PathPlanner> _pathPlanner;        // plans them; none: the object stays where it is
-    void RequestPath(engine::Vec3 to);
+    CharacterBody _body;  // its animator, agent and planner
     void SetBillboardActive(bool active);
 
     engine::Ref<CrowdTargetController> _crowdTargetController;

@@ -28,18 +28,16 @@ const engine::ClassDesc& PoliceManController::Desc() {
 }
 
 void PoliceManController::OnFirstFrame() {
-    _animator = GetComponent<engine::AnimationController>();
-    _navAgent = GetComponent<engine::NavigationAgent>();
-    _pathPlanner = GetComponent<engine::PathPlanner>();
+    _body.Take(Owner());
     _policeManConfig = _configsHandler->PoliceManConfig();
     _startingPos = GetTransform().Position();
-    if (_navAgent) _navAgent->MaxSpeed = _policeManConfig->NeutralSpeed;
-    if (_navAgent) _navAgent->MaxAcceleration = _policeManConfig->AgringSpeed;
-    if (_animator) _animator->Play("walk");
+    _body.SetSpeed(_policeManConfig->NeutralSpeed);
+    _body.SetAcceleration(_policeManConfig->AgringSpeed);
+    _body.Play("walk");
     if (_waypointToMove.empty())
         engine::Log::Error("PoliceManController on \"" + Owner().Name() + "\" has no waypoints: he will not patrol");
     StartRoutine(StateMachine());
-    SetBool("Walk", true);
+    _body.SetBool("Walk", true);
     _signalBus->Sub<::OnFinishLevel>(this, &PoliceManController::OnFinishLevel);
 }
 
@@ -60,11 +58,6 @@ engine::Routine PoliceManController::StateMachine() {
     }
 }
 
-void PoliceManController::RequestPath(engine::Vec3 to) {
-    // The agent on the object follows the new path; nothing waits for its completion.
-    if (_pathPlanner) _pathPlanner->StartPath(GetTransform().Position(), to);
-}
-
 engine::Vec3 PoliceManController::AboveHead() const {
     const engine::Vec3 p = GetTransform().Position();
     return {p.x, p.y + kAboveHead * GetTransform().LocalScale().y, p.z};
@@ -75,8 +68,8 @@ void PoliceManController::Tick() {
     if (_isPatruling) {
         AnimateNeutralWalking();
     } else if (_isAgring) {
-        SetBool("Walk", true);
-        SetBool("Run", false);
+        _body.SetBool("Walk", true);
+        _body.SetBool("Run", false);
         agringTime += kTick;
         auto alarm = _particleSystem ? _particleSystem->Emoji(0) : engine::Ref<engine::SceneObject>();
         ParticleSystemController::MoveTo(alarm, AboveHead());
@@ -88,33 +81,33 @@ void PoliceManController::Tick() {
             _tryingToCatch = true;
         }
     } else if (_tryingToCatch) {
-        if (_navAgent) _navAgent->MaxSpeed = config.AgringSpeed;
-        SetBool("Walk", false);
-        SetBool("Run", true);
+        _body.SetSpeed(config.AgringSpeed);
+        _body.SetBool("Walk", false);
+        _body.SetBool("Run", true);
         if (_catchingTarget) {
             const float d = engine::Distance(GetTransform().Position(), _catchingTarget->GetTransform().Position());
             if (d <= config.ArrestingDistance) {
                 _tryingToCatch = false;
                 _catchedSomeCharacter = true;
-                SetBool("Walk", false);
-                SetBool("Run", true);
+                _body.SetBool("Walk", false);
+                _body.SetBool("Run", true);
             }
             if (d > kGiveUpDistance) {
                 _isPatruling = true;
                 _tryingToCatch = false;
                 _catchingTarget.Reset();
-                if (_navAgent) _navAgent->MaxSpeed = config.NeutralSpeed;
-                SetBool("Walk", true);
-                SetBool("Run", false);
+                _body.SetSpeed(config.NeutralSpeed);
+                _body.SetBool("Walk", true);
+                _body.SetBool("Run", false);
             }
         }
         if (_catchingTarget) {
-            RequestPath(_catchingTarget->GetTransform().Position());
+            _body.RequestPath(_catchingTarget->GetTransform().Position());
         } else {
             _isPatruling = true;
             _tryingToCatch = false;
             _catchingTarget.Reset();
-            RequestPath(_startingPos);
+            _body.RequestPath(_startingPos);
         }
     } else if (_catchedSomeCharacter) {
         if (_catchingTarget) {
@@ -129,30 +122,29 @@ void PoliceManController::Tick() {
             _getArrestedToCar = true;
         }
     } else if (_getArrestedToCar) {
-        SetBool("Walk", false);
-        SetBool("Run", false);
-        SetBool("Fight", true);
-        if (_navAgent) _navAgent->MaxSpeed = 0;
-        if (_navAgent) _navAgent->CanMove = false;
+        _body.SetBool("Walk", false);
+        _body.SetBool("Run", false);
+        _body.SetBool("Fight", true);
+        _body.Stop();
         fightingTime += kTick;
         if (fightingTime >= kStruggle) HandOver();
-        if (_carPos) RequestPath(_carPos->GetTransform().Position());
+        if (_carPos) _body.RequestPath(_carPos->GetTransform().Position());
     } else if (_staySomeTime) {
-        SetBool("Walk", false);
-        SetBool("Run", true);
-        SetBool("Fight", false);
-        RequestPath(_startingPos);
-        if (_navAgent) _navAgent->CanMove = true;
-        if (_navAgent) _navAgent->MaxSpeed = config.AgringSpeed;
+        _body.SetBool("Walk", false);
+        _body.SetBool("Run", true);
+        _body.SetBool("Fight", false);
+        _body.RequestPath(_startingPos);
+        _body.SetCanMove(true);
+        _body.SetSpeed(config.AgringSpeed);
         waitingTime += kTick;
         if (waitingTime >= config.WaitingTime) {
             _catchingTarget.Reset();
             _staySomeTime = false;
             waitingTime = 0;
             StartRoutine(SetToNeutral());
-            SetBool("Walk", true);
-            SetBool("Run", false);
-            if (_navAgent) _navAgent->MaxSpeed = config.NeutralSpeed;
+            _body.SetBool("Walk", true);
+            _body.SetBool("Run", false);
+            _body.SetSpeed(config.NeutralSpeed);
         }
     }
 }
@@ -178,40 +170,39 @@ void PoliceManController::AnimateNeutralWalking() {
     const auto& first = _waypointToMove[0];
     const auto& final = _waypointToMove[last];
     if (engine::Distance(position, _startingPos) < kWaypointReach && first)
-        RequestPath(first->GetTransform().Position());
-    if (final && engine::Distance(position, final->GetTransform().Position()) < kWaypointReach) RequestPath(_startingPos);
+        _body.RequestPath(first->GetTransform().Position());
+    if (final && engine::Distance(position, final->GetTransform().Position()) < kWaypointReach) _body.RequestPath(_startingPos);
     if (counter < 0 || static_cast<std::size_t>(counter) > last) counter = 0;
     const auto& current = _waypointToMove[static_cast<std::size_t>(counter)];
     if (current && engine::Distance(position, current->GetTransform().Position()) < kWaypointReach) {
         counter += 1;
         if (static_cast<std::size_t>(counter) > last) {
             counter = 0;
-            RequestPath(_startingPos);
+            _body.RequestPath(_startingPos);
         } else if (const auto& next = _waypointToMove[static_cast<std::size_t>(counter)]) {
-            RequestPath(next->GetTransform().Position());
+            _body.RequestPath(next->GetTransform().Position());
         }
     }
 }
 
 engine::Routine PoliceManController::SetToNeutral() {
-    RequestPath(_startingPos);
+    _body.RequestPath(_startingPos);
     co_await engine::WaitSeconds{kBackToPatrol};
     _isPatruling = true;
 }
 
 void PoliceManController::OnFinishLevel(::OnFinishLevel finishLevel) {
     if (!finishLevel.Done) return;
-    if (_navAgent) _navAgent->CanMove = false;
-    if (_navAgent) _navAgent->MaxSpeed = 0;
-    SetBool("Walk", false);
-    SetBool("Run", false);
+    _body.Stop();
+    _body.SetBool("Walk", false);
+    _body.SetBool("Run", false);
     _isPatruling = true;
     _isAgring = false;
 }
 
 void PoliceManController::DestroyPoliceCarAndPoliceMan() {
-    SetBool("Walk", false);
-    SetBool("Run", false);
+    _body.SetBool("Walk", false);
+    _body.SetBool("Run", false);
     if (_calls == 0) {
         StartRoutine(WaitSomeTime());
         _calls += 1;
@@ -225,8 +216,4 @@ engine::Routine PoliceManController::WaitSomeTime() {
     ParticleSystemController::PlayAt(catched, GetTransform().Position());
     if (_carPos) _carPos->SetActive(false);
     Owner().SetActive(false);
-}
-
-void PoliceManController::SetBool(std::string_view name, bool value) {
-    if (_animator) _animator->SetBool(name, value);
 }
