@@ -5,14 +5,20 @@
 //
 // It prints the address it serves ("http://HOST:PORT/") as its first line once it listens, then
 // the banner, if one is given; port 0 picks a free one. A port that is taken ends it with status 1
-// before anything is printed on standard output. Files outside DIR are never served.
+// before anything is printed on standard output.
+//
+// DIR is the page's own folder (the web build stages it as site/, holding the page's files and
+// nothing else). What is served is a regular file whose real path lies inside DIR's real path: a
+// link that leads out of it is refused, and so are hidden names and a build's byproducts
+// (CMakeFiles/, *.cmake, object files), should DIR be a build folder. Only GET and HEAD are
+// answered (405 otherwise); a `Range` of one span is answered with 206 (416 if it lies past the end).
 //
 // Text, scripts, WebAssembly and preloaded data go out compressed (brotli or gzip) when the
 // browser accepts it. A file whose name carries a content hash ("crowd_web.3f2a9c1b.wasm": eight
 // or more hex digits between dots or after a dash) never changes and is cached for a year; every
 // other file (index.html first of all) is revalidated on each load, so that a rebuilt game reaches
 // the browser on the next reload, cheaply when nothing changed (ETag, 304).
-import { createReadStream, promises as fs } from 'node:fs';
+import { promises as fs, realpathSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import path from 'node:path';
 import { promisify } from 'node:util';
@@ -36,6 +42,8 @@ const kCompressible = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.json'
 const kWorkers = new Set(['sw.js']);
 const kHashed = /(?:[.-])[0-9a-f]{8,}\.[^.]+$/i;
 const kYear = 365 * 24 * 3600;
+// Never part of a page: what a build or a checkout leaves beside it.
+const kByproduct = /^(?:\..*|CMakeFiles|CMakeCache\.txt|.*\.cmake|.*\.ninja|.*\.o|.*\.rsp|.*\.tmp)$/i;
 
 const brotli = promisify(zlib.brotliCompress);
 const gzip = promisify(zlib.gzip);
@@ -100,38 +108,106 @@ function compressedBody(file, info, encoding) {
   return body;
 }
 
-async function serveFile(root, request, response) {
+function refuse(response, status, text, headers = {}) {
+  response.writeHead(status, { 'Content-Type': 'text/plain; charset=utf-8', ...headers }).end(text + '\n');
+}
+
+// The file a request names, or the status that refuses it.
+async function resolveFile(root, request) {
   let relative;
   try {
     relative = decodeURIComponent(new URL(request.url, 'http://local').pathname);
   } catch {
-    response.writeHead(400).end('bad request\n');
-    return;
+    return { status: 400, text: 'bad request' };
   }
+  if (relative.includes('\0')) return { status: 400, text: 'bad request' };
   if (relative.endsWith('/')) relative += 'index.html';
   const file = path.resolve(root, '.' + relative);
-  if (file !== root && !file.startsWith(root + path.sep)) {
-    response.writeHead(403).end('forbidden\n');
-    return;
+  const inside = (p) => p === root || p.startsWith(root + path.sep);
+  if (!inside(file)) return { status: 403, text: 'forbidden' };
+  if (path.relative(root, file).split(path.sep).some((part) => kByproduct.test(part))) {
+    return { status: 404, text: 'not found' };
   }
-  let info;
+  let real;
   try {
-    info = await fs.stat(file);
+    real = await fs.realpath(file);
   } catch {
-    info = null;
+    return { status: 404, text: 'not found' };
   }
-  if (!info || !info.isFile()) {
-    response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found\n');
+  // A link (the file or a folder on its way) that leads out of the page's folder.
+  if (!inside(real)) return { status: 403, text: 'forbidden' };
+  const info = await fs.stat(real).catch(() => null);
+  if (!info || !info.isFile()) return { status: 404, text: 'not found' };
+  return { file: real, name: path.basename(file), info };
+}
+
+// The one span a `Range` header asks for: { start, end } (inclusive), 'unsatisfiable', or null to
+// send the whole file (no header, another unit, several spans, or a header we cannot read).
+function parseRange(header, size) {
+  if (header === undefined) return null;
+  const match = /^bytes=(\d*)-(\d*)$/.exec(String(header).trim());
+  if (!match || (match[1] === '' && match[2] === '')) return null;
+  let start;
+  let end;
+  if (match[1] === '') {
+    const suffix = Number(match[2]);
+    if (suffix === 0) return 'unsatisfiable';
+    start = Math.max(0, size - suffix);
+    end = size - 1;
+  } else {
+    start = Number(match[1]);
+    end = match[2] === '' ? size - 1 : Math.min(Number(match[2]), size - 1);
+    if (match[2] !== '' && Number(match[2]) < start) return null;
+  }
+  if (start >= size) return 'unsatisfiable';
+  return { start, end };
+}
+
+// Sends the headers and bytes of a file. It is opened first: a file found but not readable is
+// answered 500. A read that fails later cuts the connection (the browser sees a failed load, never
+// a short body taken for the whole), and the server goes on.
+async function sendFile(file, request, response, status, headers, span) {
+  let handle;
+  try {
+    handle = await fs.open(file, 'r');
+  } catch {
+    refuse(response, 500, 'the file could not be read');
     return;
   }
+  response.writeHead(status, headers);
+  if (request.method === 'HEAD') {
+    await handle.close();
+    response.end();
+    return;
+  }
+  const stream = handle.createReadStream(span ?? {});
+  stream.on('error', (error) => response.destroy(error));
+  response.on('close', () => stream.destroy());
+  stream.pipe(response);
+}
+
+async function serveFile(root, request, response) {
+  if (request.method !== 'GET' && request.method !== 'HEAD') {
+    refuse(response, 405, 'only GET and HEAD', { Allow: 'GET, HEAD' });
+    return;
+  }
+  const found = await resolveFile(root, request);
+  if (found.status) {
+    refuse(response, found.status, found.text);
+    return;
+  }
+  const { file, name, info } = found;
   const extension = path.extname(file);
-  const encoding = kCompressible.has(extension) ? chooseEncoding(request.headers['accept-encoding']) : null;
+  const range = parseRange(request.headers.range, info.size);
+  // A span is of the file's own bytes: a ranged answer is never compressed.
+  const encoding = kCompressible.has(extension) && range === null ? chooseEncoding(request.headers['accept-encoding']) : null;
   const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}${encoding ? '-' + encoding : ''}"`;
   const headers = {
     'Content-Type': kTypes[extension] ?? 'application/octet-stream',
-    'Cache-Control': cacheControl(path.basename(file)),
+    'Cache-Control': cacheControl(name),
     ETag: tag,
     'Last-Modified': info.mtime.toUTCString(),
+    'Accept-Ranges': 'bytes',
   };
   if (kCompressible.has(extension)) headers.Vary = 'Accept-Encoding';
   const matches = String(request.headers['if-none-match'] ?? '')
@@ -141,18 +217,25 @@ async function serveFile(root, request, response) {
     response.writeHead(304, headers).end();
     return;
   }
+  if (range === 'unsatisfiable') {
+    refuse(response, 416, 'range not satisfiable', { 'Content-Range': `bytes */${info.size}` });
+    return;
+  }
+  if (range) {
+    await sendFile(file, request, response, 206, {
+      ...headers,
+      'Content-Range': `bytes ${range.start}-${range.end}/${info.size}`,
+      'Content-Length': range.end - range.start + 1,
+    }, range);
+    return;
+  }
   if (encoding) {
     const body = await compressedBody(file, info, encoding);
     response.writeHead(200, { ...headers, 'Content-Encoding': encoding, 'Content-Length': body.length });
     response.end(request.method === 'HEAD' ? undefined : body);
     return;
   }
-  response.writeHead(200, { ...headers, 'Content-Length': info.size });
-  if (request.method === 'HEAD') {
-    response.end();
-    return;
-  }
-  createReadStream(file).pipe(response);
+  await sendFile(file, request, response, 200, { ...headers, 'Content-Length': info.size });
 }
 
 let options;
@@ -162,10 +245,18 @@ try {
   console.error(error.message);
   process.exit(2);
 }
-const root = path.resolve(options.dir);
+let root;
+try {
+  root = realpathSync(path.resolve(options.dir));
+  if (!statSync(root).isDirectory()) throw new Error('not a folder');
+} catch (error) {
+  console.error(`cannot serve ${options.dir}: ${error.code === 'ENOENT' ? 'no such folder' : error.message}`);
+  process.exit(2);
+}
 const server = createServer((request, response) => {
   serveFile(root, request, response).catch((error) => {
-    response.destroy(error);
+    if (!response.headersSent) refuse(response, 500, 'the file could not be read');
+    else response.destroy(error);
   });
 });
 server.on('error', (error) => {

@@ -1,8 +1,10 @@
 // apps/web/serve.mjs as the browser meets it: compressed bodies when asked for, a long cache for
-// files whose names carry a hash and revalidation for the rest, and a port that is taken.
+// files whose names carry a hash and revalidation for the rest, spans of a file, the requests it
+// refuses (other methods, links out of its folder, a build's byproducts), a file it cannot read,
+// and a port that is taken.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync, utimesSync, writeFileSync } from 'node:fs';
+import { chmodSync, mkdirSync, mkdtempSync, rmSync, symlinkSync, utimesSync, writeFileSync } from 'node:fs';
 import { createServer, request as httpRequest } from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
@@ -16,8 +18,8 @@ const serve =
   path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'apps', 'web', 'serve.mjs');
 
 // Runs the server; resolves once it printed its address, with every line it printed.
-function start(args) {
-  const child = spawn(process.execPath, [serve, ...args], { stdio: ['ignore', 'pipe', 'pipe'] });
+function start(args, spawnOptions = {}) {
+  const child = spawn(process.execPath, [serve, ...args], { stdio: ['ignore', 'pipe', 'pipe'], ...spawnOptions });
   const lines = [];
   let stderr = '';
   child.stderr.on('data', (chunk) => (stderr += chunk));
@@ -41,6 +43,7 @@ function get(url, headers = {}, method = 'GET') {
       response.on('end', () => resolve({ status: response.statusCode, headers: response.headers, body: Buffer.concat(chunks) }));
     });
     req.on('error', reject);
+    req.setTimeout(5000, () => req.destroy(new Error(`no answer to ${method} ${url}`)));
     req.end();
   });
 }
@@ -60,6 +63,17 @@ describe('the static file server', () => {
     writeFileSync(path.join(dir, 'picture.png'), Buffer.alloc(3000, 1));
     writeFileSync(path.join(dir, 'manifest.webmanifest'), JSON.stringify({ name: 'game', icons: [] }) + ' '.repeat(2000));
     writeFileSync(path.join(dir, 'sw.js'), 'self.addEventListener("fetch", () => {});\n'.repeat(100));
+    // What a build folder holds beside the page, and links in and out of the folder.
+    mkdirSync(path.join(dir, 'CMakeFiles', 'crowd_web.dir'), { recursive: true });
+    writeFileSync(path.join(dir, 'CMakeFiles', 'crowd_web.dir', 'main.cpp.o'), 'object');
+    writeFileSync(path.join(dir, 'cmake_install.cmake'), 'set(CMAKE_INSTALL_PREFIX "/usr/local")\n');
+    writeFileSync(path.join(dir, 'runtime-helpers.rsp'), '-sX=1\n');
+    writeFileSync(path.join(dir, '.ninja_log'), 'log\n');
+    mkdirSync(path.join(dir, 'sub'));
+    writeFileSync(path.join(dir, 'sub', 'index.html'), '<p>sub</p>\n');
+    symlinkSync('/etc/passwd', path.join(dir, 'passwd'));
+    symlinkSync('/etc', path.join(dir, 'etc'));
+    symlinkSync('crowd_web.js', path.join(dir, 'alias.js'));
     server = start(['--dir', dir, '--port', '0', '--banner', 'ready']);
     ({ address } = await server.listening);
   });
@@ -140,10 +154,105 @@ describe('the static file server', () => {
     assert.equal(again.status, 304);
   });
 
-  test('never serves a file outside its folder', async () => {
-    const r = await get(address + '..%2f..%2fetc%2fpasswd');
-    assert.ok([403, 404].includes(r.status), String(r.status));
+  test('refuses what is not one of the page\'s files, and every method but GET and HEAD', async () => {
+    const cases = [
+      ['GET', '..%2f..%2fetc%2fpasswd', 403],
+      ['GET', '%2e%2e/%2e%2e/etc/passwd', 403],
+      ['GET', 'passwd', 403], // a link to a file outside
+      ['GET', 'etc/passwd', 403], // a link to a folder outside
+      ['GET', 'CMakeFiles/crowd_web.dir/main.cpp.o', 404],
+      ['GET', 'cmake_install.cmake', 404],
+      ['GET', 'runtime-helpers.rsp', 404],
+      ['GET', '.ninja_log', 404],
+      ['GET', 'sub', 404], // a folder is no file
+      ['GET', 'missing.js', 404],
+      ['GET', 'index.html%00.png', 400],
+      ['GET', '%zz', 400],
+      ['POST', 'index.html', 405],
+      ['PUT', 'index.html', 405],
+      ['DELETE', 'index.html', 405],
+      ['PATCH', 'crowd_web.js', 405],
+      ['OPTIONS', 'index.html', 405],
+    ];
+    for (const [method, name, status] of cases) {
+      const r = await get(address + name, {}, method);
+      assert.equal(r.status, status, `${method} /${name}`);
+      assert.ok(!r.body.toString().includes('root:'), `${method} /${name} sent /etc/passwd`);
+      if (status === 405) assert.equal(r.headers.allow, 'GET, HEAD', `${method} /${name}`);
+    }
+    // A link inside the folder to a file of the page is that file; a subfolder has its own page.
+    assert.equal((await get(address + 'alias.js')).body.toString(), script);
+    assert.equal((await get(address + 'sub/')).body.toString(), '<p>sub</p>\n');
   });
+
+  test('answers a span of a file with 206, one past its end with 416, and anything else in full', async () => {
+    const size = script.length;
+    const cases = [
+      ['bytes=0-9', 206, 0, 9],
+      ['bytes=100-', 206, 100, size - 1],
+      ['bytes=-5', 206, size - 5, size - 1],
+      ['bytes=5-999999', 206, 5, size - 1],
+      [`bytes=-${size + 10}`, 206, 0, size - 1],
+      [`bytes=${size}-`, 416],
+      ['bytes=-0', 416],
+      ['bytes=5-2', 200], // not a span: ignored
+      ['bytes=0-1,5-6', 200], // several spans: the whole file
+      ['lines=0-1', 200],
+    ];
+    for (const [range, status, from, to] of cases) {
+      const r = await get(address + 'crowd_web.js', { Range: range, 'Accept-Encoding': 'br' });
+      assert.equal(r.status, status, range);
+      if (status === 206) {
+        assert.equal(r.headers['content-encoding'], undefined, `${range}: a span is of the file's own bytes`);
+        assert.equal(r.headers['content-range'], `bytes ${from}-${to}/${size}`, range);
+        assert.equal(r.body.toString(), script.slice(from, to + 1), range);
+      } else if (status === 416) {
+        assert.equal(r.headers['content-range'], `bytes */${size}`, range);
+      } else {
+        assert.equal(zlib.brotliDecompressSync(r.body).toString(), script, range);
+      }
+    }
+    const head = await get(address + 'crowd_web.3f2a9c1b.wasm', { Range: 'bytes=10-19' }, 'HEAD');
+    assert.equal(head.status, 206);
+    assert.equal(head.headers['content-length'], '10');
+    assert.equal(head.body.length, 0);
+    assert.equal(head.headers['accept-ranges'], 'bytes');
+  });
+});
+
+test('a file it finds but cannot read is answered 500, and the server goes on', async () => {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'crowd-serve-'));
+  chmodSync(dir, 0o755);
+  writeFileSync(path.join(dir, 'index.html'), '<p>page</p>\n');
+  for (const name of ['locked.js', 'locked.png']) {
+    writeFileSync(path.join(dir, name), 'x'.repeat(5000));
+    chmodSync(path.join(dir, name), 0o000);
+  }
+  // The superuser reads every file: the server runs as nobody then.
+  const asNobody = process.getuid?.() === 0 ? { uid: 65534, gid: 65534 } : {};
+  const run = start(['--dir', dir, '--port', '0'], asNobody);
+  try {
+    const { address } = await run.listening;
+    for (const [name, headers] of [['locked.png', {}], ['locked.js', { 'Accept-Encoding': 'br' }], ['locked.js', {}]]) {
+      const r = await get(address + name, headers);
+      assert.equal(r.status, 500, `${name} ${JSON.stringify(headers)}`);
+    }
+    assert.equal((await get(address)).body.toString(), '<p>page</p>\n');
+    assert.equal(run.child.exitCode, null);
+  } finally {
+    run.child.kill();
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
+
+test('a folder that is not there ends the server with status 2 naming it', async () => {
+  const missing = path.join(os.tmpdir(), 'crowd-serve-no-such-folder');
+  const run = start(['--dir', missing, '--port', '0']);
+  run.listening.catch(() => {});
+  const { code, stderr, lines } = await run.exited;
+  assert.equal(code, 2);
+  assert.deepEqual(lines, []);
+  assert.match(stderr, new RegExp(`cannot serve ${missing}: no such folder`));
 });
 
 test('a port that is taken ends the server with status 1 and no word of serving', async () => {
