@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "apps/web/DisplayPacer.h"
 #include "apps/web/WebGame.h"
 #include "engine/core/Time.h"
 #include "engine/scene_io/SceneLoader.h"
@@ -24,7 +25,7 @@ std::unique_ptr<app::WebGame> g_game;
 std::string g_error;
 std::string g_sceneName;
 app::GameLook g_look;  // what the test hook last asked for
-int g_loopFps = -2;  // the pace the browser loop was last given; -2: none yet
+app::DisplayPacer g_pacer;  // which display callbacks start a game frame
 bool g_looping = false;  // the browser runs our frame loop (it may be paused)
 bool g_paused = false;   // paused because the page is hidden
 
@@ -57,6 +58,9 @@ EM_JS(void, crowd_install_state_hook, (), {
         var known = _crowd_state_look() !== 0;
         return {
             frames: _crowd_state_frames(),
+            displayCallbacks: _crowd_state_display_callbacks(),
+            framesStarted: _crowd_state_frames_started(),
+            displayInterval: _crowd_state_display_interval(),
             pointerDown: _crowd_state_pointer_held() !== 0,
             pointerX: _crowd_state_pointer_x(),
             pointerY: _crowd_state_pointer_y(),
@@ -101,8 +105,9 @@ void Fail(const std::string& message) {
     StopLoop();
 }
 
-// A hidden page runs no frames at all (a timer-paced loop would go on in the background), and
-// the first frame after it shows again takes one ordinary step: the game is where it was left.
+// A hidden page runs no frames at all (the browser gives a hidden page no display callbacks, and
+// the loop is paused besides), and the first frame after it shows again takes one ordinary step:
+// the game is where it was left.
 void FollowVisibility(bool hidden) {
     if (!g_looping || hidden == g_paused) return;
     g_paused = hidden;
@@ -110,6 +115,7 @@ void FollowVisibility(bool hidden) {
         emscripten_pause_main_loop();
     } else {
         g_game->Resume();
+        g_pacer.Resume();
         emscripten_resume_main_loop();
     }
 }
@@ -119,25 +125,16 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     return EM_FALSE;
 }
 
-// The browser's own pace (display refresh) unless the game asks for one of its own.
-void FollowTargetFrameRate() {
-    const int fps = engine::Time::TargetFrameRate();
-    if (fps == g_loopFps) return;
-    g_loopFps = fps;
-    if (fps > 0)
-        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 1000 / fps);
-    else
-        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
-}
-
+// Called once for each frame the display presents (the loop runs from requestAnimationFrame); a
+// target frame rate below the display's skips callbacks. The game's time is real elapsed time.
 void RunFrame() {
+    if (!g_pacer.OnDisplayFrame(emscripten_get_now(), engine::Time::TargetFrameRate())) return;
     try {
         if (!g_game->Frame(emscripten_get_now())) {
             StopLoop();
             crowd_show_status("The game has ended.", 0);
             return;
         }
-        FollowTargetFrameRate();
     } catch (const std::exception& e) {
         Fail(e.what());
     }
@@ -156,9 +153,8 @@ EMSCRIPTEN_KEEPALIVE void crowd_start() {
         return;
     }
     crowd_show_status("", 0);
-    emscripten_set_main_loop(RunFrame, 0, false);
+    emscripten_set_main_loop(RunFrame, 0, false);  // 0: from requestAnimationFrame, never a timer
     g_looping = true;
-    FollowTargetFrameRate();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) FollowVisibility(visibility.hidden != EM_FALSE);
@@ -175,6 +171,9 @@ EMSCRIPTEN_KEEPALIVE void crowd_quit() {
 }
 
 EMSCRIPTEN_KEEPALIVE double crowd_state_frames() { return g_game ? static_cast<double>(g_game->Stats().frames) : 0; }
+EMSCRIPTEN_KEEPALIVE double crowd_state_display_callbacks() { return static_cast<double>(g_pacer.DisplayCallbacks()); }
+EMSCRIPTEN_KEEPALIVE double crowd_state_frames_started() { return static_cast<double>(g_pacer.FramesStarted()); }
+EMSCRIPTEN_KEEPALIVE double crowd_state_display_interval() { return g_pacer.DisplayInterval(); }
 EMSCRIPTEN_KEEPALIVE int crowd_state_pointer_held() { return g_game && g_game->Stats().pointerHeld ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE float crowd_state_pointer_x() { return g_game ? g_game->Stats().pointerX : 0; }
 EMSCRIPTEN_KEEPALIVE float crowd_state_pointer_y() { return g_game ? g_game->Stats().pointerY : 0; }
