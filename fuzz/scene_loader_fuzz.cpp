@@ -15,7 +15,9 @@
 
 #include "apps/common/GameSetup.h"
 #include "engine/core/Scene.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/runtime/EngineComponents.h"
+#include "engine/scene_io/JsonFile.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "tests/engine/Probe.h"
 
@@ -36,8 +38,19 @@ const engine::ComponentRegistry& Registry() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Read as a scene file is: nesting past the bound is refused before the parser builds a tree.
     // Text that is not JSON never reaches the loader; the parser is not what is tested here.
-    const auto file = nlohmann::json::parse(data, data + size, nullptr, false);
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    if (engine::FindTooDeepJson(text)) {
+        try {
+            (void)engine::ParseJsonText(text, "fuzz.json");
+            std::fprintf(stderr, "scene loader fuzz: text nested too deep was parsed\n");
+            std::abort();
+        } catch (const engine::SceneError&) {
+            return 0;
+        }
+    }
+    const auto file = nlohmann::json::parse(text, nullptr, false);
     if (file.is_discarded()) return -1;
     engine::SceneLoader loader(Registry());
     loader.SetContentRoot(CROWD_FUZZ_CONTENT);

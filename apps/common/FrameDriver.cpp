@@ -9,7 +9,8 @@ namespace app {
 FrameDriver::FrameDriver(engine::Runtime& runtime)
     : _runtime(runtime),
       // A store whose loop runs on its own thread ignores the pump: one driver serves every build.
-      _autosaveTask(runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); })) {}
+      _autosaveTask(runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); })),
+      _saveNotice(runtime) {}
 
 FrameDriver::~FrameDriver() { _runtime.RemoveFrameTask(_autosaveTask); }
 

@@ -3,7 +3,8 @@
 //
 //   FrameDriver     drives one runtime; joins the save stores' autosave turns to the end of every
 //                   frame (where a store has no thread of its own: the web build, and the headless
-//                   runner under Node)
+//                   runner under Node), and shows the notice while progress cannot be saved
+//   SavingNotice    that notice (apps/common/SaveNotice.h)
 //   RealFrame(now)  a frame at real frame time: the time since the previous real frame, at most
 //                   kLongestFrame (a stall: a background tab, a dragged window, a debugger stop),
 //                   kFirstFrame for the first
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "apps/common/SaveNotice.h"
 #include "engine/runtime/Runtime.h"
 
 namespace app {
@@ -37,11 +39,14 @@ public:
     [[nodiscard]] std::int64_t Frames() const noexcept { return _frames; }  // frames run through this driver
     void Finish();
 
+    [[nodiscard]] const SaveNotice& SavingNotice() const noexcept { return _saveNotice; }
+
     [[nodiscard]] static float RealStep(std::optional<double> previousSeconds, double nowSeconds) noexcept;
 
 private:
     engine::Runtime& _runtime;
     int _autosaveTask;
+    SaveNotice _saveNotice;
     std::optional<double> _lastReal;
     std::int64_t _frames = 0;
 };

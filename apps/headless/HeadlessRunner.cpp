@@ -30,6 +30,9 @@ T ParseNumber(const std::string& option, const std::string& text) {
     T value{};
     if constexpr (std::is_floating_point_v<T>) {
         std::size_t used = 0;
+        // Decimal only: stod would also take hex ("0x10" is 16), "inf", "nan" and leading spaces.
+        if (text.find_first_not_of("0123456789.+-eE") != std::string::npos)
+            throw HeadlessUsageError(option + " needs a decimal number (like 10 or 2.5), got \"" + text + "\"");
         try {
             value = static_cast<T>(std::stod(text, &used));
         } catch (const std::exception&) {
@@ -262,14 +265,19 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         }
     }
 
-    // A preferences file that cannot be written would fail the first routine that stores a value,
-    // deep in the run; the run is refused before it starts instead.
+    // A preferences file that names the wrong thing (a folder, a device, a folder that cannot be
+    // made) is refused before the run starts. Storage that refuses for now (full, read-only) is no
+    // reason not to play: the store keeps the values in memory, and the run's status says so.
     if (!options.prefsFile.empty()) {
         try {
             engine::FilePrefsStorage::CheckWritable(options.prefsFile);
         } catch (const engine::FileError& e) {
-            std::cerr << "--prefs " << options.prefsFile << ": the preferences cannot be kept there (" << e.what() << ")\n";
-            return 2;
+            if (!engine::IsStorageTrouble(e.code().value())) {
+                std::cerr << "--prefs " << options.prefsFile << ": the preferences cannot be kept there (" << e.what()
+                          << ")\n";
+                return 2;
+            }
+            engine::Log::Error("--prefs " + options.prefsFile + ": " + e.what() + "; the run goes on");
         }
     }
 
@@ -320,6 +328,13 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         const int sceneIndex = runtime.HasScene() ? runtime.ActiveScene().BuildIndex() : -1;
         driver.Finish();
         engine::Trace::Emit("end", {{"frames", ran}, {"scene", sceneIndex}});
+        // Progress that storage still refuses after one more try is lost when the run ends: the
+        // run failed, whatever it played.
+        if (!runtime.Preferences().Flush()) {
+            std::cerr << "--prefs " << options.prefsFile << ": progress could not be saved ("
+                      << *runtime.Preferences().SaveProblem() << ")\n";
+            return 2;
+        }
     } catch (const HeadlessUsageError& e) {
         std::cerr << e.what() << "\n" << HeadlessUsage();
         return 2;
@@ -333,6 +348,18 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         engine::Log::Error("the run stopped: " + text);
         engine::Trace::Emit("end", {{"frames", runtime.Clock().frameCount}, {"scene", -1}, {"error", text}});
         return 2;
+    }
+    // A trace that did not reach its file (a full device) is no trace: the run says so.
+    if (trace && !trace->flush()) {
+        std::cerr << "--trace " << options.traceFile << ": cannot write the trace (the device is full or failing)\n";
+        return 2;
+    }
+    if (traceFile.is_open()) {
+        traceFile.close();
+        if (traceFile.fail()) {
+            std::cerr << "--trace " << options.traceFile << ": cannot write the trace (the device is full or failing)\n";
+            return 2;
+        }
     }
     return 0;
 }

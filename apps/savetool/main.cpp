@@ -5,7 +5,7 @@
 //   savetool check FILE       exit 0 when the file is complete, 1 when it is cut short or holds an id
 //                             twice in one section (and where)
 //   savetool prefs FILE       a preferences file as the preferences store reads it (its own JSON on
-//                             standard output); exit 1 when the store could not read it (and why)
+//                             standard output); exit 1 when the store would call it damaged (and why)
 //
 // Bad input (a missing or unreadable file, JSON that does not describe a record, wrong arguments)
 // gets a message on standard error and exit status 2.
@@ -99,14 +99,14 @@ int Prefs(const std::string& file) {
         std::cout << file << ": empty\n";
         return NotPreferences;
     }
-    engine::PrefMap values;
-    try {
-        values = engine::DecodePrefs(std::string(bytes.begin(), bytes.end()));
-    } catch (const std::exception& e) {
-        std::cout << file << ": not a preferences file (" << e.what() << ")\n";
+    const engine::DecodedPrefs decoded = engine::ReadPrefsText(std::string(bytes.begin(), bytes.end()));
+    if (!decoded.damage.empty()) {
+        std::string damage;
+        for (const std::string& d : decoded.damage) damage += (damage.empty() ? "" : "; ") + d;
+        std::cout << file << ": damaged (" << damage << ")\n";
         return NotPreferences;
     }
-    std::cout << engine::EncodePrefs(values);
+    std::cout << engine::EncodePrefs(decoded.values);
     return Complete;
 }
 

@@ -142,6 +142,25 @@ std::string FollowLinks(const std::string& path) {
 
 constexpr std::string_view kTemporaryMark = ".tmp.";
 
+// What a file that is not a regular one is, in the words of a refusal.
+[[nodiscard]] std::string KindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a pipe";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+// Replacing a device node, a pipe or a socket by a regular file would break whatever uses it (as
+// root, /dev/null itself): only a regular file, or nothing yet, is a target. `target` is the path
+// with its links followed, `path` the one the caller gave.
+void RefuseIrregularTarget(const std::string& target, const std::string& path) {
+    struct stat info {};
+    if (::lstat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return;
+    if (S_ISDIR(info.st_mode)) Fail(EISDIR, "cannot replace", path);
+    throw FileError(EINVAL, "cannot replace", path, "it is " + KindOf(info.st_mode) + ", not a regular file");
+}
+
 // A name no other writer in this or another process uses at the same moment:
 // <file>.tmp.<process id>.<count>, which RemoveStaleTemporaries recognises.
 std::string TemporaryNameFor(const std::string& path) {
@@ -188,21 +207,40 @@ void FlushFolder(const std::string& path) {
 }  // namespace
 
 FileError::FileError(int error, const std::string& step, const std::string& path)
+    : FileError(error, step, path, ReasonFor(error)) {}
+
+FileError::FileError(int error, const std::string& step, const std::string& path, std::string reason)
     : std::system_error(error, std::generic_category()),
-      _reason(ReasonFor(error)),
+      _reason(std::move(reason)),
       _text(step + " '" + path + "': " + _reason) {}
+
+bool IsStorageTrouble(int error) noexcept {
+    return error == ENOSPC || error == EDQUOT || error == EROFS || error == EIO || error == EFBIG;
+}
 
 bool FileExists(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0;
 }
 
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t most) {
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come; a regular file
+    // reads the same either way.
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) Fail(errno, "cannot open", path);
+    struct stat info {};
+    if (::fstat(fd.Get(), &info) != 0) Fail(errno, "cannot read", path);
+    if (S_ISDIR(info.st_mode)) Fail(EISDIR, "cannot read", path);
+    if (!S_ISREG(info.st_mode))
+        throw FileError(EINVAL, "cannot read", path, "it is " + KindOf(info.st_mode) + ", not a regular file");
+    const std::string tooLarge = "it is larger than " + std::to_string(most) + " bytes, the most read";
+    if (static_cast<std::uint64_t>(info.st_size) > most) throw FileError(EFBIG, "cannot read", path, tooLarge);
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t chunk[64 * 1024];
     for (;;) {
+        // A file that grows while it is read is held to the same bound.
+        if (bytes.size() > most) throw FileError(EFBIG, "cannot read", path, tooLarge);
         const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -234,16 +272,22 @@ void CreateParentFolders(const std::string& filePath) {
 
 void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
     const std::string target = FollowLinks(path);
+    RefuseIrregularTarget(target, path);
     std::string tempPath;
     Descriptor fd(CreateTemporary(target, tempPath));
     try {
-        // The replacement keeps the permissions of the file it replaces.
+        // The replacement keeps the permissions of the file it replaces. The temporary is made
+        // with the usual ones already, so that the common case costs no further call.
         struct stat old {};
-        if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd.Get(), old.st_mode & 07777) != 0)
+        struct stat made {};
+        if (::stat(target.c_str(), &old) == 0 && ::fstat(fd.Get(), &made) == 0 &&
+            (old.st_mode & 07777) != (made.st_mode & 07777) && ::fchmod(fd.Get(), old.st_mode & 07777) != 0)
             Fail(errno, "cannot set the permissions of", tempPath);
         WriteAll(fd.Get(), bytes, tempPath);
         if (const int fault = InjectedFault(FileStep::Flush, tempPath)) Fail(fault, "cannot flush", tempPath);
-        if (::fsync(fd.Get()) != 0) Fail(errno, "cannot flush", tempPath);
+        // The data and the size are what a reader needs; the rename and the folder's flush make
+        // the name durable. Timestamps need no flush of their own.
+        if (::fdatasync(fd.Get()) != 0) Fail(errno, "cannot flush", tempPath);
         if (fd.Close() != 0) Fail(errno, "cannot write", tempPath);
         if (const int fault = InjectedFault(FileStep::Rename, path)) Fail(fault, "cannot replace", path);
         if (::rename(tempPath.c_str(), target.c_str()) != 0) Fail(errno, "cannot replace", path);
@@ -256,8 +300,7 @@ void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t
 
 void CheckReplaceable(const std::string& path) {
     const std::string target = FollowLinks(path);
-    struct stat info {};
-    if (::stat(target.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) Fail(EISDIR, "cannot replace", path);
+    RefuseIrregularTarget(target, path);
     std::string tempPath;
     Descriptor fd(CreateTemporary(target, tempPath));
     ::unlink(tempPath.c_str());
@@ -297,6 +340,26 @@ int RemoveStaleTemporaries(const std::string& path) {
 #endif
 }
 
+bool CopyToNewFile(const std::string& path, std::span<const std::uint8_t> bytes) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.Get() < 0) {
+        if (errno == EEXIST) return false;
+        Fail(errno, "cannot create", path);
+    }
+    try {
+        WriteAll(fd.Get(), bytes, path);
+        if (const int fault = InjectedFault(FileStep::Flush, path)) Fail(fault, "cannot flush", path);
+        if (::fsync(fd.Get()) != 0) Fail(errno, "cannot flush", path);
+        if (fd.Close() != 0) Fail(errno, "cannot write", path);
+    } catch (...) {
+        // Half a copy is no copy: the name stays free for the next try.
+        ::unlink(path.c_str());
+        throw;
+    }
+    FlushFolder(path);
+    return true;
+}
+
 std::string_view FileStepName(FileStep step) noexcept {
     switch (step) {
         case FileStep::Write: return "write";
@@ -315,6 +378,13 @@ int FailNthFileStep::Before(FileStep step, const std::string& path) {
     std::lock_guard lock(_mutex);
     _failed = step;
     return step == FileStep::Write ? ENOSPC : EIO;
+}
+
+int FullDisk::Before(FileStep step, const std::string& path) {
+    (void)path;
+    if (step != FileStep::Write || !_full.load()) return 0;
+    _refused.fetch_add(1);
+    return ENOSPC;
 }
 
 std::optional<FileStep> FailNthFileStep::Failed() const {

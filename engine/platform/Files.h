@@ -4,15 +4,23 @@
 //   FileError              a failed file step; its text names the path, the step and the reason
 //                          in our own words, so that every build (native, web, Node) says the same
 //   FileExists             whether a regular file (or anything) exists at a path
-//   ReadWholeFile          the file's whole content in one call
+//   ReadWholeFile          the file's whole content in one call; only a regular file (or a link to
+//                          one) of at most `most` bytes (kMostReadBytes unless said) is read: a
+//                          device, a pipe or a socket is refused at once, so that /dev/zero cannot
+//                          fill the memory and a pipe nobody writes to cannot hold the caller for ever
 //   WriteWholeFile         create or truncate, then write everything in place
 //   CreateParentFolders    make the folders a file path needs, as `mkdir -p` would
 //   ReplaceFileAtomically  write a sibling temporary file, flush it, rename it over the target,
 //                          flush the folder: readers and crashes see the old content or the new,
 //                          never a mix. A symbolic link is followed: the file it points to is replaced
-//                          and the link stays a link
-//   CheckReplaceable       whether ReplaceFileAtomically could replace the path now (not a folder,
-//                          and a temporary file can be made beside it); throws FileError if not
+//                          and the link stays a link. A target that exists and is not a regular file
+//                          (a folder, a device, a pipe, a socket) is refused, never replaced
+//   CheckReplaceable       whether ReplaceFileAtomically could replace the path now (a regular file
+//                          or nothing, and a temporary file can be made beside it); throws FileError if not
+//   CopyToNewFile          writes `bytes` to `path` only if nothing is there yet (flushed, and the
+//                          folder too); false when the name is taken
+//   IsStorageTrouble       whether an error number says the storage itself refuses (full, read-only,
+//                          failing) rather than that the path names the wrong thing
 //   RemoveStaleTemporaries removes the temporaries that writers of this path left when they were
 //                          killed mid-write (`<file>.tmp.<pid>.<n>` of processes that no longer run);
 //                          returns how many it removed
@@ -25,6 +33,7 @@
 //   SetFileFaults          makes `faults` the one asked by every thread from now on (nullptr: none);
 //                          returns the one it replaces
 //   FailNthFileStep        FileFaults that fails the n-th step it is asked about (1 the first), once
+//   FullDisk               FileFaults that fails every write with ENOSPC while it is full
 //
 // Every failure is reported as FileError (a std::system_error).
 
@@ -44,6 +53,8 @@ namespace engine {
 class FileError : public std::system_error {
 public:
     FileError(int error, const std::string& step, const std::string& path);
+    // A refusal of our own whose reason no error number says ("it is a device, not a regular file").
+    FileError(int error, const std::string& step, const std::string& path, std::string reason);
     [[nodiscard]] const char* what() const noexcept override { return _text.c_str(); }
     [[nodiscard]] const std::string& Reason() const noexcept { return _reason; }  // "it is a folder", ...
 
@@ -53,12 +64,15 @@ private:
 };
 
 [[nodiscard]] bool FileExists(const std::string& path);
-[[nodiscard]] std::vector<std::uint8_t> ReadWholeFile(const std::string& path);
+inline constexpr std::size_t kMostReadBytes = std::size_t{64} << 20;  // 64 MiB
+[[nodiscard]] std::vector<std::uint8_t> ReadWholeFile(const std::string& path, std::size_t most = kMostReadBytes);
 void WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 void CreateParentFolders(const std::string& filePath);
 void ReplaceFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
 void CheckReplaceable(const std::string& path);
 int RemoveStaleTemporaries(const std::string& path);
+[[nodiscard]] bool CopyToNewFile(const std::string& path, std::span<const std::uint8_t> bytes);
+[[nodiscard]] bool IsStorageTrouble(int error) noexcept;
 
 enum class FileStep { Write, Flush, Rename, FlushFolder };
 [[nodiscard]] std::string_view FileStepName(FileStep step) noexcept;  // "write", "flush", ...
@@ -86,6 +100,18 @@ private:
     std::atomic<std::size_t> _steps{0};
     mutable std::mutex _mutex;
     std::optional<FileStep> _failed;
+};
+
+class FullDisk final : public FileFaults {
+public:
+    [[nodiscard]] int Before(FileStep step, const std::string& path) override;
+    void SetFull(bool full) noexcept { _full = full; }
+    [[nodiscard]] bool Full() const noexcept { return _full.load(); }
+    [[nodiscard]] std::size_t Refused() const noexcept { return _refused.load(); }  // writes failed so far
+
+private:
+    std::atomic<bool> _full{true};
+    std::atomic<std::size_t> _refused{0};
 };
 
 }  // namespace engine

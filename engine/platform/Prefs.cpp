@@ -1,5 +1,6 @@
 #include "engine/platform/Prefs.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 
@@ -22,8 +24,25 @@ EM_JS(char*, crowd_prefs_load, (), {
     try { text = window.localStorage.getItem("crowd-prefs") || ""; } catch (e) { text = ""; }
     return allocateUTF8(text);
 });
-EM_JS(void, crowd_prefs_store, (const char* text), {
-    try { window.localStorage.setItem("crowd-prefs", UTF8ToString(text)); } catch (e) {}
+EM_JS(int, crowd_prefs_store, (const char* text), {
+    try { window.localStorage.setItem("crowd-prefs", UTF8ToString(text)); return 1; } catch (e) { return 0; }
+});
+// Copies the damaged text under the first free key of "crowd-prefs-damaged", " 2", " 3"...; returns
+// the key, or "" when the browser refused.
+EM_JS(char*, crowd_prefs_keep_damaged, (const char* text), {
+    var key = "";
+    try {
+        for (var n = 1; n <= 100; n++) {
+            var k = n == 1 ? "crowd-prefs-damaged" : "crowd-prefs-damaged " + n;
+            if (window.localStorage.getItem(k) === null) {
+                window.localStorage.setItem(k, UTF8ToString(text));
+                key = k;
+                break;
+            }
+        }
+    } catch (e) { key = ""; }
+    if (key) console.warn("the stored preferences were damaged; they are kept under the key '" + key + "'");
+    return allocateUTF8(key);
 });
 // clang-format on
 #endif
@@ -31,6 +50,10 @@ EM_JS(void, crowd_prefs_store, (const char* text), {
 namespace engine {
 
 namespace {
+// A preferences file holds a few numbers; anything much larger is no file of ours.
+constexpr std::size_t kMostPrefsBytes = std::size_t{1} << 20;
+constexpr int kMostDamagedCopies = 100;
+
 // JSON has no non-finite numbers: they are kept as these strings.
 nlohmann::ordered_json EncodeFloat(float v) {
     if (std::isnan(v)) return "NaN";
@@ -53,35 +76,66 @@ std::string EncodePrefs(const PrefMap& values) {
     return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
 }
 
-PrefMap DecodePrefs(const std::string& text) {
-    PrefMap out;
+DecodedPrefs ReadPrefsText(const std::string& text) {
+    DecodedPrefs out;
     if (text.empty()) return out;
+    if (const auto deep = FindTooDeepJson(text)) {
+        out.damage.push_back("it is " + deep->Describe());
+        return out;
+    }
     const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) throw std::runtime_error("not a JSON object");
-    // Values a store of ours never writes (out of range, wrong kind) are left out, not wrapped.
-    if (auto it = j.find("ints"); it != j.end() && it->is_object())
-        for (auto& [key, v] : it->items()) {
+    if (j.is_discarded() || !j.is_object()) {
+        out.damage.emplace_back(j.is_discarded() ? "it is not JSON (cut short or garbled)" : "it is not a JSON object");
+        return out;
+    }
+    auto section = [&](const char* name) -> const nlohmann::json* {
+        const auto it = j.find(name);
+        if (it == j.end()) return nullptr;
+        if (!it->is_object()) {
+            out.damage.push_back(std::string("\"") + name + "\" is not an object");
+            return nullptr;
+        }
+        return &*it;
+    };
+    // A value a store of ours never writes (out of range, of the wrong kind) is damage: it is left
+    // out, never wrapped or clamped into something that looks sound.
+    if (const nlohmann::json* ints = section("ints"))
+        for (auto& [key, v] : ints->items()) {
             if (v.is_number_unsigned() && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(INT_MAX))
-                out[key] = static_cast<int>(v.get<std::uint64_t>());
+                out.values[key] = static_cast<int>(v.get<std::uint64_t>());
             else if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() >= INT_MIN &&
                      v.get<std::int64_t>() <= INT_MAX)
-                out[key] = static_cast<int>(v.get<std::int64_t>());
+                out.values[key] = static_cast<int>(v.get<std::int64_t>());
+            else
+                out.damage.push_back("\"ints\".\"" + key + "\" is not a 32-bit whole number");
         }
-    if (auto it = j.find("floats"); it != j.end() && it->is_object())
-        for (auto& [key, v] : it->items()) {
-            if (v.is_number()) {
-                const double d = v.get<double>();
-                if (std::fabs(d) <= static_cast<double>(FLT_MAX)) out[key] = static_cast<float>(d);
-            } else if (v == "NaN") {
-                out[key] = std::numeric_limits<float>::quiet_NaN();
-            } else if (v == "Infinity") {
-                out[key] = std::numeric_limits<float>::infinity();
-            } else if (v == "-Infinity") {
-                out[key] = -std::numeric_limits<float>::infinity();
-            }
+    if (const nlohmann::json* floats = section("floats"))
+        for (auto& [key, v] : floats->items()) {
+            // A total that reads back as NaN or infinite has lost its value: damage too.
+            const double d = v.is_number() ? v.get<double>() : std::numeric_limits<double>::quiet_NaN();
+            if (std::isfinite(d) && std::fabs(d) <= static_cast<double>(FLT_MAX))
+                out.values[key] = static_cast<float>(d);
+            else
+                out.damage.push_back("\"floats\".\"" + key + "\" is not a finite number");
         }
     return out;
 }
+
+PrefMap DecodePrefs(const std::string& text) {
+    DecodedPrefs decoded = ReadPrefsText(text);
+    if (!decoded.damage.empty()) throw std::runtime_error(decoded.damage.front());
+    return std::move(decoded.values);
+}
+
+namespace {
+
+std::string DamageText(const std::vector<std::string>& damage) {
+    std::string text;
+    for (const std::string& d : damage) text += (text.empty() ? "" : "; ") + d;
+    return text;
+}
+
+}  // namespace
 
 PrefMap FilePrefsStorage::Load() {
     try {
@@ -90,25 +144,48 @@ PrefMap FilePrefsStorage::Load() {
         // A link that cannot be followed: reading and writing report it.
     }
     if (!FileExists(_path)) return {};
-    std::string text;
+    std::vector<std::uint8_t> bytes;
     try {
-        const std::vector<std::uint8_t> bytes = ReadWholeFile(_path);
-        text.assign(bytes.begin(), bytes.end());
+        bytes = ReadWholeFile(_path, kMostPrefsBytes);
     } catch (const FileError& e) {
         Log::Error("preferences file " + _path + " exists but cannot be read (" + e.Reason() + "); starting from defaults");
         return {};
     }
+    DecodedPrefs decoded = ReadPrefsText(std::string(bytes.begin(), bytes.end()));
+    if (decoded.damage.empty()) return std::move(decoded.values);
+    // The first change would replace the file: what it held is kept first, so that the progress
+    // in it can still be recovered by hand.
+    _damaged = std::move(bytes);
+    std::string kept;
     try {
-        return DecodePrefs(text);
-    } catch (const std::exception& e) {
-        Log::Error("preferences file " + _path + " is unreadable (" + e.what() + "); starting from defaults");
-        return {};
+        KeepDamaged();
+        kept = "it is kept as " + _damagedCopy;
+    } catch (const FileError& e) {
+        kept = "it could not be kept beside (" + e.Reason() + "), so it is not replaced until it is";
     }
+    Log::Error("preferences file " + _path + " is damaged (" + DamageText(decoded.damage) + "); " + kept +
+               "; the game goes on with " + (decoded.values.empty() ? "defaults" : "what could be read"));
+    return std::move(decoded.values);
+}
+
+void FilePrefsStorage::KeepDamaged() {
+    if (_damaged.empty()) return;
+    for (int n = 1; n <= kMostDamagedCopies; ++n) {
+        const std::string copy = _path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        if (CopyToNewFile(copy, _damaged)) {
+            _damagedCopy = copy;
+            _damaged.clear();
+            return;
+        }
+    }
+    throw FileError(EEXIST, "cannot keep a copy of", _path,
+                    "there are " + std::to_string(kMostDamagedCopies) + " damaged copies beside it already");
 }
 
 void FilePrefsStorage::Store(const PrefMap& values) {
     const std::string text = EncodePrefs(values);
     CreateParentFolders(_path);
+    KeepDamaged();  // never replace a damaged file before its copy is made
     // A crash at any moment leaves the old content or the new, never a mix or an empty file.
     ReplaceFileAtomically(_path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
@@ -123,13 +200,22 @@ PrefMap BrowserPrefsStorage::Load() {
     char* raw = crowd_prefs_load();
     std::string text(raw);
     std::free(raw);
-    try {
-        return DecodePrefs(text);
-    } catch (const std::exception&) {
-        return {};
+    DecodedPrefs decoded = ReadPrefsText(text);
+    if (!decoded.damage.empty()) {
+        char* key = crowd_prefs_keep_damaged(text.c_str());
+        const std::string kept(key);
+        std::free(key);
+        Log::Error("the stored preferences are damaged (" + DamageText(decoded.damage) + "); " +
+                   (kept.empty() ? std::string("they could not be kept under another key")
+                                 : "they are kept under the key \"" + kept + "\"") +
+                   "; the game goes on with " + (decoded.values.empty() ? "defaults" : "what could be read"));
     }
+    return std::move(decoded.values);
 }
-void BrowserPrefsStorage::Store(const PrefMap& values) { crowd_prefs_store(EncodePrefs(values).c_str()); }
+void BrowserPrefsStorage::Store(const PrefMap& values) {
+    if (!crowd_prefs_store(EncodePrefs(values).c_str()))
+        throw FileError(ENOSPC, "cannot store", "localStorage crowd-prefs", "the browser refused it (its storage is full or off)");
+}
 #else
 PrefMap BrowserPrefsStorage::Load() { return {}; }
 void BrowserPrefsStorage::Store(const PrefMap&) {}
@@ -156,25 +242,47 @@ float PreferencesStore::GetFloat(const std::string& key, float defaultValue) con
                                                                             : defaultValue;
 }
 
+void PreferencesStore::Save() {
+    try {
+        _storage->Store(_values);
+    } catch (const std::exception& e) {
+        // The game plays on with its values here; each later change tries again with all of them.
+        if (!_saveProblem)
+            Log::Error(std::string("progress cannot be saved: ") + e.what() +
+                       "; the game goes on and tries again with the next change");
+        _saveProblem = e.what();
+        return;
+    }
+    if (_saveProblem) {
+        Log::Info("progress is saved again");
+        _saveProblem.reset();
+    }
+}
+
+bool PreferencesStore::Flush() {
+    if (_saveProblem) Save();
+    return !_saveProblem;
+}
+
 void PreferencesStore::SetInt(const std::string& key, int value) {
     _values[key] = value;
-    _storage->Store(_values);
+    Save();
 }
 
 void PreferencesStore::SetFloat(const std::string& key, float value) {
     _values[key] = value;
-    _storage->Store(_values);
+    Save();
 }
 
 bool PreferencesStore::HasKey(const std::string& key) const { return _values.count(key) != 0; }
 
 void PreferencesStore::DeleteKey(const std::string& key) {
-    if (_values.erase(key) != 0) _storage->Store(_values);
+    if (_values.erase(key) != 0) Save();
 }
 
 void PreferencesStore::DeleteAll() {
     _values.clear();
-    _storage->Store(_values);
+    Save();
 }
 
 namespace {

@@ -10,11 +10,19 @@
 //   DefaultPrefsPath()          $XDG_DATA_HOME/crowd-game/prefs.json, or ~/.local/share/crowd-game/prefs.json
 //
 // A key holds one kind of value; reading it as the other kind gives the default, as if absent.
+//
+// A change that storage refuses (a full or read-only disk, a browser storage over its quota) never
+// stops the game: the store keeps every value in memory, says so once at error level, tries again
+// with the next change, and says when its values are kept again. SaveProblem() tells what holds
+// them back, for a notice on screen and for the headless run's exit status.
 
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -37,24 +45,37 @@ private:
     PrefMap _values;
 };
 
-// {"ints": {"CurrentScene": 2}, "floats": {"Coins": 500}}. A missing file is an empty store; a file
-// that cannot be parsed is reported at error level and treated as empty (it is replaced on the next change).
-// Every change replaces the file atomically (ReplaceFileAtomically), making its folder if needed;
-// a failed write throws engine::FileError. Load removes the temporaries of writers that were killed.
+// {"ints": {"CurrentScene": 2}, "floats": {"Coins": 500}}. A missing file is an empty store. A
+// damaged file (not JSON, nested too deep, "ints" or "floats" not an object, a value that is not a
+// 32-bit whole number or a finite float) is copied beside itself, to FILE.damaged (or
+// FILE.damaged.2, ... when that is taken), before anything is written, and said once at error
+// level; the store starts from what could still be read. Every change replaces the file
+// atomically (ReplaceFileAtomically), making its folder if needed; a failed write throws
+// engine::FileError. Load removes the temporaries of writers that were killed.
 class FilePrefsStorage final : public PrefsStorage {
 public:
     explicit FilePrefsStorage(std::string path) : _path(std::move(path)) {}
     PrefMap Load() override;
     void Store(const PrefMap& values) override;
     // Makes the folder and throws engine::FileError when the file could not be written there (a
-    // folder in its place, a folder that cannot be made or written), before anything depends on it.
+    // folder or another kind of file in its place, a folder that cannot be made or written),
+    // before anything depends on it.
     static void CheckWritable(const std::string& path);
     [[nodiscard]] const std::string& Path() const noexcept { return _path; }
+    // Where the damaged file read by Load was kept (empty when it was sound, or not kept yet).
+    [[nodiscard]] const std::string& DamagedCopy() const noexcept { return _damagedCopy; }
 
 private:
+    void KeepDamaged();  // throws engine::FileError when the copy cannot be made
+
     std::string _path;
+    std::vector<std::uint8_t> _damaged;  // the damaged file's bytes until they are kept
+    std::string _damagedCopy;
 };
 
+// In the browser a damaged store is kept under the key "crowd-prefs-damaged" (with " 2", " 3"...
+// when that one is taken) and said in the console; a store the browser refuses (its quota) throws
+// engine::FileError.
 class BrowserPrefsStorage final : public PrefsStorage {
 public:
     PrefMap Load() override;
@@ -63,7 +84,15 @@ public:
 
 [[nodiscard]] std::string DefaultPrefsPath();
 [[nodiscard]] std::string EncodePrefs(const PrefMap& values);
-[[nodiscard]] PrefMap DecodePrefs(const std::string& text);  // throws std::runtime_error on bad text
+
+// What a preferences text holds: the values that are sound, and what is damaged, one line each
+// ("\"ints\" is not an object"). Never throws.
+struct DecodedPrefs {
+    PrefMap values;
+    std::vector<std::string> damage;
+};
+[[nodiscard]] DecodedPrefs ReadPrefsText(const std::string& text);
+[[nodiscard]] PrefMap DecodePrefs(const std::string& text);  // throws std::runtime_error on damaged text
 
 class PreferencesStore {
 public:
@@ -77,14 +106,21 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
     [[nodiscard]] const PrefMap& Values() const noexcept { return _values; }
+    // Why the values in memory are not all kept by storage now (its last refusal), or nothing.
+    [[nodiscard]] const std::optional<std::string>& SaveProblem() const noexcept { return _saveProblem; }
+    // Tries once more to keep the values (at the end of a run); true when storage holds them all.
+    bool Flush();
 
     // The store the Prefs facade reads: the runtime's own, made current while the runtime lives.
     [[nodiscard]] static PreferencesStore& Current();  // std::logic_error when none is current
     static PreferencesStore* SetCurrent(PreferencesStore* store) noexcept;  // returns the one it replaces
 
 private:
+    void Save();
+
     std::unique_ptr<PrefsStorage> _storage;
     PrefMap _values;
+    std::optional<std::string> _saveProblem;
 };
 
 // The current preferences store (the running runtime's).

@@ -116,8 +116,44 @@ std::shared_ptr<const void> RefResolver::LoadAsset(const FieldType&, const std::
     throw FieldTypeError("asset files cannot be named here");
 }
 
+namespace {
+
+// Appends j as dump() writes it, stopping once `text` is past `most` characters. Each level of
+// nesting adds at least one character, so the recursion is as shallow as the text is short,
+// however deep the value nests.
+void AppendDump(const nlohmann::json& j, std::string& text, std::size_t most) {
+    if (text.size() > most) return;
+    if (j.is_array()) {
+        text += '[';
+        bool first = true;
+        for (const auto& item : j) {
+            if (text.size() > most) return;
+            if (!first) text += ',';
+            first = false;
+            AppendDump(item, text, most);
+        }
+        text += ']';
+    } else if (j.is_object()) {
+        text += '{';
+        bool first = true;
+        for (const auto& [key, item] : j.items()) {
+            if (text.size() > most) return;
+            if (!first) text += ',';
+            first = false;
+            text += nlohmann::json(key).dump() + ':';
+            AppendDump(item, text, most);
+        }
+        text += '}';
+    } else {
+        text += j.dump();
+    }
+}
+
+}  // namespace
+
 std::string DescribeJson(const nlohmann::json& j) {
-    std::string text = j.dump();
+    std::string text;
+    AppendDump(j, text, 40);
     if (text.size() > 40) {
         // Cut between characters, never inside one: the message may end up in a JSON trace.
         std::size_t cut = 37;

@@ -4,18 +4,33 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonDepth.h"
+
 namespace engine {
 
 using json = nlohmann::json;
 
 json ReadJsonFile(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) throw SceneError(path + ": is a folder, not a file");
+    const auto status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) throw SceneError(path + ": is a folder, not a file");
+    // Opening a pipe would wait for a writer, and a device may never end.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw SceneError(path + ": is not a regular file");
+    if (std::filesystem::exists(status)) {
+        const auto size = std::filesystem::file_size(path, ec);
+        if (!ec && size > kMostJsonFileBytes)
+            throw SceneError(path + ": is larger than " + std::to_string(kMostJsonFileBytes) + " bytes, the most read");
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SceneError(path + ": cannot open the file");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    const std::string text = buffer.str();
+    return ParseJsonText(buffer.str(), path);
+}
+
+json ParseJsonText(const std::string& text, const std::string& path) {
+    if (const auto deep = FindTooDeepJson(text)) throw SceneError(path + ": " + deep->Describe());
     try {
         return json::parse(text);
     } catch (const json::parse_error& e) {

@@ -1,7 +1,7 @@
 // The preferences file on a disk that fails: each write, flush and rename of a run of changes fails
-// in turn, the n-th for n = 1, 2, ... until a run meets no fault. The change that met the fault
-// throws engine::FileError to its caller (in a frame step the runtime logs it at error level), and
-// the file keeps the last content that was written whole.
+// in turn, the n-th for n = 1, 2, ... until a run meets no fault. The change that met the fault is
+// kept in memory and the store says why it is not saved (SaveProblem), the file keeps the last
+// content that was written whole, and the next change writes everything.
 
 #include <gtest/gtest.h>
 
@@ -77,17 +77,19 @@ protected:
             PreferencesStore preview(std::move(copy));
             kChanges[c](preview);
             const std::string intended = engine::EncodePrefs(preview.Values());
-            try {
-                kChanges[c](store);
+            kChanges[c](store);
+            EXPECT_EQ(engine::EncodePrefs(store.Values()), intended) << "the change is kept in memory either way";
+            if (!store.SaveProblem()) {
                 EXPECT_EQ(OnDisk(), intended);
                 lastGood = intended;
-            } catch (const engine::FileError& e) {
+            } else {
+                const std::string problem = *store.SaveProblem();
                 if (!faults.Failed()) {
-                    ADD_FAILURE() << "only the injected fault fails: " << e.what();
+                    ADD_FAILURE() << "only the injected fault fails: " << problem;
                     return std::nullopt;
                 }
                 failedChange = c;
-                EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << "names the file: " << e.what();
+                EXPECT_NE(problem.find(file), std::string::npos) << "names the file: " << problem;
                 // Once renamed, the new content is in place even though the folder could not be
                 // flushed; before that the old one is untouched.
                 if (*faults.Failed() == FileStep::FlushFolder) lastGood = intended;

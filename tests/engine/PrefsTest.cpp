@@ -77,21 +77,80 @@ TEST_F(Preferences, AMissingFileIsAnEmptyStore) {
     EXPECT_EQ(logs.Lines().size(), 0u) << "nothing to complain about";
 }
 
-TEST_F(Preferences, AnUnreadableFileIsLoggedAndTreatedAsEmptyThenReplaced) {
-    const char* texts[] = {"{not json", "[1, 2, 3]", "\"a string\""};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
+// A damaged file still holds the player's progress, even if the store cannot read all of it: it
+// is kept beside under a name of its own before the first change replaces it, and said once.
+TEST_F(Preferences, ADamagedFileIsKeptBesideBeforeAnythingIsWritten) {
+    const std::string deep = "{\"ints\": {\"CurrentScene\": " + std::string(10000, '[') + std::string(10000, ']') + "}}";
+    struct Case {
+        const char* name;
+        std::string text;
+        engine::PrefMap readable;  // what the store still starts from
+        const char* damage;
+    };
+    const Case cases[] = {
+        {"cut short", R"({"ints": {"CurrentScene": 3}, "floats": {"Coins": 15)", {}, "not JSON"},
+        {"garbage", "\x7f\x01 not json at all", {}, "not JSON"},
+        {"not an object", "[1, 2, 3]", {}, "not a JSON object"},
+        {"ints is a list", R"({"ints": [3], "floats": {"Coins": 1500}})", {{"Coins", 1500.0f}}, "\"ints\" is not an object"},
+        {"coins NaN", R"({"ints": {"CurrentScene": 3}, "floats": {"Coins": "NaN"}})", {{"CurrentScene", 3}},
+         "\"floats\".\"Coins\" is not a finite number"},
+        {"coins infinite", R"({"floats": {"Coins": "Infinity"}})", {}, "\"floats\".\"Coins\" is not a finite number"},
+        {"coins too large for a float", R"({"floats": {"Coins": 1e300}})", {}, "not a finite number"},
+        {"level past 32 bits", R"({"ints": {"CurrentScene": 3000000000}})", {}, "\"ints\".\"CurrentScene\" is not a 32-bit"},
+        {"a float among the ints", R"({"ints": {"CurrentScene": 2.5, "Game": 0}})", {{"Game", 0}}, "not a 32-bit whole number"},
+        {"nested ten thousand deep", deep, {}, "nested more than 64 deep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir / "nested");
         std::filesystem::create_directories(dir / "nested");
-        Write(text);
+        Write(c.text);
         logs.Clear();
         auto store = Open();
-        EXPECT_TRUE(store.Values().empty());
-        ASSERT_EQ(logs.Count(engine::LogLevel::Error), 1);
-        EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, file));
+        EXPECT_EQ(store.Values(), c.readable);
+        ASSERT_EQ(logs.Count(engine::LogLevel::Error), 1) << "said once";
+        EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, c.damage));
+        EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "kept as " + file + ".damaged"));
         store.SetInt("Haptic", 1);
-        EXPECT_EQ(Open().GetInt("Haptic"), 1) << "the next change writes a good file";
-        std::filesystem::remove(file);
+        store.SetFloat("Coins", 2000);
+        const auto kept = engine::ReadWholeFile(file + ".damaged");
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), c.text) << "the copy is the damaged file, byte for byte";
+        EXPECT_EQ(Open().GetFloat("Coins"), 2000.0f) << "the file itself is sound again";
+        EXPECT_EQ(logs.Count(engine::LogLevel::Error), 1) << "nothing more to say";
     }
+    // A second damaged file never replaces the first copy.
+    Write("{broken again");
+    (void)Open();
+    const auto first = engine::ReadWholeFile(file + ".damaged");
+    EXPECT_EQ(std::string(first.begin(), first.end()), cases[std::size(cases) - 1].text);
+    const auto second = engine::ReadWholeFile(file + ".damaged.2");
+    EXPECT_EQ(std::string(second.begin(), second.end()), "{broken again");
+}
+
+// With no room for the copy, the damaged file is not replaced either: the changes wait in memory
+// until the copy can be made, then both are written.
+TEST_F(Preferences, ADamagedFileIsNotReplacedWhileItsCopyCannotBeMade) {
+    std::filesystem::create_directories(dir / "nested");
+    const std::string damaged = R"({"ints": [2], "floats": {"Coins": 1500})";
+    Write(damaged);
+    engine::FullDisk disk;
+    engine::FileFaults* previous = engine::SetFileFaults(&disk);
+    auto store = Open();
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "could not be kept beside"));
+    store.SetFloat("Coins", 2000);
+    ASSERT_TRUE(store.SaveProblem().has_value());
+    EXPECT_NE(store.SaveProblem()->find(file + ".damaged"), std::string::npos) << *store.SaveProblem();
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged")) << "no half copy";
+    const auto untouched = engine::ReadWholeFile(file);
+    EXPECT_EQ(std::string(untouched.begin(), untouched.end()), damaged);
+    disk.SetFull(false);
+    store.SetInt("CurrentScene", 3);
+    engine::SetFileFaults(previous);
+    EXPECT_FALSE(store.SaveProblem().has_value());
+    const auto kept = engine::ReadWholeFile(file + ".damaged");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), damaged);
+    EXPECT_EQ(Open().GetFloat("Coins"), 2000.0f);
+    EXPECT_EQ(Open().GetInt("CurrentScene"), 3);
 }
 
 TEST_F(Preferences, TheTwoKindsAreKeptApart) {
@@ -134,27 +193,6 @@ TEST_F(Preferences, TheRuntimeStoreIsTheOneItWasGiven) {
 namespace engine_test {
 namespace {
 
-TEST_F(Preferences, NonFiniteFloatsSurviveTheFileAndOutOfRangeValuesAreLeftOut) {
-    {
-        auto store = Open();
-        store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
-        store.SetFloat("inf", std::numeric_limits<float>::infinity());
-        store.SetFloat("-inf", -std::numeric_limits<float>::infinity());
-    }
-    const auto again = Open();
-    EXPECT_TRUE(std::isnan(again.GetFloat("nan", 0)));
-    EXPECT_EQ(again.GetFloat("inf", 0), std::numeric_limits<float>::infinity());
-    EXPECT_EQ(again.GetFloat("-inf", 0), -std::numeric_limits<float>::infinity());
-
-    Write(R"({"ints": {"big": 3000000000, "small": -3000000000, "ok": 7}, "floats": {"huge": 1e300, "fine": 1.5}})");
-    const auto edited = Open();
-    EXPECT_EQ(edited.GetInt("big", -1), -1) << "never wrapped";
-    EXPECT_EQ(edited.GetInt("small", -1), -1);
-    EXPECT_EQ(edited.GetInt("ok", -1), 7);
-    EXPECT_EQ(edited.GetFloat("huge", -1), -1.0f);
-    EXPECT_EQ(edited.GetFloat("fine", -1), 1.5f);
-}
-
 TEST_F(Preferences, APathThatIsAFolderIsReported) {
     std::filesystem::create_directories(file);
     const auto store = Open();
@@ -183,12 +221,9 @@ TEST_F(Preferences, WritesGoThroughAUniqueTemporaryAndAFailureLeavesNothingBehin
     const std::string blocked = (folder / "blocked.json").string();
     std::filesystem::create_directories(std::filesystem::path(blocked) / "inside");  // cannot be replaced
     PreferencesStore store(std::make_unique<FilePrefsStorage>(blocked));
-    try {
-        store.SetInt("CurrentScene", 3);
-        ADD_FAILURE() << "a folder was replaced";
-    } catch (const engine::FileError& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot replace '" + blocked + "': it is a folder");
-    }
+    store.SetInt("CurrentScene", 3);
+    EXPECT_EQ(store.GetInt("CurrentScene"), 3) << "kept in memory";
+    EXPECT_EQ(store.SaveProblem(), "cannot replace '" + blocked + "': it is a folder");
     EXPECT_EQ(names(), (std::vector<std::string>{"blocked.json", "prefs.json", "prefs.json.tmp"}));
     EXPECT_THROW(FilePrefsStorage::CheckWritable(blocked), engine::FileError);
     EXPECT_NO_THROW(FilePrefsStorage::CheckWritable((folder / "new" / "deeper" / "prefs.json").string()));

@@ -185,18 +185,19 @@ struct PrefsCase {
     std::string says;  // on standard output: the store's own JSON, or what is wrong
 };
 
-// What the kill test leans on: a file the store reads comes back in the store's words, keys
-// of the wrong kind left out as the store leaves them; anything the store would start afresh
-// from is status 1.
+// What the kill test leans on: a file the store reads comes back in the store's words; anything
+// the store would call damaged (and keep a copy of) is status 1, with what is damaged.
 TEST_F(Savetool, PrefsShowsWhatTheStoreReadsAndRefusesWhatItCouldNot) {
     const PrefsCase cases[] = {
         {"coins and level", R"({"ints": {"CurrentScene": 2}, "floats": {"Coins": 1500}})", 0,
          "{\n  \"ints\": {\n    \"CurrentScene\": 2\n  },\n  \"floats\": {\n    \"Coins\": 1500.0\n  }\n}\n"},
-        {"a float among the ints is left out", R"({"ints": {"A": 1.5, "B": 3}, "floats": {}})", 0,
-         "{\n  \"ints\": {\n    \"B\": 3\n  },\n  \"floats\": {}\n}\n"},
+        {"a float among the ints", R"({"ints": {"A": 1.5, "B": 3}, "floats": {}})", 1,
+         "damaged (\"ints\".\"A\" is not a 32-bit whole number)"},
+        {"ints is a list", R"({"ints": [3], "floats": {"Coins": 1500}})", 1, "damaged (\"ints\" is not an object)"},
+        {"coins NaN", R"({"floats": {"Coins": "NaN"}})", 1, "\"floats\".\"Coins\" is not a finite number"},
         {"an empty object", "{}", 0, "{\n  \"ints\": {},\n  \"floats\": {}\n}\n"},
-        {"cut short", R"({"ints": {"CurrentScene": 2}, "floa)", 1, "not a preferences file"},
-        {"not an object", "[1, 2]", 1, "not a preferences file"},
+        {"cut short", R"({"ints": {"CurrentScene": 2}, "floa)", 1, "damaged (it is not JSON"},
+        {"not an object", "[1, 2]", 1, "damaged (it is not a JSON object)"},
         {"empty", "", 1, "empty"},
     };
     for (const auto& c : cases) {

@@ -1,0 +1,35 @@
+#pragma once
+// The notice a player sees while the game's progress cannot be kept (a full or read-only disk, a
+// browser storage over its quota): a strip at the top of the screen, on a canvas of its own over
+// every screen of the scene, from the frame the preferences store first fails to keep a change
+// until one is kept again. It is made only then, so a game whose saves succeed never has it.
+//
+//   SaveNotice(runtime)  joins the runtime's frame tasks; leaves them when it goes
+//   Showing()            whether the active scene shows it now
+//   kText                what it says
+
+#include "engine/core/Ref.h"
+#include "engine/runtime/Runtime.h"
+
+namespace app {
+
+class SaveNotice {
+public:
+    static constexpr const char* kText = "PROGRESS CANNOT BE SAVED";
+
+    explicit SaveNotice(engine::Runtime& runtime);
+    ~SaveNotice();
+    SaveNotice(const SaveNotice&) = delete;
+    SaveNotice& operator=(const SaveNotice&) = delete;
+
+    [[nodiscard]] bool Showing() const;
+
+private:
+    void Update();
+
+    engine::Runtime& _runtime;
+    int _task;
+    engine::Ref<engine::SceneObject> _notice;  // in the active scene; empty after a scene load
+};
+
+}  // namespace app
