@@ -12,6 +12,8 @@
 // (the first frame: every component's first-frame step), frames, crowd (the crowd count at the end: the bot
 // played), and peak_rss_mb (the process's peak). cpu_us_per_frame and first_frame_cpu_ms are the same
 // in the thread's own processor time, which other work on a shared machine does not inflate.
+// teardown_ms is the time the level takes to go (the runtime and its scene destroyed, every
+// component's deactivation and destruction steps).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -211,6 +213,7 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
     int crowdAtEnd = 0;
     double first = 0;
     double cpuSpent = 0, cpuFirst = 0;
+    double teardown = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
@@ -244,8 +247,10 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
         frames += count;
         state.PauseTiming();
         if (auto crowd = runtime->ActiveScene().Find<CrowdTargetController>()) crowdAtEnd = crowd->CrowdNumber();
+        const auto goneFrom = std::chrono::steady_clock::now();
         driver.Finish();
         runtime.reset();
+        teardown = std::max(teardown, std::chrono::duration<double>(std::chrono::steady_clock::now() - goneFrom).count());
         state.ResumeTiming();
     }
     state.counters["us_per_frame"] = benchmark::Counter(spent * 1e6 / static_cast<double>(frames));
@@ -255,6 +260,7 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames));
     state.counters["crowd"] = benchmark::Counter(crowdAtEnd);
     state.counters["peak_rss_mb"] = benchmark::Counter(PeakRssMb());
+    state.counters["teardown_ms"] = benchmark::Counter(teardown * 1e3);
 }
 
 void LevelOne(benchmark::State& state) { Play(state, kContent, 40); }

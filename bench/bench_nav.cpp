@@ -6,7 +6,12 @@
 // 10,000 start/end pairs (Detour: findNearestPoly for both ends, findPath, findStraightPath).
 //
 //   BM_BuildOurs / BM_BuildDetour    building the geometry once
-//   BM_PlanOurs / BM_PlanDetour      the 10,000 pairs; "per_path" is the time of one
+//   BM_PlanOurs / BM_PlanDetour      the 10,000 pairs; "per_path" is the time of one, and
+//                                    median_us, p99_us and max_us those of single pairs, each
+//                                    timed alone (the lowest of the runs for each pair, so that
+//                                    a moment of load on a shared machine does not count)
+//   BM_BuildOurs/BM_PlanOurs with clearance 600: an agent radius of 0.6, which is not a multiple
+//                                    of the cell (rectangles, corners per path, speed)
 //   BM_PathLengths                   one pass comparing the lengths: ratio of the sums (ours ÷
 //                                    Detour's), the worst single ratio, the share of pairs more
 //                                    than 1 % longer than Detour's
@@ -17,6 +22,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -276,16 +283,18 @@ float Length(const NavPath& p) {
     return sum;
 }
 
+float ClearanceOf(const benchmark::State& state) { return static_cast<float>(state.range(0)) / 1000.0f; }
+
 void BM_BuildOurs(benchmark::State& state) {
     Level& level = TheLevel();
     for (auto _ : state) {
         NavigationGeometry g;
-        g.Build(level.ground, level.footprints, kRadius, kCell);
+        g.Build(level.ground, level.footprints, ClearanceOf(state), kCell);
         benchmark::DoNotOptimize(g.RegionCount());
         state.counters["rectangles"] = g.RegionCount();
     }
 }
-BENCHMARK(BM_BuildOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOurs)->Arg(500)->Arg(600)->ArgNames({"clearance"})->Unit(benchmark::kMillisecond);
 
 void BM_BuildDetour(benchmark::State& state) {
     Level& level = TheLevel();
@@ -297,28 +306,67 @@ void BM_BuildDetour(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDetour)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Times each pair alone; keeps the lowest time of each pair over the runs.
+class PairTimes {
+public:
+    PairTimes() : _best(kPairs, 1e30) {}
+    template <class F>
+    void Time(int pair, F&& plan) {
+        const auto begin = std::chrono::steady_clock::now();
+        plan();
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        _best[static_cast<std::size_t>(pair)] = std::min(_best[static_cast<std::size_t>(pair)], us);
+    }
+    void Report(benchmark::State& state) {
+        std::vector<double> sorted = _best;
+        std::sort(sorted.begin(), sorted.end());
+        state.counters["median_us"] = sorted[sorted.size() / 2];
+        state.counters["p99_us"] = sorted[sorted.size() * 99 / 100];
+        state.counters["max_us"] = sorted.back();
+        state.counters["per_path"] =
+            benchmark::Counter(kPairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+
+private:
+    std::vector<double> _best;
+};
+
 void BM_PlanOurs(benchmark::State& state) {
     Level& level = TheLevel();
+    NavigationGeometry other;
+    const float clearance = ClearanceOf(state);
+    if (clearance != kRadius) other.Build(level.ground, level.footprints, clearance, kCell);
+    const NavigationGeometry& geometry = clearance != kRadius ? other : level.ours;
     NavPath path;
-    for (auto _ : state)
-        for (const auto& [s, e] : level.pairs) {
-            level.ours.FindPath(s, e, path);
+    PairTimes times;
+    double corners = 0;
+    for (auto _ : state) {
+        corners = 0;
+        for (int i = 0; i < kPairs; ++i) {
+            const auto& [s, e] = level.pairs[static_cast<std::size_t>(i)];
+            times.Time(i, [&] { geometry.FindPath(s, e, path); });
             benchmark::DoNotOptimize(path.corners.data());
+            corners += static_cast<double>(path.corners.size());
         }
-    state.counters["per_path"] =
-        benchmark::Counter(kPairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    }
+    times.Report(state);
+    state.counters["corners_per_path"] = corners / kPairs;
+    state.counters["rectangles"] = geometry.RegionCount();
 }
-BENCHMARK(BM_PlanOurs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanOurs)->Arg(500)->Arg(600)->ArgNames({"clearance"})->Unit(benchmark::kMillisecond);
 
 void BM_PlanDetour(benchmark::State& state) {
     Level& level = TheLevel();
     std::vector<dtPolyRef> corridor(4096);
     std::vector<float> straight(3 * 1024);
     bool partial = false;
+    PairTimes times;
     for (auto _ : state)
-        for (const auto& [s, e] : level.pairs) benchmark::DoNotOptimize(level.PlanDetour(s, e, corridor, straight, partial));
-    state.counters["per_path"] =
-        benchmark::Counter(kPairs, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        for (int i = 0; i < kPairs; ++i) {
+            const auto& [s, e] = level.pairs[static_cast<std::size_t>(i)];
+            times.Time(i, [&] { benchmark::DoNotOptimize(level.PlanDetour(s, e, corridor, straight, partial)); });
+        }
+    times.Report(state);
 }
 BENCHMARK(BM_PlanDetour)->Unit(benchmark::kMillisecond);
 

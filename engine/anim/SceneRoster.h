@@ -10,6 +10,7 @@
 //   Count()                       how many
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -26,19 +27,26 @@ public:
 
     static void Join(T& component) {
         // Activation and deactivation steps come in pairs, so a member never joins twice.
-        component.GetScene().template Service<SceneRoster>()._items.push_back(component.template Self<T>());
+        SceneRoster& roster = component.GetScene().template Service<SceneRoster>();
+        roster._index[&component] = roster._items.size();
+        roster._items.push_back(component.template Self<T>());
     }
 
     static void Leave(T& component) {
         SceneRoster* roster = component.GetScene().template FindService<SceneRoster>();
         if (!roster) return;
+        // Found by its index, not by a search: a scene torn down member by member stays linear.
+        auto found = roster->_index.find(&component);
+        if (found == roster->_index.end()) return;
+        const std::size_t i = found->second;
+        roster->_index.erase(found);
         auto& items = roster->_items;
-        for (std::size_t i = items.size(); i-- > 0;) {
-            if (items[i].Get() != &component) continue;
-            items[i] = items.back();
-            items.pop_back();
-            return;
+        if (i >= items.size() || items[i].Get() != &component) return;
+        if (i + 1 != items.size()) {
+            items[i] = std::move(items.back());
+            if (T* moved = items[i].Get()) roster->_index[moved] = i;
         }
+        items.pop_back();
     }
 
     [[nodiscard]] static const SceneRoster* Find(const Scene& scene) { return scene.template FindService<SceneRoster>(); }
@@ -48,6 +56,7 @@ public:
 
 private:
     std::vector<Ref<T>> _items;
+    std::unordered_map<const T*, std::size_t> _index;  // each member's place in _items
 };
 
 }  // namespace engine

@@ -244,6 +244,7 @@ private:
 
     std::vector<Vec3> _corners;
     std::vector<float> _remaining;  // path length from each corner to the end
+    int _worldSlot = -1;  // its place in its world's list of agents
     const NavigationGeometry* _geometry = nullptr;  // the one it last stood on, and its rectangle there
     int _region = -1;
     int _next = 0;
@@ -271,14 +272,16 @@ public:
     void Plan(Vec3 from, Vec3 to, float clearance, NavPath& out);
 
     // Agents, in the order they became active
-    void Add(NavigationAgent& agent);
-    void Remove(NavigationAgent& agent);
-    [[nodiscard]] int AgentCount() const noexcept { return static_cast<int>(_agents.size()); }
+    void Add(NavigationAgent& agent);        // at the end; once (an agent already in stays where it is)
+    void Remove(NavigationAgent& agent);     // leaves a gap, closed at the next step: a scene torn down
+                                             // agent by agent costs one pass, not one a removal
+    [[nodiscard]] int AgentCount() const noexcept;
     void Step(float deltaTime);              // moves every agent one frame, then pushes neighbours apart
 
 private:
     void Separate();
     void Rebuild();
+    void CloseGaps();
 
     Scene* _scene;
     bool _dirty = true;
@@ -288,7 +291,7 @@ private:
     std::vector<WalkableArea> _areas;
     std::vector<ObstacleFootprint> _footprints;
     std::map<float, std::unique_ptr<NavigationGeometry>> _geometries;  // by clearance
-    std::vector<Ref<NavigationAgent>> _agents;
+    std::vector<Ref<NavigationAgent>> _agents;  // empty where one was removed, until CloseGaps
 
     // Scratch of the step
     struct Mover {

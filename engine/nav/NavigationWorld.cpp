@@ -82,19 +82,42 @@ void NavigationWorld::Plan(Vec3 from, Vec3 to, float clearance, NavPath& out) {
     geometry->FindPath(from, to, out);
 }
 
+// The agent keeps its place in the list, so that neither call searches it.
 void NavigationWorld::Add(NavigationAgent& agent) {
-    for (const auto& a : _agents)
-        if (a.Get() == &agent) return;
+    const int slot = agent._worldSlot;
+    if (slot >= 0 && slot < static_cast<int>(_agents.size()) && _agents[static_cast<std::size_t>(slot)].Get() == &agent)
+        return;
+    agent._worldSlot = static_cast<int>(_agents.size());
     _agents.push_back(agent.Self<NavigationAgent>());
 }
 
 void NavigationWorld::Remove(NavigationAgent& agent) {
-    std::erase_if(_agents, [&](const Ref<NavigationAgent>& a) { return a.Get() == &agent || !a; });
+    const int slot = agent._worldSlot;
+    if (slot >= 0 && slot < static_cast<int>(_agents.size()) && _agents[static_cast<std::size_t>(slot)].Get() == &agent)
+        _agents[static_cast<std::size_t>(slot)].Reset();
+    agent._worldSlot = -1;
+}
+
+int NavigationWorld::AgentCount() const noexcept {
+    return static_cast<int>(std::count_if(_agents.begin(), _agents.end(), [](const auto& a) { return bool(a); }));
+}
+
+// Drops the removed and the destroyed, keeping the others' order.
+void NavigationWorld::CloseGaps() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        NavigationAgent* agent = _agents[i].Get();
+        if (!agent) continue;
+        agent->_worldSlot = static_cast<int>(kept);
+        if (kept != i) _agents[kept] = std::move(_agents[i]);
+        ++kept;
+    }
+    _agents.resize(kept);
 }
 
 void NavigationWorld::Step(float deltaTime) {
     if (!(deltaTime > 0)) return;  // time stands still
-    std::erase_if(_agents, [](const Ref<NavigationAgent>& a) { return !a; });
+    CloseGaps();
     _movers.clear();
     for (const auto& ref : _agents) {
         NavigationAgent* agent = ref.Get();

@@ -37,7 +37,7 @@ void CellTable::Add(std::uint32_t slot, Vec3 lo, Vec3 hi) {
         _oversized.push_back(slot);
         return;
     }
-    _items.push_back({slot, r});
+    _items.push_back({{lo.x, lo.z, hi.x, hi.z, slot}, r});
     if (!_any) {
         _occupied = r;
         _any = true;
@@ -77,7 +77,7 @@ void CellTable::Build() {
     _entries.resize(total);
     for (const Item& item : _items)
         for (std::int32_t x = item.r.x0; x <= item.r.x1; ++x)
-            for (std::int32_t z = item.r.z0; z <= item.r.z1; ++z) _entries[--_bucketStart[Bucket(x, z)]] = item.slot;
+            for (std::int32_t z = item.r.z0; z <= item.r.z1; ++z) _entries[--_bucketStart[Bucket(x, z)]] = item.e;
 }
 
 }  // namespace engine

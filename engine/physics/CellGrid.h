@@ -38,20 +38,32 @@ public:
     [[nodiscard]] const Range& Occupied() const noexcept { return _occupied; }  // cells between its colliders
     [[nodiscard]] std::size_t Size() const noexcept { return _items.size() + _oversized.size(); }
 
+    // One collider listed in one cell, with its bounds on the x-z plane at hand.
+    struct Entry {
+        float loX, loZ, hiX, hiZ;
+        std::uint32_t slot;
+    };
+
     template <class Fn>
     void ForCell(std::int32_t x, std::int32_t z, Fn&& fn) const {
+        ForCellEntries(x, z, [&fn](const Entry& e) { fn(e.slot); });
+    }
+    template <class Fn>
+    void ForCellEntries(std::int32_t x, std::int32_t z, Fn&& fn) const {
         if (_bucketStart.empty()) return;
         if (_dense && (x < _occupied.x0 || x > _occupied.x1 || z < _occupied.z0 || z > _occupied.z1)) return;
         const std::uint32_t b = Bucket(x, z);
         for (std::uint32_t k = _bucketStart[b], end = _bucketStart[b + 1]; k < end; ++k) fn(_entries[k]);
     }
+    // Dense: a bucket holds one cell's colliders and nothing else (or the table is empty).
+    [[nodiscard]] bool OneCellABucket() const noexcept { return _dense || _bucketStart.empty(); }
     template <class Fn>
     void ForOversized(Fn&& fn) const {
         for (std::uint32_t slot : _oversized) fn(slot);
     }
     template <class Fn>
     void ForItems(Fn&& fn) const {
-        for (const Item& item : _items) fn(item.slot);
+        for (const Item& item : _items) fn(item.e.slot);
     }
 
     [[nodiscard]] static std::int32_t CellOf(float v) { return static_cast<std::int32_t>(std::floor(v * kInverseCell)); }
@@ -65,7 +77,7 @@ public:
 
 private:
     struct Item {
-        std::uint32_t slot;
+        Entry e;
         Range r;
     };
     // A dense table has one bucket per cell of the occupied rectangle, row by row; a sparse one
@@ -79,7 +91,7 @@ private:
     std::vector<Item> _items;
     std::vector<std::uint32_t> _oversized;
     std::vector<std::uint32_t> _bucketStart;  // bucket b holds _entries[_bucketStart[b], _bucketStart[b + 1])
-    std::vector<std::uint32_t> _entries;
+    std::vector<Entry> _entries;
     std::uint32_t _mask = 0;                  // sparse: bucket count - 1
     std::uint32_t _rowLength = 0;             // dense: cells along z
     bool _dense = false;
@@ -126,6 +138,39 @@ public:
 
     // Calls fn(slot) once for every collider in the cells a unit ray crosses, nearest cells first,
     // until the cells lie farther than `best` (which fn may shorten) or than maxDistance.
+    // Every collider whose bounds meet lo..hi on the x-z plane, each once: of the cells both cover,
+    // only the one holding the low corner of their overlap reports it, so no visit needs remembering
+    // and most colliders nearby are passed over on the bounds kept in the cell (where a bucket may
+    // hold several cells, or lo..hi covers too many, this falls back to ForEachNear's remembered
+    // visits). `inResting(slot)` tells whether the resting table's entry for a collider still
+    // stands: one that has left it is listed in the moving table as well.
+    template <class Listed, class Fn>
+    void ForEachMeeting(Vec3 lo, Vec3 hi, Listed&& inResting, Fn&& fn) {
+        CellTable::Range r{};
+        if (!resting.OneCellABucket() || !moving.OneCellABucket() || !CellTable::RangeOf(lo, hi, r)) {
+            ForEachNear(lo, hi, [&](std::uint32_t slot) { fn(slot); });
+            return;
+        }
+        resting.ForOversized([&](std::uint32_t slot) {
+            if (inResting(slot)) fn(slot);
+        });
+        moving.ForOversized(fn);
+        for (std::int32_t x = r.x0; x <= r.x1; ++x)
+            for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+                const auto meets = [&](const CellTable::Entry& e) {
+                    if (e.loX > hi.x || e.hiX < lo.x || e.loZ > hi.z || e.hiZ < lo.z) return false;
+                    return CellTable::FloorOf(std::max(lo.x, e.loX) * CellTable::kInverseCell) == x &&
+                           CellTable::FloorOf(std::max(lo.z, e.loZ) * CellTable::kInverseCell) == z;
+                };
+                resting.ForCellEntries(x, z, [&](const CellTable::Entry& e) {
+                    if (meets(e) && inResting(e.slot)) fn(e.slot);
+                });
+                moving.ForCellEntries(x, z, [&](const CellTable::Entry& e) {
+                    if (meets(e)) fn(e.slot);
+                });
+            }
+    }
+
     template <class Fn>
     void ForEachAlong(const Ray& ray, float maxDistance, const float& best, Fn&& fn) {
         const std::uint32_t stamp = NextStamp();

@@ -15,6 +15,7 @@ namespace engine {
 // small, dense array.
 struct PhysicsWorld::Near {
     Vec3 lo, hi;                           // axis-aligned bounds of the volume
+    const SceneObject* root = nullptr;     // the top of its object's hierarchy, as of this step
     bool live = false;                     // active and enabled at the last step
     bool dirty = false;                    // its liveness, shape, place or trigger flag changed in this step
     bool trigger = false;
@@ -207,6 +208,11 @@ void PhysicsWorld::RefreshBodies() {
         }
         n.live = live;
         n.trigger = trigger;
+        // An object and its ancestors share a top: a pair under two tops is never one hierarchy,
+        // which the pair search then sees without walking either object's parents.
+        const SceneObject* top = b.owner;
+        while (const SceneObject* up = top->Parent()) top = up;
+        n.root = top;
         if (moved) {
             b.volume = volume;
             const Bounds bounds = volume.WorldBounds();
@@ -248,8 +254,9 @@ void PhysicsWorld::FindContacts() {
     _found.clear();
     for (const Contact& c : _contacts)
         if (!_near[c.a].dirty && !_near[c.b].dirty) _kept.push_back(c);
+    const auto inResting = [this](std::uint32_t j) { return _bodies[j].resting; };
     for (std::uint32_t i : _changed)
-        _grid->ForEachNear(_near[i].lo, _near[i].hi, [this, i](std::uint32_t j) { TestCandidate(i, j); });
+        _grid->ForEachMeeting(_near[i].lo, _near[i].hi, inResting, [this, i](std::uint32_t j) { TestCandidate(i, j); });
     const auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     std::sort(_found.begin(), _found.end(), byKey);
     _next.clear();
@@ -267,7 +274,7 @@ void PhysicsWorld::TestCandidate(std::uint32_t self, std::uint32_t other) {
         return;
     const Body& ba = _bodies[self];
     const Body& bo = _bodies[other];
-    if (!Overlap(ba.volume, bo.volume) || Related(*ba.owner, *bo.owner)) return;
+    if (!Overlap(ba.volume, bo.volume) || (a.root == o.root && Related(*ba.owner, *bo.owner))) return;
     const bool selfFirst = ba.serial < bo.serial;
     const std::uint32_t first = selfFirst ? self : other, second = selfFirst ? other : self;
     const std::uint64_t key = static_cast<std::uint64_t>(_bodies[first].serial) << 32 | _bodies[second].serial;

@@ -124,6 +124,35 @@ TEST_F(NavScene, APathAskedForInAPerFrameStepIsWalkedThatFrame) {
     EXPECT_GT(asker->seen[1].x, 0.0f);
 }
 
+// Agents come and go in any order between steps: each is counted once, only the active ones walk,
+// and one destroyed drops out.
+TEST_F(NavScene, AgentsSwitchedOffAndOnBetweenStepsAreCountedOnceAndOnlyActiveOnesWalk) {
+    std::vector<Walker> walkers;
+    Load([&](engine::Scene& s) {
+        for (int i = 0; i < 4; ++i) walkers.push_back(AddWalker(s, {-10, 0, -9.0f + 6 * i}, "W" + std::to_string(i)));
+    });
+    for (auto& w : walkers) w.planner->StartPath(At(w), At(w) + Vec3{15, 0, 0});
+    auto& world = engine::NavigationWorld::Of(Scene());
+    EXPECT_EQ(world.AgentCount(), 4);
+    walkers[0].object->SetActive(false);
+    walkers[2].object->SetActive(false);
+    walkers[2].object->SetActive(true);
+    walkers[2].object->SetActive(false);
+    walkers[2].object->SetActive(true);
+    Scene().Destroy(*walkers[3].object);
+    EXPECT_EQ(world.AgentCount(), 3) << "the destroyed one goes at the end of the frame";
+    Frames(30);
+    EXPECT_EQ(world.AgentCount(), 2);
+    EXPECT_EQ(At(walkers[0]).x, -10.0f) << "switched off: stands";
+    EXPECT_GT(At(walkers[1]).x, -9.0f);
+    EXPECT_GT(At(walkers[2]).x, -9.0f);
+    EXPECT_EQ(At(walkers[1]).x, At(walkers[2]).x) << "walked once a frame, not twice";
+    walkers[0].object->SetActive(true);
+    EXPECT_EQ(world.AgentCount(), 3);
+    Frames(60 * 8);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(walkers[static_cast<std::size_t>(i)].agent->ReachedEnd()) << i;
+}
+
 TEST_F(NavScene, AgentKeepsToItsSpeedAndAccelerationAndStopsAtTheEnd) {
     Walker w;
     Load([&](engine::Scene& s) { w = AddWalker(s, {-15, 0, 0}); });
