@@ -274,6 +274,13 @@ void PreferencesStore::SetFloat(const std::string& key, float value) {
     Save();
 }
 
+void PreferencesStore::SetValues(const PrefMap& changes) {
+    PrefMap next = _values;
+    for (const auto& [key, value] : changes) next[key] = value;
+    _storage->Store(next);
+    _values = std::move(next);
+}
+
 bool PreferencesStore::HasKey(const std::string& key) const { return _values.count(key) != 0; }
 
 void PreferencesStore::DeleteKey(const std::string& key) {
@@ -304,6 +311,7 @@ int Prefs::GetInt(const std::string& key, int d) { return PreferencesStore::Curr
 float Prefs::GetFloat(const std::string& key, float d) { return PreferencesStore::Current().GetFloat(key, d); }
 void Prefs::SetInt(const std::string& key, int v) { PreferencesStore::Current().SetInt(key, v); }
 void Prefs::SetFloat(const std::string& key, float v) { PreferencesStore::Current().SetFloat(key, v); }
+void Prefs::SetValues(const PrefMap& changes) { PreferencesStore::Current().SetValues(changes); }
 bool Prefs::HasKey(const std::string& key) { return PreferencesStore::Current().HasKey(key); }
 void Prefs::DeleteKey(const std::string& key) { PreferencesStore::Current().DeleteKey(key); }
 void Prefs::DeleteAll() { PreferencesStore::Current().DeleteAll(); }

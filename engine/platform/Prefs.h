@@ -4,6 +4,7 @@
 //
 //   PreferencesStore(storage)   reads everything once from its storage
 //   GetInt / SetInt / GetFloat / SetFloat / HasKey / DeleteKey / DeleteAll
+//   SetValues                   several values in one write: storage keeps all of them or none
 //   MemoryPrefsStorage          nothing persists (headless runs without --prefs, tests)
 //   FilePrefsStorage            a JSON file (desktop: under the user's data folder; headless: --prefs FILE)
 //   BrowserPrefsStorage         the page's localStorage (web build)
@@ -102,6 +103,8 @@ public:
     [[nodiscard]] float GetFloat(const std::string& key, float defaultValue = 0) const;
     void SetInt(const std::string& key, int value);
     void SetFloat(const std::string& key, float value);
+    // Stores every value of `changes` with one write; when the write throws, nothing has changed.
+    void SetValues(const PrefMap& changes);
     [[nodiscard]] bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
@@ -129,6 +132,7 @@ struct Prefs {
     [[nodiscard]] static float GetFloat(const std::string& key, float defaultValue = 0);
     static void SetInt(const std::string& key, int value);
     static void SetFloat(const std::string& key, float value);
+    static void SetValues(const PrefMap& changes);
     [[nodiscard]] static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();

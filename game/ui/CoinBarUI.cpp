@@ -18,6 +18,7 @@ void CoinBarUI::OnFirstFrame() {
     _coinsValue = engine::Prefs::HasKey(_coinsString) ? engine::Prefs::GetFloat(_coinsString) : 0.0f;
     RefreshCoins();
     _signalBus->Sub<OnRefreshCoins>(this, &CoinBarUI::OnRefreshCoinsValue);
+    _signalBus->Sub<OnWalletChanged>(this, &CoinBarUI::OnWalletChangedValue);
 }
 
 void CoinBarUI::RefreshCoins() {
@@ -28,6 +29,11 @@ void CoinBarUI::RefreshCoins() {
 void CoinBarUI::OnRefreshCoinsValue(OnRefreshCoins refreshCoins) {
     _coinsValue += refreshCoins.CoinsToAdd;
     RefreshCoins();
+}
+
+void CoinBarUI::OnWalletChangedValue(OnWalletChanged changed) {
+    _coinsValue = changed.Coins;
+    _coinsValueText->SetText(PlainNumber(_coinsValue));
 }
 
 namespace {

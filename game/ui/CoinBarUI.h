@@ -5,6 +5,7 @@
 //   OnFirstFrame          reads the total (0 when absent), shows it, subscribes
 //   RefreshCoins          stores the total and shows it as a plain decimal number
 //   OnRefreshCoinsValue   listener of OnRefreshCoins: adds CoinsToAdd
+//   OnWalletChangedValue  listener of OnWalletChanged (a purchase stored the total): shows it
 //   PlainNumber(value)    the label's text: the shortest decimal that reads back as the same float,
 //                         without exponent or digit grouping ("500", "0.1", "16777216")
 
@@ -12,6 +13,7 @@
 
 #include "engine/scene_io/ClassDesc.h"
 #include "engine/ui/Label.h"
+#include "game/shop/OnWalletChanged.h"
 #include "game/ui/OnRefreshCoins.h"
 #include "template/di/InjectedMono.h"
 
@@ -23,6 +25,7 @@ public:
     void OnFirstFrame() override;
     void RefreshCoins();
     void OnRefreshCoinsValue(OnRefreshCoins refreshCoins);
+    void OnWalletChangedValue(OnWalletChanged changed);
 
     [[nodiscard]] float CoinsValue() const noexcept { return _coinsValue; }
     [[nodiscard]] static std::string PlainNumber(float value);

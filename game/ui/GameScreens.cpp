@@ -2,6 +2,10 @@
 
 #include "engine/scene_io/ComponentRegistry.h"
 #include "engine/ui/UiOperations.h"
+#include "game/shop/ShopCard.h"
+#include "game/shop/ShopCatalog.h"
+#include "game/shop/ShopUI.h"
+#include "game/shop/Wardrobe.h"
 #include "game/ui/CoinBarUI.h"
 #include "game/ui/SliderUIController.h"
 #include "game/ui/TapToPlayUI.h"
@@ -16,4 +20,11 @@ void RegisterGameScreens(engine::ComponentRegistry& registry) {
     registry.Add(SliderUIController::Desc());
     engine::UiOperations::Add<TapToPlayUI>("OnButtonDown", &TapToPlayUI::OnButtonDown);
     engine::UiOperations::Add<WinPopUpUI>("OnPressButton", &WinPopUpUI::OnPressButton);
+    ShopCatalog::RegisterLoader();
+    registry.Add(Wardrobe::Desc());
+    registry.Add(ShopUI::Desc());
+    registry.Add(ShopCard::Desc());
+    engine::UiOperations::Add<ShopUI>("Open", &ShopUI::Open);
+    engine::UiOperations::Add<ShopUI>("Close", &ShopUI::Close);
+    engine::UiOperations::Add<ShopCard>("OnPress", &ShopCard::OnPress);
 }

@@ -4,11 +4,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "game/neutrals/NeutralAIController.h"
+#include "game/shop/Wardrobe.h"
 #include "template/utils/settings/HapticHandler.h"
 
 const engine::ClassDesc& FollowerMaterialSetter::Desc() {
     static const engine::ClassDesc desc =
         engine::ClassDesc::Of<FollowerMaterialSetter, Template::Scripts::DI::InjectedMono>("FollowerMaterialSetter")
+            .Slot("_wardrobe", &FollowerMaterialSetter::_wardrobe, Template::Scripts::DI::In)
             .Field("_followerMaterial", &FollowerMaterialSetter::_followerMaterial);
     return desc;
 }
@@ -26,7 +28,7 @@ void FollowerMaterialSetter::OnFirstFrame() {
     _character = GetComponent<NeutralAIController>();
     if (!_character)
         engine::Log::Error("FollowerMaterialSetter on \"" + Owner().Name() + "\" has no NeutralAIController to follow");
-    _follower = engine::MaterialLibrary::Shared().Get(_followerMaterial);
+    _follower = _wardrobe ? _wardrobe->CrowdMaterial() : engine::MaterialLibrary::Shared().Get(_followerMaterial);
     if (!_follower) engine::Log::Error("no material named \"" + _followerMaterial + "\": followers keep their look");
     _renderers = Owner().GetComponents<engine::Renderer>();
     _authored.clear();
@@ -46,6 +48,7 @@ void FollowerMaterialSetter::Show(bool follower) {
     if (follower == _shown) return;
     _shown = follower;
     Template::Scripts::Utils::HapticHandler::SmallHaptic();
+    if (_wardrobe) _wardrobe->Dress(Owner(), LookFor::Crowd, follower);
     if (!_follower) return;
     for (std::size_t i = 0; i < _renderers.size(); ++i)
         if (_renderers[i]) _renderers[i]->SetSharedMaterial(follower ? _follower : _authored[i]);

@@ -11,7 +11,8 @@
 //   OnLateFrame      after the frame's touches and decisions: shows the state they left
 //   OnDeactivation   an arrest deactivates the character before a late frame could see it lost
 //   IsFollower       whether it shows as one of the crowd now
-//   _followerMaterial   authored: the material of the crowd (default "character_follower")
+//   _followerMaterial   authored: the material of the crowd (default "character_follower"); where the
+//                       scene has a Wardrobe, the crowd wears its look instead, hat included
 
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "template/di/InjectedMono.h"
 
 class NeutralAIController;
+class Wardrobe;
 
 class FollowerMaterialSetter : public Template::Scripts::DI::InjectedMono {
 public:
@@ -39,6 +41,7 @@ public:
 private:
     void Show(bool follower);
 
+    engine::Ref<Wardrobe> _wardrobe;  // injected when the scene has one
     engine::Ref<NeutralAIController> _character;
     std::shared_ptr<engine::Material> _follower;
     std::vector<engine::Ref<engine::Renderer>> _renderers;

@@ -1,5 +1,6 @@
 // Level 1 as shipped: the bot's recruits are drawn in the crowd's colour while the bystanders
-// around them keep theirs (the bystander prefab carries the look's component).
+// around them keep theirs (the bystander prefab carries the look's component). The crowd's colour is
+// the look the player wears from the shop ("worn_crowd"), the free one on a fresh install.
 #include <gtest/gtest.h>
 
 #include "engine/render/Renderer.h"
@@ -27,7 +28,7 @@ TEST(CrowdLook, RecruitsOfTheShippedLevelWearTheCrowdsColour) {
             EXPECT_EQ(MaterialOf(c->Owner()), "character_bystander");
             ++bystanders;
         } else if (!c->_isCatched && !c->_isGotToPoliceCar) {
-            EXPECT_EQ(MaterialOf(c->Owner()), "character_follower");
+            EXPECT_EQ(MaterialOf(c->Owner()), "worn_crowd");
             ++followers;
         }
     }

@@ -97,6 +97,51 @@ def level(b, goal_hint="0/5"):
                 c["fields"]["Target"]= tapid if op.startswith("TapToPlayUI") else winid if op.startswith("WinPopUpUI") else setid
     return b.objs
 
+# The shop: a SHOP button on the start screen (under the tap button, so it goes with it) and a
+# full-screen shop with a card for each look of content/configs/shop.json, leader looks first.
+PURPLE=[0.56,0.33,0.96,1]; SHOP_BG=[0.33,0.42,0.93,1]; RED=[0.95,0.3,0.33,1]
+def shop(b, objs, content):
+    looks=json.load(open(os.path.join(content,"configs","shop.json")))["Looks"]
+    ui=next(o for o in objs if o["name"]=="UI")
+    tap=next(o for o in objs if o["name"]=="TapToPlayButton")
+    sbtn=b.obj("ShopButton",tap,rect=centre([0,-770],[520,160]),comps=[image(PURPLE,radius=80,shadow=True),("Button",{"Operation":"ShopUI.Open"})])
+    b.obj("ShopButtonText",sbtn,rect=FULL,comps=[label("SHOP",84,WHITE,1,True)])
+    sc=b.obj("ShopCanvas",comps=[canvas(7)])
+    # Hidden from the load on, so that no tap of the first frame lands on it.
+    view=b.obj("ShopView",sc,active=False,rect=FULL,comps=[image(SHOP_BG,"rect")])
+    b.obj("ShopTitle",view,rect=([.5,1],[.5,1],[.5,1],[0,-50],[600,140]),comps=[label("SHOP",120,WHITE,1,True)])
+    pill=b.obj("ShopCoins",view,rect=([.5,1],[.5,1],[.5,1],[0,-178],[380,116]),comps=[image([0.1,0.12,0.3,0.5],radius=60,target=False)])
+    b.obj("ShopCoinIcon",pill,rect=([0,.5],[0,.5],[0,.5],[14,0],[96,96]),comps=[image(GOLD,"coin",target=False)])
+    coins=b.obj("ShopCoinsValue",pill,rect=([0,0],[1,1],[.5,.5],[40,0],[-130,0]),comps=[label("0",70,WHITE,2)])
+    close=b.obj("ShopClose",view,rect=([1,1],[1,1],[1,1],[-40,-50],[140,140]),comps=[image(RED,"circle",shadow=True),("Button",{"Operation":"ShopUI.Close"})])
+    b.obj("ShopCloseText",close,rect=FULL,comps=[label("X",80,WHITE,1,True)])
+    cards=[]
+    top=-285
+    for who,title in (("Leader","LEADER"),("Crowd","CROWD")):
+        b.obj("Shop"+who+"Title",view,rect=([.5,1],[.5,1],[.5,1],[0,top],[900,100]),comps=[label(title,72,WHITE,1,True)])
+        mine=[l for l in looks if l["For"]==who]
+        for i,l in enumerate(mine):
+            x=(i%3-1)*330; y=top-115-(i//3)*320
+            card=b.obj("Card"+str(l["Code"]),view,rect=([.5,1],[.5,1],[.5,1],[x,y],[310,300]),comps=[image(WHITE,radius=44,shadow=True),("Button",{"Operation":"ShopCard.OnPress"})])
+            sw=b.obj("Swatch",card,rect=([.5,1],[.5,1],[.5,1],[0,-30],[130,130]),comps=[image(l["Color"],"circle",target=False)])
+            hat=b.obj("HatMark",card,rect=([.5,1],[.5,1],[.5,1],[0,-14],[110,50]),comps=[image(l.get("HatColor",WHITE),radius=18,target=False)])
+            nm=b.obj("LookName",card,rect=([.5,0],[.5,0],[.5,0],[0,100],[300,64]),comps=[label(l["Name"],46,DARK)])
+            badge=b.obj("Badge",card,rect=([.5,0],[.5,0],[.5,0],[0,18],[260,86]),comps=[image(GOLD,radius=43,target=False)])
+            coin=b.obj("BadgeCoin",badge,rect=([0,.5],[0,.5],[0,.5],[12,0],[66,66]),comps=[image([1,0.93,0.55,1],"coin",target=False)])
+            bt=b.obj("BadgeText",badge,rect=([0,0],[1,1],[.5,.5],[20,0],[-60,0]),comps=[label(str(l["Price"]),54,WHITE,1,True)])
+            card["components"].append({"id":b.id(),"type":"ShopCard","fields":{"_code":l["Code"],"_name":b.comp(nm,"Label"),"_card":b.comp(card,"Image"),
+                "_swatch":b.comp(sw,"Image"),"_hat":b.comp(hat,"Image"),"_badge":b.comp(badge,"Image"),"_coin":b.comp(coin,"Image"),"_badgeText":b.comp(bt,"Label")}})
+            cards.append(card)
+        top-=125+((len(mine)+2)//3)*320
+    ui["components"]+=[{"id":b.id(),"type":"Wardrobe","fields":{"_catalog":"configs/shop.json"}},
+                       {"id":b.id(),"type":"ShopUI","fields":{"_view":view["id"],"_coinsText":b.comp(coins,"Label")}}]
+    shopid=ui["components"][-1]["id"]
+    for o in [sbtn,close]+cards:
+        for c in o["components"]:
+            if c["type"]=="Button":
+                c["fields"]["Target"]= shopid if c["fields"]["Operation"].startswith("ShopUI") else next(x["id"] for x in o["components"] if x["type"]=="ShopCard")
+    return objs
+
 def dump(objs):
     return ",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in objs)
 
@@ -106,7 +151,7 @@ def write_screens(path, with_slider):
     scene["objects"]=[o for o in scene["objects"] if o["id"]<1000 and not any(c.get("type")=="TapToContinue" for c in o.get("components",[]))]
     global WITH_SLIDER
     WITH_SLIDER=with_slider
-    b=B(); objs=level(b)
+    b=B(); objs=shop(b, level(b), os.path.join(os.path.dirname(os.path.abspath(path))))
     head=",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in scene["objects"])
     open(path,"w").write('{\n  "objects": [\n'+head+",\n"+dump(objs)+"\n  ]\n}\n")
 
