@@ -5,7 +5,8 @@
 // a file and stamping the worker again, as the web build does, without touching the build folder.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -16,15 +17,8 @@ import { chromiumArgs, findOnPath, repo, startServer, webDir } from './harness.m
 
 const kViewport = { width: 390, height: 844 };
 const kScale = 2;
-const kPageFiles = [
-  'index.html',
-  'crowd_web.js',
-  'crowd_web.wasm',
-  'crowd_web.data',
-  'manifest.webmanifest',
-  'icon-192.png',
-  'icon-512.png',
-];
+// Every file of the staged page but the worker: what the worker keeps.
+const pageFiles = (dir) => readdirSync(dir).filter((name) => name !== 'sw.js');
 
 // The worker's build record, read from the sw.js the build wrote.
 function workerBuild(dir) {
@@ -41,7 +35,7 @@ function stampWorker(dir) {
     '--dir', dir,
     '--template', path.join(repo, 'apps', 'web', 'service-worker.js'),
     '--out', path.join(dir, 'sw.js'),
-    ...kPageFiles,
+    ...pageFiles(dir),
   ]);
 }
 
@@ -61,7 +55,7 @@ describe('the installable, offline page', () => {
 
   before(async () => {
     dir = mkdtempSync(path.join(os.tmpdir(), 'crowd-page-'));
-    cpSync(webDir, dir, { recursive: true, filter: (source) => !source.includes('CMakeFiles') });
+    cpSync(webDir, dir, { recursive: true });
     server = await startServer(dir);
     process.once('exit', () => server.child.kill());
     browser = await chromium.launch({
@@ -131,6 +125,7 @@ describe('the installable, offline page', () => {
   test('the page registers its service worker, which keeps every file the page loads', async () => {
     assert.ok((await workerReady()).endsWith('/sw.js'));
     const build = workerBuild(dir);
+    const kPageFiles = pageFiles(dir);
     assert.deepEqual(Object.keys(build.files).sort(), [...kPageFiles].sort());
     const cached = await page.evaluate(async () => {
       const names = await caches.keys();
@@ -149,6 +144,48 @@ describe('the installable, offline page', () => {
       const name = pathname === '/' ? 'index.html' : pathname.slice(1);
       assert.ok(name === 'sw.js' || name in build.files, `the page loads ${pathname}, which the worker does not keep`);
     }
+  });
+
+  test('the script, WebAssembly and data carry their content hash and are cached for good; the rest is revalidated', async () => {
+    const build = workerBuild(dir);
+    const page = readFileSync(path.join(dir, 'index.html'), 'utf8');
+    for (const extension of ['js', 'wasm', 'data']) {
+      const names = Object.keys(build.files).filter((name) => name.endsWith('.' + extension) && name !== 'sw.js');
+      assert.equal(names.length, 1, `${extension}: ${names.join(', ')}`);
+      const [name] = names;
+      const match = /^crowd_web\.([0-9a-f]{12})\.[a-z]+$/.exec(name);
+      assert.ok(match, `${name} carries no hash`);
+      assert.ok(build.files[name].startsWith(match[1]), `${name} is not named after its content`);
+      assert.equal(createHash('sha256').update(readFileSync(path.join(dir, name))).digest('hex'), build.files[name]);
+      assert.ok(page.includes(name), `index.html does not name ${name}`);
+      const response = await fetch(server.address + name, { method: 'HEAD' });
+      assert.equal(response.headers.get('cache-control'), 'public, max-age=31536000, immutable', name);
+      assert.equal(loaded.get('/' + name), false, `the page did not load ${name}`);
+    }
+    for (const name of ['', 'index.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png']) {
+      const response = await fetch(server.address + name, { method: 'HEAD' });
+      assert.equal(response.headers.get('cache-control'), 'no-cache', name || '/');
+    }
+    // Nothing of the build folder is staged beside the page.
+    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|index\.html|sw\.js|manifest\.webmanifest|icon-[\w-]+\.png)$/.test(name)), []);
+  });
+
+  test('a reload while a level plays is served by the worker and reaches its first frame', async () => {
+    await workerReady();
+    await page.goto(`${server.address}?level=1`);
+    await waitStarted();
+    loaded.clear();
+    const started = Date.now();
+    await page.reload({ waitUntil: 'commit' });
+    await page.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().frames > 0, null, { polling: 16, timeout: 90000 });
+    console.log(`reload from the service worker to the first frame: ${Date.now() - started} ms`);
+    const build = workerBuild(dir);
+    for (const name of Object.keys(build.files).filter((n) => /\.(js|wasm|data)$/.test(n))) {
+      assert.equal(loaded.get('/' + name), true, `${name} did not come from the service worker`);
+    }
+    assert.equal(loaded.get('/'), true, 'the page did not come from the service worker');
+    await page.goto(server.address);
+    await waitStarted();
   });
 
   test('a hidden page runs no frames and the game goes on where it stood when the page shows again', async () => {
@@ -189,7 +226,8 @@ describe('the installable, offline page', () => {
     stampWorker(dir);
     const next = workerBuild(dir);
     assert.notEqual(next.version, old.version);
-    assert.equal(next.files['crowd_web.wasm'], old.files['crowd_web.wasm']);
+    const wasm = Object.keys(old.files).find((n) => n.endsWith('.wasm'));
+    assert.equal(next.files[wasm], old.files[wasm]);
 
     await page.reload();
     await waitStarted();
@@ -226,7 +264,9 @@ describe('the installable, offline page', () => {
     const s = await state();
     assert.equal(s.error, '');
     assert.notEqual(s.scene, '');
-    for (const name of ['/', '/crowd_web.js', '/crowd_web.wasm', '/crowd_web.data']) {
+    const staged = Object.keys(workerBuild(dir).files).filter((n) => /^crowd_web\..*\.(js|wasm|data)$/.test(n));
+    assert.equal(staged.length, 3);
+    for (const name of ['/', ...staged.map((n) => '/' + n)]) {
       assert.equal(loaded.get(name), true, `${name} did not come from the service worker`);
     }
     assert.deepEqual(consoleErrors, []);
