@@ -1,7 +1,9 @@
 // Stages the page for serving: a folder with the page's files and nothing else (no build
 // byproducts), the script, WebAssembly and data files under names that carry their content hash
 // ("crowd_web.3f2a9c1b0d4e.wasm", cached for a year by the server), the page pointed at those
-// names, and the service worker stamped with the staged files.
+// names, and the service worker stamped with the staged files. Beside each file that compresses,
+// its brotli and gzip forms at the highest quality (NAME.br, NAME.gz), which the server sends as
+// they are instead of compressing on the fly.
 //
 //   node make_site.mjs --from BUILD_DIR --to SITE_DIR --template service-worker.js
 //                      --hashed NAME... --plain NAME...
@@ -13,6 +15,7 @@
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import zlib from 'node:zlib';
 
 import { writeWorker } from './make_worker.mjs';
 
@@ -54,6 +57,21 @@ export function hashedName(name, bytes) {
   return `${name.slice(0, name.length - extension.length)}.${hash}${extension}`;
 }
 
+const kCompressible = new Set(['.html', '.js', '.wasm', '.data', '.webmanifest']);
+
+function writeCompressed(dir, name) {
+  const bytes = readFileSync(path.join(dir, name));
+  const brotli = zlib.brotliCompressSync(bytes, {
+    params: {
+      [zlib.constants.BROTLI_PARAM_QUALITY]: zlib.constants.BROTLI_MAX_QUALITY,
+      [zlib.constants.BROTLI_PARAM_LGWIN]: 24,
+      [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length,
+    },
+  });
+  writeFileSync(path.join(dir, `${name}.br`), brotli);
+  writeFileSync(path.join(dir, `${name}.gz`), zlib.gzipSync(bytes, { level: 9 }));
+}
+
 function replaceOnce(text, from, to, what) {
   const at = text.indexOf(from);
   if (at < 0 || text.indexOf(from, at + 1) >= 0) throw new Error(`index.html must hold ${what} exactly once: ${from}`);
@@ -87,6 +105,9 @@ function main(argv) {
     out: path.join(staging, 'sw.js'),
     files: [...Object.values(names), ...options.plain],
   });
+  for (const name of [...Object.values(names), ...options.plain, 'sw.js']) {
+    if (kCompressible.has(path.extname(name))) writeCompressed(staging, name);
+  }
   rmSync(options.to, { recursive: true, force: true });
   renameSync(staging, options.to);
 }

@@ -1,9 +1,10 @@
-// Prints what the built page loads, file by file: raw, and compressed as serve.mjs sends it
-// (gzip level 6, brotli quality 5; PNG as it is). The list is the service worker's, which holds
+// Prints what the built page loads, file by file: raw, and compressed as serve.mjs sends it (the
+// build's own compressed copy, NAME.br or NAME.gz, where there is one; else gzip level 6 and
+// brotli quality 5 as the server makes them; PNG as it is). The list is the service worker's, which holds
 // every file the page loads (the browser test checks that).
 //
 //   node page_size.mjs [--dir build/web/apps/web/site]
-import { readFileSync } from 'node:fs';
+import { existsSync, readFileSync } from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -13,14 +14,20 @@ const source = readFileSync(path.join(dir, 'sw.js'), 'utf8');
 const { files } = JSON.parse(/const kBuild = (\{[\s\S]*?\n\});/.exec(source)[1]);
 const names = [...Object.keys(files), 'sw.js'];
 
+const made = (name, suffix) => {
+  const file = path.join(dir, name + suffix);
+  return existsSync(file) ? readFileSync(file).length : null;
+};
 const rows = names.map((name) => {
   const bytes = readFileSync(path.join(dir, name));
   const packed = name.endsWith('.png');
   return {
     name,
     raw: bytes.length,
-    gzip: packed ? bytes.length : zlib.gzipSync(bytes, { level: 6 }).length,
-    br: packed ? bytes.length : zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } }).length,
+    gzip: packed ? bytes.length : (made(name, '.gz') ?? zlib.gzipSync(bytes, { level: 6 }).length),
+    br: packed
+      ? bytes.length
+      : (made(name, '.br') ?? zlib.brotliCompressSync(bytes, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5 } }).length),
   };
 });
 rows.push(rows.reduce((t, r) => ({ name: 'total', raw: t.raw + r.raw, gzip: t.gzip + r.gzip, br: t.br + r.br }), { raw: 0, gzip: 0, br: 0 }));

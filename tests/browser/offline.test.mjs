@@ -17,8 +17,9 @@ import { chromiumArgs, findOnPath, repo, startServer, webDir } from './harness.m
 
 const kViewport = { width: 390, height: 844 };
 const kScale = 2;
-// Every file of the staged page but the worker: what the worker keeps.
-const pageFiles = (dir) => readdirSync(dir).filter((name) => name !== 'sw.js');
+// Every file of the staged page but the worker and the compressed copies the server sends in
+// their place: what the worker keeps.
+const pageFiles = (dir) => readdirSync(dir).filter((name) => name !== 'sw.js' && !/\.(br|gz)$/.test(name));
 
 // The worker's build record, read from the sw.js the build wrote.
 function workerBuild(dir) {
@@ -167,7 +168,7 @@ describe('the installable, offline page', () => {
       assert.equal(response.headers.get('cache-control'), 'no-cache', name || '/');
     }
     // Nothing of the build folder is staged beside the page.
-    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|index\.html|sw\.js|manifest\.webmanifest|icon-[\w-]+\.png)$/.test(name)), []);
+    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|index\.html|sw\.js|manifest\.webmanifest)(\.br|\.gz)?$|^icon-[\w-]+\.png$/.test(name)), []);
   });
 
   test('a reload while a level plays is served by the worker and reaches its first frame', async () => {
