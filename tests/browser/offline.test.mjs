@@ -98,28 +98,57 @@ describe('the installable, offline page', () => {
     assert.equal(manifest.display, 'fullscreen');
     assert.equal(manifest.orientation, 'portrait');
     assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
-    const sizes = manifest.icons.map((icon) => icon.sizes).sort();
-    assert.deepEqual(sizes, ['192x192', '512x512']);
+    const sizes = manifest.icons.map((icon) => `${icon.purpose} ${icon.sizes}`).sort();
+    assert.deepEqual(sizes, ['any 192x192', 'any 512x512', 'maskable 192x192', 'maskable 512x512']);
     const drawn = await page.evaluate(async (icons) => {
       const out = [];
       for (const icon of icons) {
         const image = new Image();
         image.src = new URL(icon.src, new URL('manifest.webmanifest', location.href)).href;
         await image.decode();
-        // The corners are see-through and the middle is not: a rounded tile, drawn.
         const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
         const g = canvas.getContext('2d');
         g.drawImage(image, 0, 0);
-        const corner = g.getImageData(0, 0, 1, 1).data[3];
-        const middle = g.getImageData(image.naturalWidth >> 1, image.naturalHeight >> 1, 1, 1).data[3];
-        out.push({ sizes: icon.sizes, drawn: `${image.naturalWidth}x${image.naturalHeight}`, corner, middle });
+        const { data } = g.getImageData(0, 0, image.naturalWidth, image.naturalHeight);
+        const size = image.naturalWidth;
+        const at = (x, y) => Array.from(data.subarray((y * size + x) * 4, (y * size + x) * 4 + 4));
+        // Outside the middle circle of 40 % of the side, a maskable icon shows only its sky: each
+        // pixel there has the colour of its row's left edge (the sky's gradient runs top down).
+        let drawnOutside = 0;
+        for (let y = 0; y < size; y += 2) {
+          for (let x = 0; x < size; x += 2) {
+            if (Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) <= 0.4 * size) continue;
+            const [r, g2, b] = at(x, y);
+            const [r0, g0, b0] = at(0, y);
+            if (Math.abs(r - r0) + Math.abs(g2 - g0) + Math.abs(b - b0) > 6) drawnOutside++;
+          }
+        }
+        // Inside it, the crowd: the leader's yellow where the middle is.
+        const [mr, mg, mb] = at(size >> 1, Math.round(size * 0.6));
+        out.push({
+          purpose: icon.purpose,
+          sizes: icon.sizes,
+          drawn: `${image.naturalWidth}x${image.naturalHeight}`,
+          corner: at(0, 0)[3],
+          middle: at(size >> 1, size >> 1)[3],
+          drawnOutside,
+          leaderInMiddle: mr > 200 && mg > 150 && mb < 100,
+        });
       }
       return out;
     }, manifest.icons);
     for (const icon of drawn) {
-      assert.equal(icon.drawn, icon.sizes);
-      assert.equal(icon.corner, 0, `${icon.sizes}: the corner is not see-through`);
-      assert.equal(icon.middle, 255, `${icon.sizes}: the middle is see-through`);
+      const what = `${icon.purpose} ${icon.sizes}`;
+      assert.equal(icon.drawn, icon.sizes, what);
+      assert.equal(icon.middle, 255, `${what}: the middle is see-through`);
+      assert.ok(icon.leaderInMiddle, `${what}: the leader is not in the middle`);
+      if (icon.purpose === 'maskable') {
+        assert.equal(icon.corner, 255, `${what}: a maskable icon must fill its square`);
+        assert.equal(icon.drawnOutside, 0, `${what}: ${icon.drawnOutside} sampled pixels of the drawing lie outside the safe zone`);
+      } else {
+        // A rounded tile, drawn: the corners are see-through.
+        assert.equal(icon.corner, 0, `${what}: the corner is not see-through`);
+      }
     }
   });
 
