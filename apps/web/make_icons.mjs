@@ -2,7 +2,12 @@
 // crowd on it (the leader in front, two followers behind), written as PNG files at the sizes the
 // manifest names. The web build runs it, so no picture is kept in the tree.
 //
-//   node make_icons.mjs --out DIR     writes DIR/icon-192.png and DIR/icon-512.png
+//   node make_icons.mjs --out DIR     writes DIR/icon-192.png and DIR/icon-512.png, and
+//                                     DIR/icon-maskable-192.png and DIR/icon-maskable-512.png
+//
+// The maskable icons are for a home screen that cuts icons to a shape of its own (a circle, a
+// squircle): the sky fills the whole square, and the crowd is drawn smaller, inside the circle of
+// 40 % of the side around the middle that every such shape keeps.
 //
 // Shapes are signed distance functions; a pixel's coverage is its distance to the edge, which
 // gives clean anti-aliased edges at any size without drawing the picture larger first.
@@ -64,10 +69,15 @@ function layers() {
   ];
 }
 
-function drawIcon(size) {
+// How much smaller the crowd is drawn on a maskable icon, about the middle: its widest reach (the
+// followers' shadows, 0.39 of the side from the middle) comes to 0.31, well inside 0.4.
+const kMaskableScale = 0.8;
+
+function drawIcon(size, maskable) {
   const pixels = Buffer.alloc(size * size * 4);
-  const tile = roundedSquare(0.02, 0.2);
+  const tile = maskable ? () => -1 : roundedSquare(0.02, 0.2);
   const shapes = layers();
+  const scale = maskable ? kMaskableScale : 1;
   const px = 1 / size;
   for (let j = 0; j < size; j++) {
     for (let i = 0; i < size; i++) {
@@ -77,8 +87,12 @@ function drawIcon(size) {
       if (coverage === 0) continue;
       const t = y;
       let rgb = kSkyTop.map((c, k) => c + (kSkyBottom[k] - c) * t);
+      // The crowd's shapes at the point that the scale about the middle brings here; distances
+      // scale with it, so edges stay one pixel soft.
+      const sx = 0.5 + (x - 0.5) / scale;
+      const sy = 0.5 + (y - 0.5) / scale;
       for (const { shape, colour, alpha = 1 } of shapes) {
-        const a = alpha * Math.min(1, Math.max(0, 0.5 - shape(x, y) / px));
+        const a = alpha * Math.min(1, Math.max(0, 0.5 - (shape(sx, sy) * scale) / px));
         if (a > 0) rgb = rgb.map((c, k) => c + (colour[k] - c) * a);
       }
       const o = (j * size + i) * 4;
@@ -134,7 +148,10 @@ function main(argv) {
   }
   const out = argv[at + 1];
   mkdirSync(out, { recursive: true });
-  for (const size of kIconSizes) writeFileSync(path.join(out, `icon-${size}.png`), drawIcon(size));
+  for (const size of kIconSizes) {
+    writeFileSync(path.join(out, `icon-${size}.png`), drawIcon(size, false));
+    writeFileSync(path.join(out, `icon-maskable-${size}.png`), drawIcon(size, true));
+  }
 }
 
 main(process.argv.slice(2));

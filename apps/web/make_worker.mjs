@@ -4,10 +4,12 @@
 //
 //   node make_worker.mjs --dir DIR --template service-worker.js --out sw.js FILE...
 //
-// FILE names are relative to DIR (and to the page); a missing one is an error.
+// FILE names are relative to DIR (and to the page); a missing one is an error. make_site.mjs
+// calls writeWorker for the staged page.
 import { createHash } from 'node:crypto';
 import { readFileSync, renameSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
+import { pathToFileURL } from 'node:url';
 
 function parseArgs(argv) {
   const options = { dir: null, template: null, out: null, files: [] };
@@ -28,8 +30,8 @@ function parseArgs(argv) {
   return options;
 }
 
-function main(argv) {
-  const options = parseArgs(argv);
+// Writes OUT: the worker TEMPLATE with the build record of FILES (names relative to DIR) in front.
+export function writeWorker(options) {
   const files = {};
   for (const name of [...options.files].sort()) {
     let bytes;
@@ -50,9 +52,11 @@ function main(argv) {
   renameSync(temporary, options.out);
 }
 
-try {
-  main(process.argv.slice(2));
-} catch (error) {
-  console.error(`make_worker: ${error.message}`);
-  process.exit(1);
+if (process.argv[1] && import.meta.url === pathToFileURL(process.argv[1]).href) {
+  try {
+    writeWorker(parseArgs(process.argv.slice(2)));
+  } catch (error) {
+    console.error(`make_worker: ${error.message}`);
+    process.exit(1);
+  }
 }

@@ -90,19 +90,27 @@ function chooseEncoding(header) {
 }
 
 // Compressed bodies, made once per file version; a rebuilt file (new size or time) is made again.
+// A build may leave them made already beside the file, at the highest quality ("x.wasm.br",
+// "x.wasm.gz", as new as the file or newer): those are sent as they are.
+const kSuffix = { br: '.br', gzip: '.gz' };
 const compressed = new Map();
+async function readCompressed(file, info, encoding) {
+  const made = `${file}${kSuffix[encoding]}`;
+  const madeInfo = await fs.stat(made).catch(() => null);
+  if (madeInfo && madeInfo.isFile() && madeInfo.mtimeMs >= info.mtimeMs) return fs.readFile(made);
+  const bytes = await fs.readFile(file);
+  return encoding === 'br'
+    ? brotli(bytes, {
+        params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
+      })
+    : gzip(bytes, { level: 6 });
+}
 function compressedBody(file, info, encoding) {
   const key = `${encoding} ${file}`;
   const version = `${info.size} ${info.mtimeMs}`;
   const cached = compressed.get(key);
   if (cached && cached.version === version) return cached.body;
-  const body = fs.readFile(file).then((bytes) =>
-    encoding === 'br'
-      ? brotli(bytes, {
-          params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 5, [zlib.constants.BROTLI_PARAM_SIZE_HINT]: bytes.length },
-        })
-      : gzip(bytes, { level: 6 }),
-  );
+  const body = readCompressed(file, info, encoding);
   compressed.set(key, { version, body });
   body.catch(() => compressed.delete(key));
   return body;

@@ -10,7 +10,7 @@
 #include <emscripten.h>
 // clang-format off
 EM_JS(void, crowd_console_event, (const char* line), {
-    if (typeof window !== "undefined") console.log("analytics " + UTF8ToString(line));
+    if (typeof window !== "undefined" && new URLSearchParams(location.search).get("debug") === "1") console.log("analytics " + UTF8ToString(line));
 });
 // clang-format on
 #endif

@@ -27,9 +27,12 @@ describe('the scene renderer on the page', () => {
     page = await context.newPage();
     collectErrors(page, consoleErrors);
     await page.goto(`${server.address}?content=showcase`);
-    await page.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3, null, {
-      timeout: 60000,
-    });
+    // The game runs, and the loading screen over it has faded out.
+    await page.waitForFunction(
+      () => typeof window.crowdState === 'function' && window.crowdState().frames > 3 && document.getElementById('loading').style.display === 'none',
+      null,
+      { timeout: 60000 },
+    );
   });
 
   after(async () => {

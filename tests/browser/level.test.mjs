@@ -62,7 +62,8 @@ describe('level 1 on a phone', () => {
     collectErrors(page, consoleErrors);
     cdp = await context.newCDPSession(page);
     await page.goto(`${server.address}?level=1`);
-    await waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3);
+    // The game runs, and the loading screen over it has faded out (the screenshots show the game).
+    await waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3 && document.getElementById('loading').style.display === 'none');
   });
 
   after(() => close?.());

@@ -5,7 +5,8 @@
 // a file and stamping the worker again, as the web build does, without touching the build folder.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -16,15 +17,9 @@ import { chromiumArgs, findOnPath, repo, startServer, webDir } from './harness.m
 
 const kViewport = { width: 390, height: 844 };
 const kScale = 2;
-const kPageFiles = [
-  'index.html',
-  'crowd_web.js',
-  'crowd_web.wasm',
-  'crowd_web.data',
-  'manifest.webmanifest',
-  'icon-192.png',
-  'icon-512.png',
-];
+// Every file of the staged page but the worker and the compressed copies the server sends in
+// their place: what the worker keeps.
+const pageFiles = (dir) => readdirSync(dir).filter((name) => name !== 'sw.js' && !/\.(br|gz)$/.test(name));
 
 // The worker's build record, read from the sw.js the build wrote.
 function workerBuild(dir) {
@@ -41,7 +36,7 @@ function stampWorker(dir) {
     '--dir', dir,
     '--template', path.join(repo, 'apps', 'web', 'service-worker.js'),
     '--out', path.join(dir, 'sw.js'),
-    ...kPageFiles,
+    ...pageFiles(dir),
   ]);
 }
 
@@ -61,7 +56,7 @@ describe('the installable, offline page', () => {
 
   before(async () => {
     dir = mkdtempSync(path.join(os.tmpdir(), 'crowd-page-'));
-    cpSync(webDir, dir, { recursive: true, filter: (source) => !source.includes('CMakeFiles') });
+    cpSync(webDir, dir, { recursive: true });
     server = await startServer(dir);
     process.once('exit', () => server.child.kill());
     browser = await chromium.launch({
@@ -103,34 +98,64 @@ describe('the installable, offline page', () => {
     assert.equal(manifest.display, 'fullscreen');
     assert.equal(manifest.orientation, 'portrait');
     assert.match(manifest.theme_color, /^#[0-9a-f]{6}$/i);
-    const sizes = manifest.icons.map((icon) => icon.sizes).sort();
-    assert.deepEqual(sizes, ['192x192', '512x512']);
+    const sizes = manifest.icons.map((icon) => `${icon.purpose} ${icon.sizes}`).sort();
+    assert.deepEqual(sizes, ['any 192x192', 'any 512x512', 'maskable 192x192', 'maskable 512x512']);
     const drawn = await page.evaluate(async (icons) => {
       const out = [];
       for (const icon of icons) {
         const image = new Image();
         image.src = new URL(icon.src, new URL('manifest.webmanifest', location.href)).href;
         await image.decode();
-        // The corners are see-through and the middle is not: a rounded tile, drawn.
         const canvas = new OffscreenCanvas(image.naturalWidth, image.naturalHeight);
         const g = canvas.getContext('2d');
         g.drawImage(image, 0, 0);
-        const corner = g.getImageData(0, 0, 1, 1).data[3];
-        const middle = g.getImageData(image.naturalWidth >> 1, image.naturalHeight >> 1, 1, 1).data[3];
-        out.push({ sizes: icon.sizes, drawn: `${image.naturalWidth}x${image.naturalHeight}`, corner, middle });
+        const { data } = g.getImageData(0, 0, image.naturalWidth, image.naturalHeight);
+        const size = image.naturalWidth;
+        const at = (x, y) => Array.from(data.subarray((y * size + x) * 4, (y * size + x) * 4 + 4));
+        // Outside the middle circle of 40 % of the side, a maskable icon shows only its sky: each
+        // pixel there has the colour of its row's left edge (the sky's gradient runs top down).
+        let drawnOutside = 0;
+        for (let y = 0; y < size; y += 2) {
+          for (let x = 0; x < size; x += 2) {
+            if (Math.hypot(x + 0.5 - size / 2, y + 0.5 - size / 2) <= 0.4 * size) continue;
+            const [r, g2, b] = at(x, y);
+            const [r0, g0, b0] = at(0, y);
+            if (Math.abs(r - r0) + Math.abs(g2 - g0) + Math.abs(b - b0) > 6) drawnOutside++;
+          }
+        }
+        // Inside it, the crowd: the leader's yellow where the middle is.
+        const [mr, mg, mb] = at(size >> 1, Math.round(size * 0.6));
+        out.push({
+          purpose: icon.purpose,
+          sizes: icon.sizes,
+          drawn: `${image.naturalWidth}x${image.naturalHeight}`,
+          corner: at(0, 0)[3],
+          middle: at(size >> 1, size >> 1)[3],
+          drawnOutside,
+          leaderInMiddle: mr > 200 && mg > 150 && mb < 100,
+        });
       }
       return out;
     }, manifest.icons);
     for (const icon of drawn) {
-      assert.equal(icon.drawn, icon.sizes);
-      assert.equal(icon.corner, 0, `${icon.sizes}: the corner is not see-through`);
-      assert.equal(icon.middle, 255, `${icon.sizes}: the middle is see-through`);
+      const what = `${icon.purpose} ${icon.sizes}`;
+      assert.equal(icon.drawn, icon.sizes, what);
+      assert.equal(icon.middle, 255, `${what}: the middle is see-through`);
+      assert.ok(icon.leaderInMiddle, `${what}: the leader is not in the middle`);
+      if (icon.purpose === 'maskable') {
+        assert.equal(icon.corner, 255, `${what}: a maskable icon must fill its square`);
+        assert.equal(icon.drawnOutside, 0, `${what}: ${icon.drawnOutside} sampled pixels of the drawing lie outside the safe zone`);
+      } else {
+        // A rounded tile, drawn: the corners are see-through.
+        assert.equal(icon.corner, 0, `${what}: the corner is not see-through`);
+      }
     }
   });
 
   test('the page registers its service worker, which keeps every file the page loads', async () => {
     assert.ok((await workerReady()).endsWith('/sw.js'));
     const build = workerBuild(dir);
+    const kPageFiles = pageFiles(dir);
     assert.deepEqual(Object.keys(build.files).sort(), [...kPageFiles].sort());
     const cached = await page.evaluate(async () => {
       const names = await caches.keys();
@@ -149,6 +174,48 @@ describe('the installable, offline page', () => {
       const name = pathname === '/' ? 'index.html' : pathname.slice(1);
       assert.ok(name === 'sw.js' || name in build.files, `the page loads ${pathname}, which the worker does not keep`);
     }
+  });
+
+  test('the script, WebAssembly and data carry their content hash and are cached for good; the rest is revalidated', async () => {
+    const build = workerBuild(dir);
+    const page = readFileSync(path.join(dir, 'index.html'), 'utf8');
+    for (const extension of ['js', 'wasm', 'data']) {
+      const names = Object.keys(build.files).filter((name) => name.endsWith('.' + extension) && name !== 'sw.js');
+      assert.equal(names.length, 1, `${extension}: ${names.join(', ')}`);
+      const [name] = names;
+      const match = /^crowd_web\.([0-9a-f]{12})\.[a-z]+$/.exec(name);
+      assert.ok(match, `${name} carries no hash`);
+      assert.ok(build.files[name].startsWith(match[1]), `${name} is not named after its content`);
+      assert.equal(createHash('sha256').update(readFileSync(path.join(dir, name))).digest('hex'), build.files[name]);
+      assert.ok(page.includes(name), `index.html does not name ${name}`);
+      const response = await fetch(server.address + name, { method: 'HEAD' });
+      assert.equal(response.headers.get('cache-control'), 'public, max-age=31536000, immutable', name);
+      assert.equal(loaded.get('/' + name), false, `the page did not load ${name}`);
+    }
+    for (const name of ['', 'index.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png']) {
+      const response = await fetch(server.address + name, { method: 'HEAD' });
+      assert.equal(response.headers.get('cache-control'), 'no-cache', name || '/');
+    }
+    // Nothing of the build folder is staged beside the page.
+    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|index\.html|sw\.js|manifest\.webmanifest)(\.br|\.gz)?$|^icon-[\w-]+\.png$/.test(name)), []);
+  });
+
+  test('a reload while a level plays is served by the worker and reaches its first frame', async () => {
+    await workerReady();
+    await page.goto(`${server.address}?level=1`);
+    await waitStarted();
+    loaded.clear();
+    const started = Date.now();
+    await page.reload({ waitUntil: 'commit' });
+    await page.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().frames > 0, null, { polling: 16, timeout: 90000 });
+    console.log(`reload from the service worker to the first frame: ${Date.now() - started} ms`);
+    const build = workerBuild(dir);
+    for (const name of Object.keys(build.files).filter((n) => /\.(js|wasm|data)$/.test(n))) {
+      assert.equal(loaded.get('/' + name), true, `${name} did not come from the service worker`);
+    }
+    assert.equal(loaded.get('/'), true, 'the page did not come from the service worker');
+    await page.goto(server.address);
+    await waitStarted();
   });
 
   test('a hidden page runs no frames and the game goes on where it stood when the page shows again', async () => {
@@ -189,7 +256,8 @@ describe('the installable, offline page', () => {
     stampWorker(dir);
     const next = workerBuild(dir);
     assert.notEqual(next.version, old.version);
-    assert.equal(next.files['crowd_web.wasm'], old.files['crowd_web.wasm']);
+    const wasm = Object.keys(old.files).find((n) => n.endsWith('.wasm'));
+    assert.equal(next.files[wasm], old.files[wasm]);
 
     await page.reload();
     await waitStarted();
@@ -226,7 +294,9 @@ describe('the installable, offline page', () => {
     const s = await state();
     assert.equal(s.error, '');
     assert.notEqual(s.scene, '');
-    for (const name of ['/', '/crowd_web.js', '/crowd_web.wasm', '/crowd_web.data']) {
+    const staged = Object.keys(workerBuild(dir).files).filter((n) => /^crowd_web\..*\.(js|wasm|data)$/.test(n));
+    assert.equal(staged.length, 3);
+    for (const name of ['/', ...staged.map((n) => '/' + n)]) {
       assert.equal(loaded.get(name), true, `${name} did not come from the service worker`);
     }
     assert.deepEqual(consoleErrors, []);

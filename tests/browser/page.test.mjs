@@ -50,7 +50,7 @@ describe('the web build in Chromium', () => {
 
   before(async () => {
     try {
-      accessSync(path.join(webDir, 'crowd_web.js'));
+      accessSync(path.join(webDir, 'sw.js'));
     } catch {
       throw new Error(`no built page in ${webDir}: run cmake --preset web && cmake --build --preset web --target crowd_web`);
     }

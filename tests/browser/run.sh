@@ -2,8 +2,8 @@
 # CTest's entry to the browser test: skipped (status 77) until the web preset has built the page.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-page="${CROWD_WEB_DIR:-$here/../../build/web/apps/web}"
-if [ ! -f "$page/crowd_web.js" ]; then
+page="${CROWD_WEB_DIR:-$here/../../build/web/apps/web/site}"
+if [ ! -f "$page/sw.js" ]; then
   echo "no built page in $page: build it with cmake --preset web && cmake --build --preset web --target crowd_web"
   exit 77
 fi

@@ -119,6 +119,30 @@ describe('the static file server', () => {
     assert.equal(head.body.length, 0);
   });
 
+  test('sends a compressed copy the build made beside a file, unless the file is newer', async () => {
+    const copies = [
+      ['made.js', 'br', zlib.brotliCompressSync, zlib.brotliDecompressSync],
+      ['made.js', 'gzip', zlib.gzipSync, zlib.gunzipSync],
+    ];
+    writeFileSync(path.join(dir, 'made.js'), script);
+    let at = Date.now();
+    const touch = (file, seconds) => utimesSync(file, new Date(), new Date(at + seconds * 1000));
+    for (const [name, encoding, compress, decode] of copies) {
+      at += 10000;
+      const copy = path.join(dir, name + (encoding === 'br' ? '.br' : '.gz'));
+      writeFileSync(copy, compress(Buffer.from('var made = "at build time";\n')));
+      touch(path.join(dir, name), 0);
+      touch(copy, 1);
+      const r = await get(address + name, { 'Accept-Encoding': encoding });
+      assert.equal(r.headers['content-encoding'], encoding);
+      assert.equal(decode(r.body).toString(), 'var made = "at build time";\n', encoding);
+      // A copy older than the file is of an older build: the file is compressed afresh.
+      touch(path.join(dir, name), 2);
+      const fresh = await get(address + name, { 'Accept-Encoding': encoding });
+      assert.equal(decode(fresh.body).toString(), script, `${encoding}: an old copy was sent`);
+    }
+  });
+
   test('caches hashed files for good and revalidates the page and unhashed files', async () => {
     const hashed = await get(address + 'crowd_web.3f2a9c1b.wasm');
     assert.equal(hashed.headers['cache-control'], 'public, max-age=31536000, immutable');
