@@ -163,20 +163,19 @@ void FrameRenderer::Render(Scene& scene, const InputState& input, int width, int
         _shownValid = false;
     }
     drawn.sceneKept = !keptAgain;
-    // The UI over it unchanged since the last frame (a result screen that has counted up): the
-    // last frame's picture again, copied, not drawn.
+    // Over it the UI goes into the smaller frame, whose picture is kept too: while that UI stands
+    // still (a result screen that has counted up), the last frame is copied again, not drawn.
     const bool same = _shownValid && frame && std::equal(_ui.Quads().begin() + static_cast<std::ptrdiff_t>(over),
                                                          _ui.Quads().end(), _shown.begin(), _shown.end());
     if (same) {
         frame->CopyTo(nullptr, width, height);
         ++drawn.drawCalls;
-    } else if (uiOnScreen) {
+    } else if (!frame) {
         _kept.CopyTo(nullptr, width, height);
         ++drawn.drawCalls;
         toScreen();
         _ui.Draw(over, quads, width, height);
         uiDrawn(over, quads, 1.0);
-        _shownValid = false;
     } else {
         _kept.CopyTo(frame, frameWidth, frameHeight);
         frame->Bind();
