@@ -24,8 +24,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SystemBrowser.h"
-#include "engine/render/backends/gl/GlRenderer.h"
-#include "engine/render/backends/gl/UiRenderer.h"
+#include "engine/render/backends/gl/FrameRenderer.h"
 #include "engine/scene_io/SceneLoader.h"
 
 namespace {
@@ -56,12 +55,10 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
     input.UpdateScreenSize(runtime.GetScreen());
     engine::SystemBrowser::SetOpener(engine::SystemBrowser::SpawnXdgOpen);
-    engine::GlRenderer renderer;
-    std::unique_ptr<engine::UiRenderer> ui;  // made once the content folder is known
+    std::unique_ptr<engine::FrameRenderer> renderer;  // made once the content folder is known
     runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
-        renderer.Render(&scene, runtime.GetInput(), size.width, size.height);
-        if (ui) ui->Render(scene, size.width, size.height);
+        if (renderer) renderer->Render(scene, runtime.GetInput(), size.width, size.height);
     });
     if (options.hold) {
         // The real cursor goes there too, so the window's own cursor events agree with the script.
@@ -76,8 +73,10 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         else app::LoadSampleBuild(runtime, content, options.sample);
         runtime.LoadSceneNow(options.level ? app::LevelIndex(runtime, *options.level) : 0);
         // A content folder without the UI font (a test's, a look-book's) borrows the game's.
-        ui = std::make_unique<engine::UiRenderer>(std::vector<std::string>{
+        renderer = std::make_unique<engine::FrameRenderer>(std::vector<std::string>{
             content + "/fonts/DejaVuSans-Bold.ttf", app::FindContentDir(argv0) + "/fonts/DejaVuSans-Bold.ttf"});
+        // A run of a fixed number of frames keeps its pictures the same on any machine.
+        renderer->SetDynamicResolution(!options.frames);
     } catch (const engine::SceneError& e) {
         std::cerr << e.what() << "\n";
         return 2;
@@ -97,8 +96,13 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     if (options.autoplay) bot.emplace(options.seed);
     if (bot && !script.Empty()) bot->LeaveButtons();
     app::FrameDriver driver(runtime);
+    bool statsKeyDown = false;
     for (;;) {
         const auto start = Clock::now();
+        // F3 shows and hides the drawing's figures (fps, frame time, draws, triangles, scale).
+        const bool statsKey = glfwGetKey(window.Handle(), GLFW_KEY_F3) == GLFW_PRESS;
+        if (statsKey && !statsKeyDown) renderer->SetStatsShown(!renderer->StatsShown());
+        statsKeyDown = statsKey;
         input.UpdateScreenSize(runtime.GetScreen());
         // A held point stays put whatever the window reports: a display that an earlier window used
         // can still send that window's last cursor position to a new one.

@@ -57,6 +57,14 @@ PageOptions ReadPageOptions() {
         if (!value) throw PageOptionError("?seed=" + *seed + ": give a whole number from 0");
         o.seed = *value;
     }
+    const auto flag = [](const char* name, bool& value) {
+        if (const auto text = Param(name)) {
+            if (*text != "0" && *text != "1") throw PageOptionError(std::string("?") + name + "=" + *text + ": give 1 or 0");
+            value = *text == "1";
+        }
+    };
+    flag("stats", o.stats);
+    flag("dynres", o.dynamicResolution);
     return o;
 }
 

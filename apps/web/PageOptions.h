@@ -1,6 +1,7 @@
 #pragma once
 // What the page's address asks for: /?level=N&autoplay=1&seed=N, /?sample=NAME, /?content=showcase.
 // ?autoplay=steer lets the bot steer through the levels and leaves the screens' buttons to the player.
+// ?stats=1 shows the drawing's figures over the game; ?dynres=0 keeps the scene at its full scale.
 //
 //   PageOptions        the options, defaults when the address names none
 //   ReadPageOptions    reads them from the address; throws PageOptionError for a value it cannot
@@ -21,6 +22,8 @@ struct PageOptions {
     bool autoplay = false;       // ?autoplay=1 or steer: the bot plays through the pointer
     bool botTapsScreens = true;  // ?autoplay=1: it taps the start and result screens too
     std::uint64_t seed = 1;      // ?seed=N: the bot's choices
+    bool stats = false;          // ?stats=1: fps, frame time, draws, triangles and scale over the game
+    bool dynamicResolution = true;  // ?dynres=0: the scene's scale does not follow the frame time
 };
 
 class PageOptionError : public std::runtime_error {

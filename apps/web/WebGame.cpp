@@ -30,13 +30,14 @@ WebGame::WebGame(const char* canvasSelector, const std::string& contentDir, cons
     : _canvas(canvasSelector),
       _runtime(BrowserOptions()),
       _input(_canvas, _runtime.GetInput()),
-      _ui({contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"}),
+      _renderer({contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"}),
       _driver(_runtime) {
     InstallGame(_runtime);
     _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene& scene) {
-        _renderer.Render(&scene, _runtime.GetInput(), _stats.width, _stats.height);
-        _ui.Render(scene, _stats.width, _stats.height);
+        _renderer.Render(scene, _runtime.GetInput(), _stats.width, _stats.height);
     });
+    _renderer.SetDynamicResolution(options.dynamicResolution);
+    _renderer.SetStatsShown(options.stats);
     FitCanvas();
     if (options.sample.empty()) LoadBuild(_runtime, contentDir);
     else LoadSampleBuild(_runtime, contentDir, options.sample);
@@ -76,8 +77,8 @@ bool WebGame::Frame(double nowMilliseconds) {
     _stats.pointerY = input.PointerPosition().y;
     _stats.presses += input.PointerPressed() ? 1 : 0;
     _stats.releases += input.PointerReleased() ? 1 : 0;
-    _stats.drawCalls = _renderer.DrawCalls();
-    _stats.instances = _renderer.LastDrawList().LastStats().instances;
+    _stats.drawCalls = _renderer.Stats().drawCalls;
+    _stats.instances = _renderer.SceneDrawer().LastDrawList().LastStats().instances;
 
     if (_driver.Running()) return true;
     QuitNow();

@@ -7,7 +7,8 @@
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
 //               real frame time; false once the game has quit
 //   Resume      the page shows again after it was hidden: the game goes on where it stood
-//   Stats, SceneName, SceneIndex, Look   what the page's test hook reports
+//   ContextRestored  the canvas's GL context is back after a loss: every GL object made again
+//   Stats, Drawing, SceneName, SceneIndex, Look   what the page's test hook reports
 
 #include <cstdint>
 #include <optional>
@@ -18,8 +19,7 @@
 #include "apps/web/PageOptions.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/input/backends/web/WebInput.h"
-#include "engine/render/backends/gl/GlRenderer.h"
-#include "engine/render/backends/gl/UiRenderer.h"
+#include "engine/render/backends/gl/FrameRenderer.h"
 
 namespace app {
 
@@ -51,7 +51,9 @@ public:
     void QuitNow();  // the application-quit steps, once (the page is going away)
     [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
     void Resume() noexcept { _driver.Resume(); }
+    void ContextRestored() { _renderer.ContextRestored(); }
     [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
+    [[nodiscard]] const engine::FrameStats& Drawing() const noexcept { return _renderer.Stats(); }
     [[nodiscard]] std::string SceneName() const;  // empty before the first scene
     [[nodiscard]] int SceneIndex() const;         // build index; -1 before the first scene
     [[nodiscard]] GameLook Look();
@@ -63,8 +65,7 @@ private:
     std::string _canvas;
     engine::Runtime _runtime;
     engine::WebInput _input;
-    engine::GlRenderer _renderer;
-    engine::UiRenderer _ui;
+    engine::FrameRenderer _renderer;
     FrameDriver _driver;
     std::optional<Bot> _bot;
     WebStats _stats;

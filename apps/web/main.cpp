@@ -28,6 +28,7 @@ app::GameLook g_look;  // what the test hook last asked for
 app::DisplayPacer g_pacer;  // which display callbacks start a game frame
 bool g_looping = false;  // the browser runs our frame loop (it may be paused)
 bool g_paused = false;   // paused because the page is hidden
+bool g_contextLost = false;  // the canvas's GL context is gone until the browser restores it
 
 }  // namespace
 
@@ -74,6 +75,12 @@ EM_JS(void, crowd_install_state_hook, (), {
             instances: _crowd_state_instances(),
             time: _crowd_state_time(),
             paused: _crowd_state_paused() !== 0,
+            contextLost: _crowd_state_context_lost() !== 0,
+            fps: _crowd_state_fps(),
+            frameMs: _crowd_state_frame_ms(),
+            triangles: _crowd_state_triangles(),
+            resolutionScale: _crowd_state_resolution_scale(),
+            uiCoverage: _crowd_state_ui_coverage(),
             error: UTF8ToString(_crowd_state_error()),
             leader: known && _crowd_look_has_leader() !== 0 ? { x: _crowd_look_leader_x(), z: _crowd_look_leader_z() } : null,
             crowd: known ? _crowd_look_crowd() : 0,
@@ -107,17 +114,47 @@ void Fail(const std::string& message) {
 
 // A hidden page runs no frames at all (the browser gives a hidden page no display callbacks, and
 // the loop is paused besides), and the first frame after it shows again takes one ordinary step:
-// the game is where it was left.
-void FollowVisibility(bool hidden) {
-    if (!g_looping || hidden == g_paused) return;
-    g_paused = hidden;
-    if (hidden) {
+// the game is where it was left. A lost GL context pauses the game the same way until the browser
+// gives it back.
+void FollowPause(bool pause) {
+    if (!g_looping) return;
+    if (pause) {
         emscripten_pause_main_loop();
     } else {
         g_game->Resume();
         g_pacer.Resume();
         emscripten_resume_main_loop();
     }
+}
+
+void FollowVisibility(bool hidden) {
+    if (!g_looping || hidden == g_paused) return;
+    g_paused = hidden;
+    if (!g_contextLost) FollowPause(hidden);
+}
+
+constexpr const char* kContextLostMessage = "The picture was lost. The game waits for it to come back.";
+
+EM_BOOL OnContextLost(int, const void*, void*) {
+    if (!g_game || g_contextLost) return EM_TRUE;
+    g_contextLost = true;
+    if (!g_paused) FollowPause(true);
+    crowd_show_status(kContextLostMessage, 0);
+    return EM_TRUE;  // the default would refuse the restore
+}
+
+EM_BOOL OnContextRestored(int, const void*, void*) {
+    if (!g_game || !g_contextLost) return EM_TRUE;
+    try {
+        g_game->ContextRestored();
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return EM_TRUE;
+    }
+    g_contextLost = false;
+    crowd_show_status("", 0);
+    if (!g_paused) FollowPause(false);
+    return EM_TRUE;
 }
 
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
@@ -156,6 +193,8 @@ EMSCRIPTEN_KEEPALIVE void crowd_start() {
     emscripten_set_main_loop(RunFrame, 0, false);  // 0: from requestAnimationFrame, never a timer
     g_looping = true;
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, OnContextRestored);
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) FollowVisibility(visibility.hidden != EM_FALSE);
 }
@@ -191,6 +230,12 @@ EMSCRIPTEN_KEEPALIVE int crowd_state_scene_index() { return g_game ? g_game->Sce
 EMSCRIPTEN_KEEPALIVE const char* crowd_state_error() { return g_error.c_str(); }
 EMSCRIPTEN_KEEPALIVE double crowd_state_time() { return g_game ? engine::Time::UnscaledNow() : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_paused() { return g_paused ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_context_lost() { return g_contextLost ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE double crowd_state_fps() { return g_game ? g_game->Drawing().fps : 0; }
+EMSCRIPTEN_KEEPALIVE double crowd_state_frame_ms() { return g_game ? g_game->Drawing().frameMs : 0; }
+EMSCRIPTEN_KEEPALIVE double crowd_state_triangles() { return g_game ? static_cast<double>(g_game->Drawing().triangles) : 0; }
+EMSCRIPTEN_KEEPALIVE double crowd_state_resolution_scale() { return g_game ? g_game->Drawing().resolutionScale : 1; }
+EMSCRIPTEN_KEEPALIVE double crowd_state_ui_coverage() { return g_game ? g_game->Drawing().uiCoverage : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_autoplay() { return g_game && g_game->Autoplay() ? 1 : 0; }
 
 // A fresh look at the game for the crowd_look_* readers below; 0 before the game exists.

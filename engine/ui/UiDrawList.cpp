@@ -65,6 +65,15 @@ private:
             UiQuad s{shape, {box.x, box.y - kShadowDrop * scale, box.width, box.height},
                      {image.Color.r * 0.55f, image.Color.g * 0.55f, image.Color.b * 0.6f, image.Color.a * 0.9f}, radius};
             if (shape == UiQuad::Shape::Gear) s.shape = UiQuad::Shape::Circle;
+            if (image.Color.a >= 1) {
+                // Under an opaque shape only the strip below its lower corners shows: the rest of
+                // the shadow would be shaded for nothing (a panel's is nearly half a screen).
+                const float round = shape == UiQuad::Shape::Rounded ? radius
+                                    : shape == UiQuad::Shape::Rect  ? 0.0f
+                                                                    : std::min(box.width, box.height) * 0.5f;
+                const float top = std::min(box.y + round + 1, s.box.y + s.box.height);
+                s.fill = {s.box.x, s.box.y, s.box.width, top - s.box.y};
+            }
             _out.push_back(s);
         }
         _out.push_back({shape, box, image.Color, radius});
@@ -82,32 +91,64 @@ private:
 
     void AddLabel(const Label& label, const UiBox& box, float scale) {
         if (!_atlas || label.Text.empty() || label.Color.a <= 0) return;
-        const float size = label.FontSize * scale;
-        _glyphs.clear();
-        LayoutText(_atlas->GetFont(), label.Text, size, box, label.Alignment, _glyphs);
-        const float k = size / GlyphAtlas::kBaseSize;
-        for (int pass = label.Outline ? 0 : 1; pass < 2; ++pass) {
-            for (const PlacedGlyph& g : _glyphs) {
-                const AtlasGlyph* a = _atlas->Find(g.cp);
-                if (!a || a->width <= 0) continue;
-                const float top = g.baseline - a->yoff * k;
-                UiQuad q{pass == 0 ? UiQuad::Shape::GlyphOutline : UiQuad::Shape::Glyph,
-                         {g.x + a->xoff * k, top - a->height * k, a->width * k, a->height * k},
-                         pass == 0 ? Color{0.08f, 0.09f, 0.16f, label.Color.a * 0.85f} : label.Color,
-                         0, a->u0, a->v0, a->u1, a->v1};
-                _out.push_back(q);
-            }
-        }
+        AddTextQuads(*_atlas, label.Text, label.FontSize * scale, box, label.Alignment, label.Color, label.Outline, _out);
     }
 
     int _w, _h;
     GlyphAtlas* _atlas;
     std::vector<UiQuad>& _out;
-    // Kept from frame to frame: drawing the UI allocates nothing once the lists have grown.
-    static inline std::vector<PlacedGlyph> _glyphs;
 };
 
+// Kept from frame to frame: drawing the UI allocates nothing once the lists have grown.
+std::vector<PlacedGlyph> g_glyphs;
+
 }  // namespace
+
+void AddTextQuads(GlyphAtlas& atlas, std::string_view text, float size, const UiBox& box, int alignment, Color color,
+                  bool outline, std::vector<UiQuad>& out) {
+    g_glyphs.clear();
+    LayoutText(atlas.GetFont(), text, size, box, alignment, g_glyphs);
+    const float k = size / GlyphAtlas::kBaseSize;
+    for (int pass = outline ? 0 : 1; pass < 2; ++pass) {
+        for (const PlacedGlyph& g : g_glyphs) {
+            const AtlasGlyph* a = atlas.Find(g.cp);
+            if (!a || a->width <= 0) continue;
+            const float top = g.baseline - a->yoff * k;
+            UiQuad q{pass == 0 ? UiQuad::Shape::GlyphOutline : UiQuad::Shape::Glyph,
+                     {g.x + a->xoff * k, top - a->height * k, a->width * k, a->height * k},
+                     pass == 0 ? Color{0.08f, 0.09f, 0.16f, color.a * 0.85f} : color,
+                     0, a->u0, a->v0, a->u1, a->v1};
+            out.push_back(q);
+        }
+    }
+}
+
+int FullScreenBackdrop(const std::vector<UiQuad>& quads, int w, int h) noexcept {
+    // Half a dim or more: what lies under it is seen only through it, and a frame old.
+    constexpr float kBackdropAlpha = 0.5f;
+    for (std::size_t i = quads.size(); i-- > 0;) {
+        const UiQuad& q = quads[i];
+        if (q.shape != UiQuad::Shape::Rect || q.color.a < kBackdropAlpha || q.fill.width > 0) continue;
+        if (q.box.x <= 0 && q.box.y <= 0 && q.box.x + q.box.width >= static_cast<float>(w) &&
+            q.box.y + q.box.height >= static_cast<float>(h))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+double CoveredPixels(const std::vector<UiQuad>& quads, std::size_t first, std::size_t last, int w, int h) noexcept {
+    double pixels = 0;
+    for (std::size_t i = first; i < last && i < quads.size(); ++i) {
+        const UiQuad& q = quads[i];
+        const UiBox& b = q.fill.width > 0 ? q.fill : q.box;
+        // Shapes are drawn with a pixel of soft edge around them; glyphs exactly.
+        const float m = q.shape >= UiQuad::Shape::Glyph ? 0.0f : 1.0f;
+        const float x0 = std::max(0.0f, b.x - m), x1 = std::min(static_cast<float>(w), b.x + b.width + m);
+        const float y0 = std::max(0.0f, b.y - m), y1 = std::min(static_cast<float>(h), b.y + b.height + m);
+        if (x1 > x0 && y1 > y0) pixels += static_cast<double>(x1 - x0) * static_cast<double>(y1 - y0);
+    }
+    return pixels;
+}
 
 void BuildUiDrawList(Scene& scene, int w, int h, GlyphAtlas* atlas, std::vector<UiQuad>& out) {
     out.clear();

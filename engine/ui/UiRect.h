@@ -29,6 +29,7 @@ struct UiBox {
         return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height;
     }
     [[nodiscard]] Vec2 Center() const noexcept { return {x + width * 0.5f, y + height * 0.5f}; }
+    friend bool operator==(const UiBox&, const UiBox&) = default;
 };
 
 class UiRect : public Component {

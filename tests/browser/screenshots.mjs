@@ -53,7 +53,10 @@ async function visit(url, steps) {
   try {
     const page = await context.newPage();
     page.on('pageerror', (error) => console.error(`${url}: ${error}`));
-    await page.goto(url);
+    // At the scene's full scale: a software GPU would have it step down, which a phone's seldom does.
+    const full = new URL(url);
+    full.searchParams.set('dynres', '0');
+    await page.goto(full.href);
     await started(page);
     const error = await page.evaluate(() => window.crowdState().error);
     if (error) throw new Error(`${url}: ${error}`);

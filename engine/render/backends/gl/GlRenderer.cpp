@@ -37,7 +37,10 @@ void main() {
 
 }  // namespace
 
-GlRenderer::GlRenderer() : _program(gl::LinkProgram(kVertexShader, kFragmentShader, "pointer mark")) {
+GlRenderer::GlRenderer() { MakeGlObjects(); }
+
+void GlRenderer::MakeGlObjects() {
+    _program = gl::LinkProgram(kVertexShader, kFragmentShader, "pointer mark");
     _centerLocation = glGetUniformLocation(_program, "u_center");
     _radiusLocation = glGetUniformLocation(_program, "u_radius");
     _viewportLocation = glGetUniformLocation(_program, "u_viewport");
@@ -51,22 +54,34 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(_program);
 }
 
+void GlRenderer::ContextRestored() {
+    // The old names belong to the lost context: deleting them does nothing to the new one.
+    _scene.reset();
+    glDeleteVertexArrays(1, &_vertexArray);
+    glDeleteProgram(_program);
+    MakeGlObjects();
+}
+
 float GlRenderer::MarkerRadius(int width, int height) noexcept {
     // A twentieth of the short side: big enough to see around a fingertip, never below 12 pixels.
     return std::max(12.0f, 0.05f * static_cast<float>(std::min(width, height)));
 }
 
-void GlRenderer::Render(const Scene* scene, const InputState& input, int width, int height) {
+bool GlRenderer::Prepare(const Scene* scene, const InputState& input, int width, int height) {
     _marks.Update(input);
-    if (width <= 0 || height <= 0) return;  // a minimised window has no pixels to draw
-
-    if (scene) _list.Build(*scene, width, height);
+    if (scene && width > 0 && height > 0) _list.Build(*scene, width, height);
     else _list.Clear();
-    if (_list.GetView().valid) {
-        _scene->Draw(_list, width, height);
-        return;
-    }
+    return _list.GetView().valid;
+}
 
+void GlRenderer::Render(const Scene* scene, const InputState& input, int width, int height) {
+    const bool view = Prepare(scene, input, width, height);
+    if (width <= 0 || height <= 0) return;  // a minimised window has no pixels to draw
+    if (view) _scene->Draw(_list, width, height);
+    else DrawMarks(width, height);
+}
+
+void GlRenderer::DrawMarks(int width, int height) const {
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);

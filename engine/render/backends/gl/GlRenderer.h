@@ -8,12 +8,16 @@
 //                    std::runtime_error when the context refuses them)
 //   Render           draws one frame of the scene (or of none) into the current framebuffer of
 //                    width × height pixels; the camera's aspect follows that size
-//   LastDrawList / DrawCalls   what the last frame drew, for tests and tools
+//   Prepare / DrawSceneInto / DrawMarks   the same frame in steps, for a caller that picks the
+//                    framebuffer: Prepare builds the draw list (true when the scene has a view)
+//   ContextRestored  the GL context was lost and is back: every GL object made again
+//   LastDrawList / DrawCalls / Triangles   what the last frame drew, for tests and tools
 //   MarkerRadius     the disc's radius in pixels for a framebuffer of that size
 //   kClearColor, kMarkerColor, kReleasedAlpha   what a frame shows; tests look for these
 
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
+#include <cstdint>
 #include <memory>
 
 #include "engine/render/DrawList.h"
@@ -37,11 +41,17 @@ public:
     void Render(const Scene* scene, const InputState& input, int width, int height);
     void Render(const InputState& input, int width, int height) { Render(nullptr, input, width, height); }
     [[nodiscard]] const DrawList& LastDrawList() const noexcept { return _list; }
+    [[nodiscard]] bool Prepare(const Scene* scene, const InputState& input, int width, int height);
+    void DrawSceneInto(int targetWidth, int targetHeight) { _scene->DrawInto(_list, targetWidth, targetHeight); }
+    void DrawMarks(int width, int height) const;
+    void ContextRestored();
     [[nodiscard]] int DrawCalls() const noexcept { return _list.GetView().valid ? _scene->DrawCalls() : 0; }
+    [[nodiscard]] std::int64_t Triangles() const noexcept { return _list.GetView().valid ? _scene->Triangles() : 0; }
 
     [[nodiscard]] static float MarkerRadius(int width, int height) noexcept;
 
 private:
+    void MakeGlObjects();
     void DrawMark(Vec2 center, float radius, float alpha) const;
 
     unsigned _program = 0;

@@ -122,11 +122,6 @@ GlSceneRenderer::~GlSceneRenderer() {
         glDeleteBuffers(1, &m.vertexBuffer);
     }
     for (const auto& [texture, id] : _textures) glDeleteTextures(1, &id);
-    if (_framebuffer != 0) {
-        glDeleteFramebuffers(1, &_framebuffer);
-        glDeleteRenderbuffers(1, &_colorBuffer);
-        glDeleteRenderbuffers(1, &_depthBuffer);
-    }
     glDeleteVertexArrays(1, &_spriteArray);
     glDeleteVertexArrays(1, &_emptyArray);
     glDeleteBuffers(1, &_instanceBuffer);
@@ -200,6 +195,7 @@ void GlSceneRenderer::DrawMeshInstances(MeshId mesh, SurfaceMode mode, const Tex
     BindTexture(texture);
     glDrawArraysInstanced(GL_TRIANGLES, 0, m.vertexCount, count);
     ++_drawCalls;
+    _triangles += static_cast<std::int64_t>(m.vertexCount / 3) * count;
 }
 
 void GlSceneRenderer::FitTarget(int width, int height) {
@@ -214,33 +210,25 @@ void GlSceneRenderer::FitTarget(int width, int height) {
     }
     _targetWidth = w;
     _targetHeight = h;
-    if (w == width && h == height) return;
-    if (_framebuffer != 0 && w == _bufferWidth && h == _bufferHeight) return;
-    if (_framebuffer == 0) {
-        glGenFramebuffers(1, &_framebuffer);
-        glGenRenderbuffers(1, &_colorBuffer);
-        glGenRenderbuffers(1, &_depthBuffer);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindRenderbuffer(GL_RENDERBUFFER, _depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorBuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("the GL context cannot make an offscreen frame of " + std::to_string(w) + " x " + std::to_string(h));
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    _bufferWidth = w;
-    _bufferHeight = h;
+    if (w != width || h != height) _target.Fit(w, h);
 }
 
 void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
-    _drawCalls = 0;
     FitTarget(width, height);
     const bool offscreen = _targetWidth != width || _targetHeight != height;
-    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? _framebuffer : 0);
-    glViewport(0, 0, _targetWidth, _targetHeight);
+    if (offscreen) _target.Bind();
+    else glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    DrawInto(list, _targetWidth, _targetHeight);
+    if (offscreen) {
+        _target.CopyTo(nullptr, width, height);
+        ++_drawCalls;
+    }
+}
+
+void GlSceneRenderer::DrawInto(const DrawList& list, int width, int height) {
+    _drawCalls = 0;
+    _triangles = 0;
+    glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -265,6 +253,7 @@ void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
     glBindVertexArray(_emptyArray);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++_drawCalls;
+    ++_triangles;
 
     if (view.valid) DrawSprites(list, view);
 
@@ -273,13 +262,6 @@ void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glBindVertexArray(0);
-    if (offscreen) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, _targetWidth, _targetHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        ++_drawCalls;
-    }
 }
 
 void GlSceneRenderer::DrawScene(const DrawList& list, const View& view) {
@@ -371,6 +353,7 @@ void GlSceneRenderer::DrawSprites(const DrawList& list, const View& view) {
         BindTexture(b.texture);
         glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.instances.size()));
         ++_drawCalls;
+        _triangles += 2 * static_cast<std::int64_t>(b.instances.size());
     }
 }
 

@@ -3,20 +3,23 @@
 // opaque instanced batches (floors last), blob shadows, see-through meshes far to near (each first
 // into depth alone, so that only its nearest surface shows and nothing z-fights), the sky where
 // nothing stands, then sprites, rings and particles. A framebuffer of more than kPixelBudget pixels
-// is drawn smaller offscreen and stretched onto the screen. Needs a current GLES 3.0 / WebGL2 context (throws std::runtime_error when
-// the context refuses its shaders).
+// is drawn smaller offscreen and stretched onto the screen. Needs a current GLES 3.0 / WebGL2
+// context (throws std::runtime_error when the context refuses its shaders).
 //
-//   Draw(list, width, height)   one frame into the current framebuffer
-//   DrawCalls                   draw calls of the last frame
+//   Draw(list, width, height)       one frame into the default framebuffer, within the budget
+//   DrawInto(list, width, height)   one frame into the bound framebuffer, at exactly that size
+//   DrawCalls, Triangles            what the last frame drew
 //   kZenith, kHorizon           the sky's colours (the horizon is also the fog's)
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/backends/gl/GlFrameTarget.h"
 
 namespace engine {
 
@@ -33,7 +36,9 @@ public:
     GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
 
     void Draw(const DrawList& list, int width, int height);
+    void DrawInto(const DrawList& list, int width, int height);
     [[nodiscard]] int DrawCalls() const noexcept { return _drawCalls; }
+    [[nodiscard]] std::int64_t Triangles() const noexcept { return _triangles; }
 
 private:
     struct Program {
@@ -65,9 +70,10 @@ private:
     unsigned _instanceBuffer = 0, _spriteBuffer = 0, _spriteArray = 0, _emptyArray = 0;
     std::size_t _instanceCapacity = 0, _spriteCapacity = 0;
     std::map<const Texture*, unsigned> _textures;
-    unsigned _framebuffer = 0, _colorBuffer = 0, _depthBuffer = 0;
-    int _bufferWidth = 0, _bufferHeight = 0, _targetWidth = 0, _targetHeight = 0;
+    GlFrameTarget _target;  // the frame below the screen's size, over the budget
+    int _targetWidth = 0, _targetHeight = 0;
     int _drawCalls = 0;
+    std::int64_t _triangles = 0;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,7 @@ in vec4 v_color;
 in vec2 v_shape;
 in vec2 v_uv;
 uniform sampler2D u_atlas;
+uniform float u_pixel;  // screen pixels per pixel drawn: the soft edge stays one drawn pixel wide
 out vec4 fragColor;
 float roundedBox(vec2 p, vec2 b, float r) {
     vec2 q = abs(p) - b + r;
@@ -75,7 +77,7 @@ void main() {
             // A soft light band along the top of raised shapes.
             color = mix(color, vec3(1.0), 0.10 * smoothstep(0.2, 0.9, v_local.y / v_half.y));
         }
-        alpha = clamp(0.5 - d, 0.0, 1.0);
+        alpha = clamp(0.5 - d / u_pixel, 0.0, 1.0);
     }
     if (alpha <= 0.0) discard;
     fragColor = vec4(color, v_color.a * alpha);
@@ -95,9 +97,20 @@ UiRenderer::UiRenderer(const std::vector<std::string>& fontPaths) {
         }
     }
     if (!_atlas) Log::Warning("the UI's text is not drawn: no font could be read (" + tried + ")");
+    MakeGlObjects();
+}
+
+void UiRenderer::ContextRestored() {
+    // The old names belong to the lost context: deleting them does nothing to the new one.
+    DeleteGlObjects();
+    MakeGlObjects();
+}
+
+void UiRenderer::MakeGlObjects() {
     _program = gl::LinkProgram(kVertexShader, kFragmentShader, "UI");
     _viewportLocation = glGetUniformLocation(_program, "u_viewport");
     _atlasLocation = glGetUniformLocation(_program, "u_atlas");
+    _pixelLocation = glGetUniformLocation(_program, "u_pixel");
 
     glGenVertexArrays(1, &_vertexArray);
     glGenBuffers(1, &_buffer);
@@ -125,7 +138,9 @@ UiRenderer::UiRenderer(const std::vector<std::string>& fontPaths) {
     Upload();
 }
 
-UiRenderer::~UiRenderer() {
+UiRenderer::~UiRenderer() { DeleteGlObjects(); }
+
+void UiRenderer::DeleteGlObjects() {
     glDeleteTextures(1, &_texture);
     glDeleteBuffers(1, &_buffer);
     glDeleteVertexArrays(1, &_vertexArray);
@@ -141,35 +156,58 @@ void UiRenderer::Upload() {
 }
 
 void UiRenderer::Render(Scene& scene, int width, int height) {
+    Build(scene, width, height);
+    Draw(0, _quads.size(), width, height);
+}
+
+void UiRenderer::Build(Scene& scene, int width, int height) {
+    _width = width;
+    _height = height;
+    _drawCalls = 0;
     BuildUiDrawList(scene, width, height, _atlas.get(), _quads);
+}
+
+void UiRenderer::AddText(std::string_view text, const UiBox& box, float size, Color color) {
+    if (_atlas) AddTextQuads(*_atlas, text, size, box, 0, color, false, _quads);
+}
+
+void UiRenderer::Draw(std::size_t first, std::size_t last, int targetWidth, int targetHeight) {
     if (_atlas && _atlas->TakeDirty()) Upload();
-    if (_quads.empty()) return;
+    last = std::min(last, _quads.size());
+    if (first >= last || _width <= 0 || _height <= 0) return;
+    // A smaller picture of the screen: its soft edges and margins are a drawn pixel wide.
+    const float pixel = std::max(1.0f, static_cast<float>(_width) / static_cast<float>(std::max(1, targetWidth)));
     _vertices.clear();
-    for (const UiQuad& q : _quads) {
+    for (std::size_t i = first; i < last; ++i) {
+        const UiQuad& q = _quads[i];
         const float hw = q.box.width * 0.5f, hh = q.box.height * 0.5f;
-        // One pixel of margin around shapes for their soft edge.
-        const float m = q.shape >= UiQuad::Shape::Glyph ? 0.0f : 1.0f;
         const float cx = q.box.x + hw, cy = q.box.y + hh;
+        // A pixel of margin around shapes for their soft edge; glyphs fill their box exactly.
+        const float m = q.shape >= UiQuad::Shape::Glyph ? 0.0f : pixel;
+        // The part drawn, from the shape's centre; the margin only where it is the shape's own edge.
+        const UiBox f = q.fill.width > 0 ? q.fill : q.box;
+        const float left = f.x - cx - (f.x <= q.box.x ? m : 0), right = f.x + f.width - cx + (f.x + f.width >= q.box.x + q.box.width ? m : 0);
+        const float bottom = f.y - cy - (f.y <= q.box.y ? m : 0), top = f.y + f.height - cy + (f.y + f.height >= q.box.y + q.box.height ? m : 0);
         const float shape = static_cast<float>(static_cast<int>(q.shape));
-        auto corner = [&](float sx, float sy, float u, float v) {
-            const float lx = sx * (hw + m), ly = sy * (hh + m);
+        auto corner = [&](float lx, float ly, float u, float v) {
             _vertices.push_back({cx + lx, cy + ly, lx, ly, hw, hh, q.color.r, q.color.g, q.color.b, q.color.a, q.radius, shape, u, v});
         };
-        // Atlas rows run from the top: the quad's top edge takes v0.
-        corner(-1, -1, q.u0, q.v1);
-        corner(1, -1, q.u1, q.v1);
-        corner(1, 1, q.u1, q.v0);
-        corner(-1, -1, q.u0, q.v1);
-        corner(1, 1, q.u1, q.v0);
-        corner(-1, 1, q.u0, q.v0);
+        // Atlas rows run from the top: the quad's top edge takes v0 (glyphs are never part-filled).
+        corner(left, bottom, q.u0, q.v1);
+        corner(right, bottom, q.u1, q.v1);
+        corner(right, top, q.u1, q.v0);
+        corner(left, bottom, q.u0, q.v1);
+        corner(right, top, q.u1, q.v0);
+        corner(left, top, q.u0, q.v0);
     }
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, targetWidth, targetHeight);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(_program);
-    glUniform2f(_viewportLocation, static_cast<float>(width), static_cast<float>(height));
+    glUniform2f(_viewportLocation, static_cast<float>(_width), static_cast<float>(_height));
+    glUniform1f(_pixelLocation, pixel);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _texture);
     glUniform1i(_atlasLocation, 0);
@@ -177,6 +215,7 @@ void UiRenderer::Render(Scene& scene, int width, int height) {
     glBindBuffer(GL_ARRAY_BUFFER, _buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(_vertices.size()));
+    ++_drawCalls;
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }

@@ -7,9 +7,17 @@
 //                          font from the first of the paths that holds one; with none, it warns
 //                          once and draws the UI without its text
 //   Render(scene, w, h)    draws the scene's canvases into the current framebuffer of w × h pixels
+//   Build(scene, w, h)     the same in steps: the quads of the scene's canvases on a w × h screen
+//                          (Quads(), which a caller may add to: AddText), then Draw(first, last,
+//                          tw, th) fills the quads [first, last) into the bound framebuffer of
+//                          tw × th pixels (the screen's picture at a smaller scale, edges kept soft)
+//   ContextRestored        the GL context was lost and is back: program, buffers and the glyph
+//                          atlas's texture made again
+//   DrawCalls              draw calls of the last Draw calls since Build
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/ui/GlyphAtlas.h"
@@ -27,6 +35,13 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     void Render(Scene& scene, int width, int height);
+    void Build(Scene& scene, int width, int height);
+    [[nodiscard]] const std::vector<UiQuad>& Quads() const noexcept { return _quads; }
+    void AddText(std::string_view text, const UiBox& box, float size, Color color);
+    void AddQuad(const UiQuad& quad) { _quads.push_back(quad); }
+    void Draw(std::size_t first, std::size_t last, int targetWidth, int targetHeight);
+    void ContextRestored();
+    [[nodiscard]] int DrawCalls() const noexcept { return _drawCalls; }
 
 private:
     struct Vertex {
@@ -37,13 +52,17 @@ private:
         float radius, shape;
         float u, v;
     };
+    void MakeGlObjects();
+    void DeleteGlObjects();
     void Upload();
 
     std::unique_ptr<GlyphAtlas> _atlas;  // empty: no font, no text
     std::vector<UiQuad> _quads;
     std::vector<Vertex> _vertices;
     unsigned _program = 0, _vertexArray = 0, _buffer = 0, _texture = 0;
-    int _viewportLocation = -1, _atlasLocation = -1;
+    int _viewportLocation = -1, _atlasLocation = -1, _pixelLocation = -1;
+    int _width = 0, _height = 0;  // the screen the quads were built for
+    int _drawCalls = 0;
 };
 
 }  // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// One whole frame on OpenGL ES 3.0 / WebGL2: the scene, its UI over it, and what keeps the pair
+// within a phone's fill rate. Every pixel drawn counts against one budget:
+//   - a screen of more than kPixelBudget pixels is drawn as a smaller picture and stretched onto
+//     it, the UI's pixels with the scene's;
+//   - the scene takes a resolution scale of its own under that, from 1/2 to 1, stepped by how
+//     long frames take (ResolutionController), when dynamic resolution is on;
+//   - a light UI (a HUD) is drawn at the screen's size over the stretched scene; one that covers
+//     much of the screen goes into the smaller picture with the scene;
+//   - under a full-screen backdrop (a result screen, a modal panel) the scene and what is drawn
+//     under the backdrop are kept as one picture and drawn again only when the backdrop or the
+//     picture's size changes; while the UI over it stands still, the last frame is copied again.
+// Needs a current GLES 3.0 / WebGL2 context (throws std::runtime_error when it refuses a shader).
+//
+//   FrameRenderer(fontPaths)   the scene's and the UI's drawers (see UiRenderer for the font)
+//   Render(scene, input, w, h) one frame into the default framebuffer of w x h pixels
+//   ContextRestored            the GL context was lost and is back: every GL object made again
+//   SetDynamicResolution       on: the scene's scale follows the frame time (off: always 1)
+//   SetStatsShown / StatsShown the developer's overlay: fps, frame time, draws, triangles, scale
+//   Stats                      the same figures, and the UI's shaded pixels per screen pixel
+//   SceneDrawer                the scene's drawer (its last draw list, its marks)
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/render/ResolutionController.h"
+#include "engine/render/backends/gl/GlFrameTarget.h"
+#include "engine/render/backends/gl/GlRenderer.h"
+#include "engine/render/backends/gl/UiRenderer.h"
+
+namespace engine {
+
+struct FrameStats {
+    double fps = 0, frameMs = 0;  // over the last half second
+    int drawCalls = 0;            // the last frame's
+    std::int64_t triangles = 0;   // the last frame's
+    float resolutionScale = 1;    // the scene's, under the pixel budget
+    double uiCoverage = 0;        // pixels the UI shaded in the last frame, per screen pixel
+    bool sceneKept = false;       // the last frame drew the kept picture, not the scene
+};
+
+class FrameRenderer {
+public:
+    static constexpr double kPixelBudget = GlSceneRenderer::kPixelBudget;
+
+    explicit FrameRenderer(const std::vector<std::string>& fontPaths);
+
+    void Render(Scene& scene, const InputState& input, int width, int height);
+    void ContextRestored();
+    void SetDynamicResolution(bool on) noexcept { _dynamic = on; }
+    void SetStatsShown(bool shown) noexcept { _statsShown = shown; }
+    [[nodiscard]] bool StatsShown() const noexcept { return _statsShown; }
+    [[nodiscard]] const FrameStats& Stats() const noexcept { return _stats; }
+    [[nodiscard]] const GlRenderer& SceneDrawer() const noexcept { return _scene; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Kept {
+        int width = 0, height = 0, sceneWidth = 0, sceneHeight = 0, backdrop = -1;
+        Color color{};
+        [[nodiscard]] bool Same(const Kept& o) const noexcept;
+    };
+
+    void Time();
+    void DrawSceneOnto(GlFrameTarget* target, int width, int height, int sceneWidth, int sceneHeight);
+    void AddStatsOverlay(int width, int height);
+
+    GlRenderer _scene;
+    UiRenderer _ui;
+    GlFrameTarget _frame;   // the screen's picture under the budget
+    GlFrameTarget _small;   // the scene below the frame's size
+    GlFrameTarget _kept;    // the scene and the UI under a backdrop
+    Kept _keptFor;          // what _kept shows (backdrop -1: nothing)
+    std::vector<UiQuad> _shown;  // the UI over the backdrop in _frame's last picture
+    bool _shownValid = false;
+    ResolutionController _resolution;
+    bool _dynamic = false;
+    bool _statsShown = false;
+    FrameStats _stats;
+    Clock::time_point _last{};
+    bool _timed = false;
+    int _windowFrames = 0;
+    double _windowSeconds = 0;
+    std::string _statsText;
+};
+
+}  // namespace engine

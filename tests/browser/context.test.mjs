@@ -1,0 +1,85 @@
+// A lost GL context on a phone (390 x 844 points, three device pixels a point, touch): the page
+// pauses the game and says so over the canvas; when the browser gives the context back, the level
+// is drawn again and the game goes on from where it stood. WEBGL_lose_context plays the browser.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { chromium } from 'playwright-core';
+
+import { collectErrors, countPixels, looks, openSession } from './harness.mjs';
+import { decodePng } from './png.mjs';
+
+const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+
+describe('a lost GL context on a phone', () => {
+  let session, page;
+  const consoleErrors = [];
+  const state = () => page.evaluate(() => window.crowdState());
+  const waitFor = (predicate, arg, timeout = 30000) => page.waitForFunction(predicate, arg, { timeout, polling: 100 });
+  const streetPixels = async () => countPixels(decodePng(await page.screenshot()), looks.street, 4);
+  const status = () => page.evaluate(() => {
+    const line = document.getElementById('status');
+    return { text: line.textContent, shown: getComputedStyle(line).display !== 'none' };
+  });
+
+  before(async () => {
+    session = await openSession(chromium);
+    const context = await session.browser.newContext(kPhone);
+    page = await context.newPage();
+    collectErrors(page, consoleErrors);
+    // The bot steers the leader (the screens are left to us): the level moves on its own.
+    await page.goto(`${session.server.address}?level=1&autoplay=steer`);
+    await waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 10, null, 60000);
+    await page.touchscreen.tap(kPhone.viewport.width / 2, kPhone.viewport.height * 0.72);
+    await waitFor(() => window.crowdState().leader && Math.abs(window.crowdState().leader.z) > 0.5 &&
+                        window.crowdState().frames > 40);
+  });
+
+  after(() => session?.close());
+
+  test('the game pauses with a message while the context is lost, and goes on where it stood once it is back', async () => {
+    // How far the leader goes in a frame: the yardstick for "where it stood".
+    const a = await state();
+    await waitFor((frames) => window.crowdState().frames >= frames + 10, a.frames);
+    const b = await state();
+    const perFrame = Math.hypot(b.leader.x - a.leader.x, b.leader.z - a.leader.z) / (b.frames - a.frames);
+    const drawnBefore = await streetPixels();
+    assert.ok(drawnBefore > 2000, `the level shows its street before the loss (${drawnBefore} samples)`);
+
+    await page.evaluate(() => {
+      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.loseContext.loseContext();
+    });
+    await waitFor(() => window.crowdState().contextLost);
+    const lost = await state();
+    const message = await status();
+    assert.ok(message.shown && /picture was lost/i.test(message.text), `the page says what happened: "${message.text}"`);
+    await page.waitForTimeout(1500);
+    const still = await state();
+    assert.equal(still.frames, lost.frames, 'frames ran while the context was lost');
+    assert.deepEqual(still.leader, lost.leader, 'the leader moved while the game was paused');
+
+    await page.evaluate(() => window.loseContext.restoreContext());
+    await page.waitForFunction((frames) => window.crowdState().frames > frames, lost.frames, { timeout: 30000, polling: 'raf' });
+    const back = await state();
+    assert.equal(back.error, '');
+    assert.equal(back.sceneIndex, lost.sceneIndex, 'the level was started again');
+    assert.ok(back.crowd >= lost.crowd, `the crowd of ${lost.crowd} went back to ${back.crowd}`);
+    assert.equal(back.coins, lost.coins);
+    assert.equal(back.contextLost, false);
+    // From where it stood: the first frames after the restore go on from the place of the loss.
+    const frames = back.frames - lost.frames;
+    const moved = Math.hypot(back.leader.x - lost.leader.x, back.leader.z - lost.leader.z);
+    assert.ok(moved <= 2 * perFrame * frames + 0.05,
+              `the leader is ${moved.toFixed(2)} from where it stood after ${frames} frames (${perFrame.toFixed(3)} a frame)`);
+    assert.equal((await status()).shown, false, 'the message stays after the restore');
+
+    const drawnAfter = await streetPixels();
+    assert.ok(drawnAfter > drawnBefore * 0.5, `the level is drawn again (${drawnAfter} street samples against ${drawnBefore})`);
+    await waitFor((at) => {
+      const s = window.crowdState();
+      return Math.hypot(s.leader.x - at.x, s.leader.z - at.z) > 0.2;
+    }, back.leader);
+    assert.deepEqual(consoleErrors, []);
+  });
+});

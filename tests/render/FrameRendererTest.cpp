@@ -1,0 +1,158 @@
+// The whole frame on a real GLES 3.0 context (Xvfb with Mesa's software driver, a window of more
+// pixels than the budget): a picture kept under a full-screen backdrop is the picture drawn afresh,
+// the scene is not drawn again while the backdrop stays, and a rebuilt context draws the same frame.
+#include <GLES3/gl3.h>
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "desktop/VirtualDisplay.h"
+#include "engine/render/backends/gl/FrameRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiRect.h"
+#include "render/RenderTest.h"
+
+// Mesa's driver keeps some allocations to the end of the process.
+extern "C" const char* __lsan_default_options() { return "detect_leaks=0"; }
+
+namespace {
+
+// 1.6 million pixels: over the 1.4 million of the budget, so the frame is drawn smaller and stretched.
+constexpr int kWidth = 1000, kHeight = 1600;
+
+class FrameRendererTest : public render_test::RenderTest {
+protected:
+    static void SetUpTestSuite() {
+        display = std::make_unique<VirtualDisplay>("1200x1800");
+        ::setenv("DISPLAY", display->Name().c_str(), 1);
+        ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        ASSERT_EQ(glfwInit(), GLFW_TRUE);
+        glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+        glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+        glfwWindowHint(GLFW_CONTEXT_CREATION_API, GLFW_EGL_CONTEXT_API);
+        glfwWindowHint(GLFW_RESIZABLE, GLFW_FALSE);
+        window = glfwCreateWindow(kWidth, kHeight, "frame", nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        glfwMakeContextCurrent(window);
+    }
+    static void TearDownTestSuite() {
+        glfwDestroyWindow(window);
+        glfwTerminate();
+        display.reset();
+    }
+
+    FrameRendererTest() {
+        LoadCode([this](engine::Scene& scene) {
+            engine::SceneObject& eye = scene.CreateObject("Camera");
+            eye.SetTag("MainCamera");
+            eye.AddComponent<engine::Camera>();
+            engine::SceneObject& box = scene.CreateObject("Box");
+            box.GetTransform().SetPosition({0, 0, 8});
+            auto r = box.AddComponent<engine::MeshRenderer>();
+            r->Mesh = "building";
+            r->SetSharedMaterial(engine::MaterialLibrary::Shared().Get("building"));
+            auto& canvas = scene.CreateObject("Canvas");
+            canvas.AddComponent<engine::Canvas>();
+            dim = AddImage(scene, canvas, {0, 0}, {1, 1}, {0, 0}, "rect", {0.03f, 0.04f, 0.1f, 0.6f});
+            panel = AddImage(scene, canvas, {0.2f, 0.3f}, {0.8f, 0.7f}, {0, 0}, "rounded", {1, 1, 1, 1});
+            dim->Owner().SetActive(false);
+            panel->Owner().SetActive(false);
+        });
+        runtime.GetScreen().Set(kWidth, kHeight);
+        Frames(1);
+    }
+
+    static engine::Ref<engine::Image> AddImage(engine::Scene& scene, engine::SceneObject& parent, engine::Vec2 min, engine::Vec2 max,
+                                               engine::Vec2 size, const char* shape, engine::Color color) {
+        auto& o = scene.CreateObject("Image", &parent);
+        auto rect = o.AddComponent<engine::UiRect>();
+        rect->AnchorMin = min;
+        rect->AnchorMax = max;
+        rect->Size = size;
+        auto image = o.AddComponent<engine::Image>();
+        image->Shape = shape;
+        image->Color = color;
+        return image;
+    }
+
+    std::vector<unsigned char> Draw() {
+        renderer->Render(Scene(), runtime.GetInput(), kWidth, kHeight);
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glfwSwapBuffers(window);
+        return pixels;
+    }
+
+    static inline std::unique_ptr<VirtualDisplay> display;
+    static inline GLFWwindow* window = nullptr;
+    std::unique_ptr<engine::FrameRenderer> renderer =
+        std::make_unique<engine::FrameRenderer>(std::vector<std::string>{std::string(CROWD_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf"});
+    engine::Ref<engine::Image> dim, panel;
+};
+
+// How many bytes of two pictures differ by more than a step of rounding.
+int Differences(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += std::abs(a[i] - b[i]) > 2 ? 1 : 0;
+    return n;
+}
+
+TEST_F(FrameRendererTest, UnderABackdropTheKeptPictureIsTheSceneDrawnAfresh) {
+    const auto level = Draw();
+    EXPECT_FALSE(renderer->Stats().sceneKept);
+    const int sceneDraws = renderer->Stats().drawCalls;
+    EXPECT_GT(renderer->Stats().triangles, 10);
+
+    dim->Owner().SetActive(true);
+    panel->Owner().SetActive(true);
+    const auto first = Draw();  // drawn afresh and kept
+    EXPECT_FALSE(renderer->Stats().sceneKept);
+    EXPECT_GT(Differences(first, level), kWidth * kHeight) << "the dim and the panel show";
+    const auto second = Draw();  // the kept picture under the same UI: the last frame copied
+    EXPECT_TRUE(renderer->Stats().sceneKept);
+    EXPECT_LT(renderer->Stats().drawCalls, sceneDraws);
+    EXPECT_EQ(renderer->Stats().uiCoverage, 0) << "nothing of the UI is shaded again";
+    EXPECT_EQ(Differences(second, first), 0);
+
+    // The UI over the backdrop changes: drawn over the kept picture, the scene still not drawn.
+    panel->Color = {0.2f, 0.8f, 0.3f, 1};
+    const auto green = Draw();
+    EXPECT_TRUE(renderer->Stats().sceneKept);
+    EXPECT_GT(renderer->Stats().uiCoverage, 0);
+    EXPECT_LE(renderer->Stats().uiCoverage, 0.5);
+    EXPECT_GT(Differences(green, first), kWidth * kHeight / 10) << "the panel turned green";
+    panel->Color = {1, 1, 1, 1};
+    EXPECT_EQ(Differences(Draw(), first), 0) << "the same UI over the kept picture is the fresh frame";
+
+    // The backdrop goes: the scene is drawn again.
+    dim->Owner().SetActive(false);
+    panel->Owner().SetActive(false);
+    EXPECT_EQ(Differences(Draw(), level), 0);
+    EXPECT_FALSE(renderer->Stats().sceneKept);
+}
+
+TEST_F(FrameRendererTest, AfterTheContextIsRebuiltTheSameFrameIsDrawn) {
+    dim->Owner().SetActive(true);
+    panel->Owner().SetActive(true);
+    renderer->SetStatsShown(true);
+    const auto before = Draw();
+    renderer->ContextRestored();
+    const auto after = Draw();
+    EXPECT_FALSE(renderer->Stats().sceneKept) << "the kept picture went with the context";
+    // The overlay's figures may differ; the rest of the frame may not.
+    int differing = 0;
+    for (int y = kHeight / 8; y < kHeight; ++y)
+        for (int x = 0; x < kWidth * 4; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * kWidth * 4 + static_cast<std::size_t>(x);
+            differing += std::abs(before[i] - after[i]) > 2 ? 1 : 0;
+        }
+    EXPECT_EQ(differing, 0);
+}
+
+}  // namespace
