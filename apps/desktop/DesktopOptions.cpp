@@ -38,7 +38,7 @@ std::string DesktopUsage() {
            "  --screenshot FILE  write the last frame to FILE as PNG (with --frames: the same picture every run)\n"
            "  --level N          start at level N (1 is the first) instead of the boot scene\n"
            "  --size WxH         window size (default 540x960, or smaller of the same shape where the screen's\n"
-           "                     work area is smaller)\n"
+           "                     work area is smaller); at most 16384 a side, and no more than the GL driver draws\n"
            "  --hold X,Y         hold the pointer at window point X,Y (from the top-left) for the whole run;\n"
            "                     the window keeps the size asked for (or 540x960)\n"
            "  --script FILE      pointer and key input by frame (JSON), as crowd_headless --script takes it, in\n"
@@ -76,6 +76,12 @@ DesktopOptions ParseDesktopOptions(const std::vector<std::string>& args) {
             if (o.screenshot.empty()) throw DesktopUsageError("--screenshot needs a file name");
         } else if (a == "--size") {
             std::tie(o.width, o.height) = NumberPair(a, value(), 'x', 1, "WxH of positive whole numbers");
+            // The window system's own bound, before any driver is asked for a buffer that size
+            // (the driver's may be lower still: the window checks it once it has a context).
+            if (o.width > kLargestWindowSide || o.height > kLargestWindowSide)
+                throw DesktopUsageError("--size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                                        " is larger than a window can be: at most " +
+                                        std::to_string(kLargestWindowSide) + " a side");
             o.fitToScreen = false;
         } else if (a == "--hold") {
             const auto [x, y] = NumberPair(a, value(), ',', 0, "X,Y of whole numbers of 0 or more");

@@ -27,6 +27,10 @@ struct WindowPoint {
 // picture on every machine, however fast it draws.
 inline constexpr float kFixedStep = 1.0f / 60.0f;
 
+// The largest window side --size takes: the size common GL drivers draw at most, well under the
+// window system's own bound (32767).
+inline constexpr int kLargestWindowSide = 16384;
+
 struct DesktopOptions {
     std::optional<std::int64_t> frames;  // quit after this many frames of kFixedStep; empty: run until closed
     std::optional<int> level;            // start at this build index (1: the first level); empty: the boot scene

@@ -4,6 +4,7 @@
 
 #include "apps/desktop/DesktopOptions.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -44,6 +45,26 @@ DesktopWindow::DesktopWindow(int width, int height, const char* title, bool fitT
         Fail("cannot open an OpenGL ES 3.0 window");
     }
     glfwMakeContextCurrent(_window);
+    // A framebuffer larger than the driver draws overruns its buffers inside the driver: the size
+    // is refused before anything is drawn.
+    const auto getIntegerv = reinterpret_cast<void (*)(unsigned, int*)>(glfwGetProcAddress("glGetIntegerv"));
+    int viewport[2] = {0, 0}, renderbuffer = 0;
+    if (getIntegerv) {
+        constexpr unsigned kMaxViewportDims = 0x0D3A, kMaxRenderbufferSize = 0x84E8;
+        getIntegerv(kMaxViewportDims, viewport);
+        getIntegerv(kMaxRenderbufferSize, &renderbuffer);
+    }
+    int frameWidth = 0, frameHeight = 0;
+    glfwGetFramebufferSize(_window, &frameWidth, &frameHeight);
+    const int mostWide = std::min(viewport[0] > 0 ? viewport[0] : kLargestWindowSide, renderbuffer > 0 ? renderbuffer : kLargestWindowSide);
+    const int mostHigh = std::min(viewport[1] > 0 ? viewport[1] : kLargestWindowSide, renderbuffer > 0 ? renderbuffer : kLargestWindowSide);
+    if (std::max(width, frameWidth) > mostWide || std::max(height, frameHeight) > mostHigh) {
+        glfwDestroyWindow(_window);
+        glfwTerminate();
+        throw WindowTooLarge("--size " + std::to_string(width) + "x" + std::to_string(height) +
+                             " is larger than the GL driver draws: at most " + std::to_string(mostWide) + "x" +
+                             std::to_string(mostHigh));
+    }
 }
 
 DesktopWindow::~DesktopWindow() {

@@ -4,18 +4,26 @@
 //
 //   DesktopWindow     opens it (throws std::runtime_error with GLFW's reason when it cannot); with
 //                     fitToScreen, a size larger than the primary monitor's work area is made
-//                     smaller, of the same shape (FitToArea)
+//                     smaller, of the same shape (FitToArea); a size larger than the GL driver
+//                     draws throws WindowTooLarge, naming the driver's limit
 //   Handle            the GLFW window, for the input backend
 //   FramebufferSize   its size in pixels
 //   ShouldClose       the user asked to close it
 //   SetSwapInterval   0: swap at once; 1: wait for the display
 //   Present           show the frame just drawn; then poll the window's events
 
+#include <stdexcept>
+
 #include "engine/input/backends/glfw/GlfwInput.h"
 
 struct GLFWwindow;
 
 namespace app {
+
+class WindowTooLarge : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class DesktopWindow {
 public:

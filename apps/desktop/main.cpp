@@ -44,10 +44,22 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     try {
         engine::FilePrefsStorage::CheckWritable(prefs);
     } catch (const engine::FileError& e) {
-        std::cerr << prefs << ": the preferences cannot be kept there (" << e.what() << ")\n";
+        // A full or read-only disk is no reason not to play: the game keeps its values in memory
+        // and shows that they cannot be saved. A path that names the wrong thing is refused.
+        if (!engine::IsStorageTrouble(e.code().value())) {
+            std::cerr << prefs << ": the preferences cannot be kept there (" << e.what() << ")\n";
+            return 2;
+        }
+        std::cerr << prefs << ": " << e.what() << "; the game goes on, progress is not saved until it can be\n";
+    }
+    std::optional<app::DesktopWindow> made;
+    try {
+        made.emplace(options.width, options.height, "Crowd", options.fitToScreen);
+    } catch (const app::WindowTooLarge& e) {
+        std::cerr << e.what() << "\n";
         return 2;
     }
-    app::DesktopWindow window(options.width, options.height, "Crowd", options.fitToScreen);
+    app::DesktopWindow& window = *made;
     engine::RuntimeOptions runtimeOptions;
     runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(prefs);
     engine::Runtime runtime(std::move(runtimeOptions));

@@ -24,7 +24,9 @@ std::string FieldOf(const std::vector<Open>& open) {
             if (!field.empty()) field += '.';
             field += open[i].key;
         } else {
-            field += "[" + std::to_string(open[i].index) + "]";
+            field += '[';
+            field += std::to_string(open[i].index);
+            field += ']';
         }
     }
     return field;

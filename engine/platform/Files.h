@@ -32,6 +32,7 @@
 //                          full disk does
 //   SetFileFaults          makes `faults` the one asked by every thread from now on (nullptr: none);
 //                          returns the one it replaces
+//   InjectedFileFaults     SetFileFaults for the life of a scope: the one it replaced comes back
 //   FailNthFileStep        FileFaults that fails the n-th step it is asked about (1 the first), once
 //   FullDisk               FileFaults that fails every write with ENOSPC while it is full
 //
@@ -86,6 +87,17 @@ public:
 };
 
 FileFaults* SetFileFaults(FileFaults* faults) noexcept;
+
+class InjectedFileFaults {
+public:
+    explicit InjectedFileFaults(FileFaults& faults) noexcept : _previous(SetFileFaults(&faults)) {}
+    ~InjectedFileFaults() { SetFileFaults(_previous); }
+    InjectedFileFaults(const InjectedFileFaults&) = delete;
+    InjectedFileFaults& operator=(const InjectedFileFaults&) = delete;
+
+private:
+    FileFaults* _previous;
+};
 
 class FailNthFileStep final : public FileFaults {
 public:

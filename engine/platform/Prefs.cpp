@@ -171,7 +171,8 @@ PrefMap FilePrefsStorage::Load() {
 void FilePrefsStorage::KeepDamaged() {
     if (_damaged.empty()) return;
     for (int n = 1; n <= kMostDamagedCopies; ++n) {
-        const std::string copy = _path + ".damaged" + (n == 1 ? std::string() : "." + std::to_string(n));
+        std::string copy = _path + ".damaged";
+        if (n > 1) copy += '.' + std::to_string(n);
         if (CopyToNewFile(copy, _damaged)) {
             _damagedCopy = copy;
             _damaged.clear();

@@ -489,7 +489,13 @@ std::vector<SceneSource> ReadBuildList(const std::string& path) {
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         const json& s = (*scenes)[i];
         if (!s.is_string()) throw SceneError(path + ": scene " + std::to_string(i) + " must be a file name");
-        const std::filesystem::path file = folder / s.get<std::string>();
+        // Scenes come from the content folder, as prefabs and assets do: never from elsewhere.
+        std::filesystem::path file;
+        try {
+            file = ContentPath(folder.string(), s.get<std::string>());
+        } catch (const SceneError& e) {
+            throw SceneError(path + ": scene " + std::to_string(i) + ": " + e.what());
+        }
         out.push_back({file.stem().string(), file.string(), {}});
     }
     return out;

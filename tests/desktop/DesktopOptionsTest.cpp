@@ -87,6 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Refusal{"SizeWithoutHeight", {"--size", "800"}, "WxH"},
                       Refusal{"ZeroWidth", {"--size", "0x600"}, "WxH"},
                       Refusal{"EmptyHeight", {"--size", "800x"}, "WxH"},
+                      Refusal{"SizeTooWide", {"--size", "100000x100000"}, "at most 16384 a side"},
+                      Refusal{"SizeTooHighByOne", {"--size", "540x16385"}, "at most 16384 a side"},
                       Refusal{"HoldWithoutY", {"--hold", "5"}, "X,Y"},
                       Refusal{"HoldLeftOfTheWindow", {"--hold", "-1,5"}, "X,Y"},
                       Refusal{"HoldRightOfTheDefaultWindow", {"--hold", "540,10"}, "inside the window"},

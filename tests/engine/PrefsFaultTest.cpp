@@ -24,17 +24,6 @@ using engine::PreferencesStore;
 namespace engine_test {
 namespace {
 
-class InjectedFaults {
-public:
-    explicit InjectedFaults(engine::FileFaults& faults) : _previous(engine::SetFileFaults(&faults)) {}
-    ~InjectedFaults() { engine::SetFileFaults(_previous); }
-    InjectedFaults(const InjectedFaults&) = delete;
-    InjectedFaults& operator=(const InjectedFaults&) = delete;
-
-private:
-    engine::FileFaults* _previous;
-};
-
 // The changes of one run, each of which writes the file through.
 const std::vector<std::function<void(PreferencesStore&)>> kChanges = {
     [](PreferencesStore& s) { s.SetFloat("Coins", 600); },
@@ -68,7 +57,7 @@ protected:
         FailNthFileStep faults(n);
         std::optional<std::size_t> failedChange;
         PreferencesStore store(std::make_unique<FilePrefsStorage>(file));
-        InjectedFaults injected(faults);
+        engine::InjectedFileFaults injected(faults);
         for (std::size_t c = 0; c < kChanges.size(); ++c) {
             SCOPED_TRACE("change " + std::to_string(c));
             // What the file is to hold after the change: the change made to a copy kept in memory.

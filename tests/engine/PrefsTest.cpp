@@ -134,7 +134,7 @@ TEST_F(Preferences, ADamagedFileIsNotReplacedWhileItsCopyCannotBeMade) {
     const std::string damaged = R"({"ints": [2], "floats": {"Coins": 1500})";
     Write(damaged);
     engine::FullDisk disk;
-    engine::FileFaults* previous = engine::SetFileFaults(&disk);
+    engine::InjectedFileFaults injected(disk);
     auto store = Open();
     EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "could not be kept beside"));
     store.SetFloat("Coins", 2000);
@@ -145,7 +145,6 @@ TEST_F(Preferences, ADamagedFileIsNotReplacedWhileItsCopyCannotBeMade) {
     EXPECT_EQ(std::string(untouched.begin(), untouched.end()), damaged);
     disk.SetFull(false);
     store.SetInt("CurrentScene", 3);
-    engine::SetFileFaults(previous);
     EXPECT_FALSE(store.SaveProblem().has_value());
     const auto kept = engine::ReadWholeFile(file + ".damaged");
     EXPECT_EQ(std::string(kept.begin(), kept.end()), damaged);

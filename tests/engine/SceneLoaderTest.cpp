@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 
 #include "engine/core/Scene.h"
+#include "engine/core/JsonDepth.h"
+#include "engine/scene_io/FieldCodec.h"
+#include "engine/scene_io/JsonFile.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "tests/engine/EngineTest.h"
 #include "tests/engine/Holder.h"
@@ -181,6 +185,8 @@ TEST_F(SceneFiles, ABadBuildListIsRefusedWithItsPath) {
         {"build_list_not_a_list.json", "non-empty \"scenes\" list"},
         {"build_list_bad_entry.json", "scene 1 must be a file name"},
         {"build_list_broken.json", "broken JSON at line 2"},
+        {"build_list_outside.json", "scene 1: \"../../../../etc/passwd\" is not a path inside the content folder"},
+        {"build_list_absolute.json", "scene 1: \"/etc/passwd\" is not a path inside the content folder"},
         {"good.json", "\"scenes\" list"},
         {"no_build_list_here.json", "cannot open"},
     };
@@ -194,6 +200,64 @@ TEST_F(SceneFiles, ABadBuildListIsRefusedWithItsPath) {
             EXPECT_THAT(e.what(), HasSubstr(fragment));
         }
     }
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// A field value nested thousands deep is refused by the reader, naming the file, the place and the
+// field, before a tree is built that messages or copies would walk by recursion (10,000 deep used
+// to overflow the stack while the error message was built, 100,000 deep to crash the loader).
+TEST_F(SceneFiles, NestingPastTheBoundIsRefusedWithFileAndField) {
+    const std::filesystem::path dir = ScratchDir("deep_scenes");
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string says;
+    };
+    auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const Case cases[] = {
+        {"ten thousand deep in a field",
+         R"({"objects": [{"id": 1, "name": "Root", "components": [{"type": "Holder", "fields": {"Numbers": )" +
+             nested(10000) + "}}]}]}",
+         "nested more than 64 deep at line 1, column ", },
+        {"a hundred thousand deep", R"({"objects": [{"id": 1, "name": "A"}, {"id": 2, "components": [{"type": "Probe", "fields": {"Label": )" +
+                                       nested(100000) + "}}]}]}",
+         "in field \"objects[1].components[0].fields.Label\""},
+        {"objects deep at the top", std::string(5000, '{') + "\"objects\": []" + std::string(5000, '}'), "nested more than 64 deep"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = (dir / "deep.json").string();
+        std::ofstream(file, std::ios::binary) << c.text;
+        rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }}, {"file", file, {}}});
+        rt.LoadSceneNow(0);
+        try {
+            rt.LoadSceneNow(1);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::SceneError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(file + ": nested more than 64 deep at line 1"));
+            EXPECT_THAT(e.what(), HasSubstr(c.says));
+        }
+    }
+    // At the bound itself, the file is read (and the field refused as the value it is).
+    const std::string atBound = R"({"objects": [{"id": 1, "components": [{"type": "Holder", "fields": {"Numbers": )" +
+                                std::string(58, '[') + "1" + std::string(58, ']') + "}}]}]}";
+    EXPECT_NO_THROW((void)engine::ParseJsonText(atBound, "bound.json"));
+    EXPECT_THAT(engine::FindTooDeepJson(R"({"a": [1, {"b": "[[[[[[[[[[[["}, [[2]]]})", 3).value().Describe(),
+                HasSubstr("nested more than 3 deep at line 1, column 35, in field \"a\""))
+        << "brackets in strings do not count";
+}
+
+TEST(JsonDescriptions, AValueOfAnyDepthIsDescribedInFewWords) {
+    nlohmann::json deep = 1;
+    for (int i = 0; i < 100000; ++i) deep = nlohmann::json::array({std::move(deep)});
+    const std::string described = engine::DescribeJson(deep);
+    EXPECT_EQ(described, "a list " + std::string(37, '[') + "...");
+    EXPECT_EQ(engine::DescribeJson(nlohmann::json::parse(R"({"a": [1, 2], "b": "x"})")), "an object {\"a\":[1,2],\"b\":\"x\"}");
 }
 
 }  // namespace

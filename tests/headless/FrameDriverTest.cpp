@@ -6,7 +6,16 @@
 #include <memory>
 #include <optional>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <vector>
+
 #include "apps/common/FrameDriver.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Prefs.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiRect.h"
 #include "template/savable/MemoryFileInterface.h"
 #include "template/savable/SavableAPI.h"
 
@@ -69,6 +78,52 @@ TEST(FrameDriver, GivesAStoreOnTheFrameLoopItsAutosaveTurns) {
     const std::size_t afterDriver = file->WriteCount();
     runtime.RunFrame(1.0f / 60.0f);
     EXPECT_EQ(file->WriteCount(), afterDriver) << "a driver that is gone pumps no more";
+}
+
+}  // namespace
+
+namespace {
+
+// A full disk on screen: the notice shows from the frame after a change could not be saved, over
+// every screen (a canvas of its own), is made again in the next scene, and goes once a change is
+// saved again.
+TEST(FrameDriver, ShowsTheNoticeWhileProgressCannotBeSaved) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("crowd-save-notice-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    engine::RuntimeOptions options;
+    options.prefs = std::make_unique<engine::FilePrefsStorage>((dir / "prefs.json").string());
+    engine::Runtime runtime(std::move(options));
+    runtime.SetBuildList({{"a", "", [](engine::Scene&) {}}, {"b", "", [](engine::Scene&) {}}});
+    runtime.LoadSceneNow(0);
+    FrameDriver driver(runtime);
+    auto notices = [&] {
+        std::vector<engine::Label*> found;
+        for (const auto& label : runtime.ActiveScene().FindAll<engine::Label>())
+            if (label->Text == app::SaveNotice::kText && engine::UiLayout::CanvasOf(label->Owner())) found.push_back(label.Get());
+        return found;
+    };
+    driver.FixedFrame(1.0f / 60);
+    EXPECT_FALSE(driver.SavingNotice().Showing());
+    EXPECT_TRUE(notices().empty()) << "a game whose saves succeed has none";
+
+    engine::FullDisk disk;
+    engine::InjectedFileFaults injected(disk);
+    runtime.Preferences().SetFloat("Coins", 500);
+    driver.FixedFrame(1.0f / 60);
+    EXPECT_TRUE(driver.SavingNotice().Showing());
+    EXPECT_EQ(notices().size(), 1u);
+    runtime.LoadSceneNow(1);
+    driver.FixedFrame(1.0f / 60);
+    EXPECT_TRUE(driver.SavingNotice().Showing()) << "the next scene shows it too";
+    EXPECT_EQ(notices().size(), 1u);
+
+    disk.SetFull(false);
+    runtime.Preferences().SetInt("CurrentScene", 2);
+    driver.FixedFrame(1.0f / 60);
+    EXPECT_FALSE(driver.SavingNotice().Showing());
+    EXPECT_EQ(engine::FilePrefsStorage((dir / "prefs.json").string()).Load().at("Coins"), engine::PrefValue(500.0f));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

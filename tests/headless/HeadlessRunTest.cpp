@@ -1,6 +1,7 @@
 // Whole runs of the game without a window: the boot scene's forwarding, level to level and into
 // random replays, the trace, and how the runner refuses bad options and bad files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -223,7 +224,9 @@ TEST(HeadlessOptions, BadOptionsAreRefusedWithUsage) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "ten"}, {"--frames", "-1"}, {"--dt", "0"}, {"--seconds", "1", "--frames", "2"},
         {"--size", "100"}, {"--bogus"}, {"--seed", "x"}, {"--level", "0"}, {"--level", "one"},
-        {"--level", "1", "--scene", "1"}, {"--scene", "0", "--level", "2"}, {"--level", "1", "--sample", "di"}};
+        {"--level", "1", "--scene", "1"}, {"--scene", "0", "--level", "2"}, {"--level", "1", "--sample", "di"},
+        // Decimal only: these used to read as 16 seconds and a sixteenth of a second.
+        {"--seconds", "0x10"}, {"--dt", "0x1p-4"}, {"--seconds", "inf"}, {"--seconds", "nan"}};
     for (const auto& args : bad) {
         std::string joined;
         for (const auto& a : args) joined += a + " ";
@@ -280,6 +283,47 @@ TEST_F(Headless, PreferencesThatCannotBeWrittenRefuseTheRunAtStart) {
                   2);
     }
     fs::remove(dir.parent_path() / (dir.filename().string() + ".out"));
+}
+
+// Inputs must be regular files and targets regular files or nothing: a device or a pipe is refused
+// at once by name (a pipe nobody writes to used to hold the run for ever, /dev/zero to fill the
+// memory, and a device given as --prefs was replaced by a plain file), and a trace that does not
+// reach its file fails the run.
+TEST_F(Headless, WhatIsNotARegularFileIsRefusedAtOnceByName) {
+    const fs::path fifo = dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const std::string content = std::string(CROWD_SOURCE_DIR) + "/content";
+    const Case cases[] = {
+        {{"--prefs", "/dev/zero"}, "--prefs /dev/zero: the preferences cannot be kept there (cannot replace '/dev/zero': it is a device, not a regular file)"},
+        {{"--prefs", "/dev/null"}, "cannot replace '/dev/null': it is a device, not a regular file"},
+        {{"--prefs", fifo.string()}, "cannot replace '" + fifo.string() + "': it is a pipe, not a regular file"},
+        {{"--script", fifo.string()}, fifo.string() + ": cannot read the input script (it is a pipe, not a regular file)"},
+        {{"--script", "/dev/zero"}, "/dev/zero: cannot read the input script (it is a device, not a regular file)"},
+        {{"--trace", "/dev/full"}, "--trace /dev/full: cannot write the trace (the device is full or failing)"},
+        {{"--content", content, "--sample", "di", "--trace", "/dev/full"}, "--trace /dev/full"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--quiet", "--frames", "5"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(c.says);
+        // A run that hangs ends at the time limit, with a status that is not 2.
+        std::string cmd = "timeout 60 " + std::string(CROWD_HEADLESS_BIN);
+        for (const auto& a : args) cmd += " '" + a + "'";
+        const fs::path out = dir.parent_path() / (dir.filename().string() + ".out");
+        const int status = std::system((cmd + " >'" + out.string() + "' 2>&1").c_str());
+        std::ifstream in(out);
+        std::stringstream text;
+        text << in.rdbuf();
+        fs::remove(out);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << text.str();
+        EXPECT_NE(text.str().find(c.says), std::string::npos) << text.str();
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null")) << "a device is never replaced";
+    EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
 // Even what is logged while the runtime opens its stores, before the first frame.

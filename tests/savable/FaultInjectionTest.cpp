@@ -28,18 +28,6 @@ using engine::FileStep;
 using savetest::Bytes;
 using namespace Template::Scripts::Savable;
 
-// Makes `faults` the one every file step asks, for the life of the guard.
-class InjectedFaults {
-public:
-    explicit InjectedFaults(engine::FileFaults& faults) : _previous(engine::SetFileFaults(&faults)) {}
-    ~InjectedFaults() { engine::SetFileFaults(_previous); }
-    InjectedFaults(const InjectedFaults&) = delete;
-    InjectedFaults& operator=(const InjectedFaults&) = delete;
-
-private:
-    engine::FileFaults* _previous;
-};
-
 // The changes of one run: each makes the record differ from the one before, and the third makes
 // the file grow from 256 to 512 bytes, so that a mix of two records would show.
 void Change(SavableAPI& store, int step) {
@@ -91,7 +79,7 @@ protected:
         {
             SavableAPI store(SavableContext{path}, std::make_shared<LocalReadFileInterface>(),
                              {AutoSaveSchedule::Runner::FrameLoop, 100ms});
-            InjectedFaults injected(faults);
+            engine::InjectedFileFaults injected(faults);
             for (int step = 0; step < kChanges; ++step) {
                 SCOPED_TRACE("change " + std::to_string(step));
                 Change(store, step);
@@ -146,7 +134,7 @@ TEST_F(SaveStoreFaults, AFailingLastWriteWhenTheStoreClosesKeepsTheOldRecordAndS
         {
             SavableAPI store(SavableContext{path}, std::make_shared<LocalReadFileInterface>(),
                              {AutoSaveSchedule::Runner::FrameLoop, 100ms});
-            InjectedFaults injected(faults);
+            engine::InjectedFileFaults injected(faults);
             store.SaveInt(1, 11);
             fresh = FileOf(store);
             store.Dispose();  // no turn came: the close writes
@@ -191,7 +179,7 @@ TEST_F(SaveStoreFaults, OnItsOwnThreadTheLoopRetriesAndAReaderNeverSeesAMix) {
         {
             SavableAPI store(SavableContext{path}, std::make_shared<LocalReadFileInterface>(),
                              {AutoSaveSchedule::Runner::OwnThread, 2ms});
-            InjectedFaults injected(faults);
+            engine::InjectedFileFaults injected(faults);
             for (int step = 0; step < kChanges; ++step) {
                 Change(store, step);
                 const Bytes fresh = FileOf(store);
