@@ -16,6 +16,12 @@ void PathPlanner::StartPath(Vec3 from, Vec3 to, std::function<void(const NavPath
     ++_requests;
     _lastGoal = to;
     NavigationWorld& world = NavigationWorld::Of(GetScene());
+    if (world.TakePlanTurn()) PlanNow(from, to, onComplete);
+    else world.Queue(*this, from, to, std::move(onComplete));
+}
+
+void PathPlanner::PlanNow(Vec3 from, Vec3 to, const std::function<void(const NavPath&)>& onComplete) {
+    NavigationWorld& world = NavigationWorld::Of(GetScene());
     NavigationAgent* agent = Owner().GetComponent<NavigationAgent>().Get();
     // A plan made from inside another plan's callback must not touch the path that callback reads.
     NavPath nested;
