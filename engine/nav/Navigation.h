@@ -191,6 +191,8 @@ public:
     void OnDeactivation() override;
 };
 
+class NavigationAgent;
+
 // Plans paths for the agent on its object, with the agent's radius as clearance (0.5 without one).
 class PathPlanner : public Component {
 public:
@@ -216,6 +218,7 @@ private:
     void PlanNow(Vec3 from, Vec3 to, const std::function<void(const NavPath&)>& onComplete);
 
     NavPath _path;   // kept between plans, so that planning reuses its storage
+    Ref<NavigationAgent> _agent;   // the agent on its object, as last looked up
     std::int64_t _waitingAt = -1;  // the place of its waiting request in its world's queue
     std::uint64_t _requests = 0;
     Vec3 _lastGoal{};

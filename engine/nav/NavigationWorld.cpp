@@ -158,10 +158,19 @@ void NavigationWorld::Step(float deltaTime) {
     if (!(deltaTime > 0)) return;  // time stands still
     CloseGaps();
     _movers.clear();
+    // Agents of a kind share a radius: the geometry of the last one is at hand for the next.
+    float lastRadius = 0;
+    const NavigationGeometry* lastGeometry = nullptr;
+    bool haveLast = false;
     for (const auto& ref : _agents) {
         NavigationAgent* agent = ref.Get();
         const Vec3 p = agent->GetTransform().Position();
-        Mover m{agent, Geometry(agent->Radius), {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
+        if (!haveLast || !(agent->Radius == lastRadius)) {
+            lastRadius = agent->Radius;
+            lastGeometry = Geometry(agent->Radius);
+            haveLast = true;
+        }
+        Mover m{agent, lastGeometry, {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
                 agent->CanMove};
         m.at = agent->Advance(m.before, deltaTime);
         _movers.push_back(m);
