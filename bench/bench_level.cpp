@@ -12,6 +12,8 @@
 // (the first frame: every component's first-frame step), frames, crowd (the crowd count at the end: the bot
 // played), and peak_rss_mb (the process's peak). cpu_us_per_frame and first_frame_cpu_ms are the same
 // in the thread's own processor time, which other work on a shared machine does not inflate.
+// longest_frame_cpu_ms is the longest frame of play after the first, early_frame_cpu_ms the longest of
+// the three after it (where requests that did not fit the first frame are served).
 // teardown_ms is the time the level takes to go (the runtime and its scene destroyed, every
 // component's deactivation and destruction steps).
 #include <benchmark/benchmark.h>
@@ -214,6 +216,7 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
     double first = 0;
     double cpuSpent = 0, cpuFirst = 0;
     double teardown = 0;
+    double longest = 0, early = 0;  // frames of play in processor time: the longest, the longest of the 2nd to 4th
     for (auto _ : state) {
         state.PauseTiming();
         auto runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
@@ -238,8 +241,12 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
         begin = now;
         cpuBegin = cpuNow;
         for (std::int64_t i = 1; i < count; ++i) {
+            const double frameBegin = ThreadCpuSeconds();
             bot.BeforeFrame(&runtime->ActiveScene(), runtime->GetInput());
             driver.FixedFrame(kDt);
+            const double frame = ThreadCpuSeconds() - frameBegin;
+            if (i < 4) early = std::max(early, frame);
+            longest = std::max(longest, frame);
         }
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         cpuSpent += ThreadCpuSeconds() - cpuBegin;
@@ -261,6 +268,8 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
     state.counters["crowd"] = benchmark::Counter(crowdAtEnd);
     state.counters["peak_rss_mb"] = benchmark::Counter(PeakRssMb());
     state.counters["teardown_ms"] = benchmark::Counter(teardown * 1e3);
+    state.counters["longest_frame_cpu_ms"] = benchmark::Counter(longest * 1e3);
+    state.counters["early_frame_cpu_ms"] = benchmark::Counter(early * 1e3);
 }
 
 void LevelOne(benchmark::State& state) { Play(state, kContent, 40); }

@@ -24,11 +24,14 @@
 //     became active; neighbours that overlap are pushed apart in that order, and no step or push
 //     carries an agent onto ground it may not walk. An agent that walks into one already standing at
 //     the same end stops too, so a crowd sent to one point gathers round it.
+//   - A scene plans at most kPlansPerFrame paths between two walks of its agents; requests beyond
+//     that wait in a queue and are served first thing at the next walks, in the order they came.
 //   - The geometry is built at the first plan or agent step of a scene, and again after a surface
 //     or an obstacle is switched on or off; obstacles that move are not followed.
 // Only + - * / and sqrt reach positions, in a fixed order: runs are identical natively and on the web.
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -136,6 +139,7 @@ private:
     std::vector<Rect> _rects;
     std::vector<Link> _links;
     std::vector<int> _piece;  // per rectangle: the piece of connected ground it belongs to
+    std::vector<std::uint8_t> _spanX;  // scratch of the build: columns inside one area
 
     // Scratch of the queries
     struct Node {
@@ -187,6 +191,8 @@ public:
     void OnDeactivation() override;
 };
 
+class NavigationAgent;
+
 // Plans paths for the agent on its object, with the agent's radius as clearance (0.5 without one).
 class PathPlanner : public Component {
 public:
@@ -196,14 +202,24 @@ public:
     // Plans at once, hands the path to the NavigationAgent on this object (it replaces the path the
     // agent follows), then calls onComplete with it, all before returning. The path passed is valid
     // during the call. A scene without a NavigationSurface plans straight lines (and warns once).
+    // A scene plans at most NavigationWorld::kPlansPerFrame paths from one walk of its agents to
+    // the next: a request beyond that waits its turn (first come, first served) and is planned,
+    // handed over and called back just before the agents next walk; a newer request of the same
+    // planner takes the place of its one still waiting.
     void StartPath(Vec3 from, Vec3 to, std::function<void(const NavPath&)> onComplete = {});
+    [[nodiscard]] bool Waiting() const noexcept { return _waitingAt >= 0; }  // a request waits its turn
 
     // What was asked of it, for tools and tests: how many plans so far, and the goal of the latest.
     [[nodiscard]] std::uint64_t RequestCount() const noexcept { return _requests; }
     [[nodiscard]] Vec3 LastGoal() const noexcept { return _lastGoal; }  // zero before the first plan
 
 private:
+    friend class NavigationWorld;
+    void PlanNow(Vec3 from, Vec3 to, const std::function<void(const NavPath&)>& onComplete);
+
     NavPath _path;   // kept between plans, so that planning reuses its storage
+    Ref<NavigationAgent> _agent;   // the agent on its object, as last looked up
+    std::int64_t _waitingAt = -1;  // the place of its waiting request in its world's queue
     std::uint64_t _requests = 0;
     Vec3 _lastGoal{};
     int _depth = 0;  // StartPath calls in progress (a callback may plan again)
@@ -271,6 +287,13 @@ public:
     void Invalidate() noexcept;              // rebuilt at the next use
     void Plan(Vec3 from, Vec3 to, float clearance, NavPath& out);
 
+    // Requests of the planners: as many at once as a frame affords, the rest in turn. A level's
+    // characters ask for far fewer in any frame; thousands starting at once spread over frames.
+    static constexpr int kPlansPerFrame = 256;
+    [[nodiscard]] bool TakePlanTurn() noexcept;  // true: plan now (counted); false: queue it
+    void Queue(PathPlanner& planner, Vec3 from, Vec3 to, std::function<void(const NavPath&)> onComplete);
+    [[nodiscard]] int WaitingCount() const noexcept { return static_cast<int>(_queue.size()); }
+
     // Agents, in the order they became active
     void Add(NavigationAgent& agent);        // at the end; once (an agent already in stays where it is)
     void Remove(NavigationAgent& agent);     // leaves a gap, closed at the next step: a scene torn down
@@ -282,6 +305,7 @@ private:
     void Separate();
     void Rebuild();
     void CloseGaps();
+    void ServeQueue();
 
     Scene* _scene;
     bool _dirty = true;
@@ -292,6 +316,14 @@ private:
     std::vector<ObstacleFootprint> _footprints;
     std::map<float, std::unique_ptr<NavigationGeometry>> _geometries;  // by clearance
     std::vector<Ref<NavigationAgent>> _agents;  // empty where one was removed, until CloseGaps
+    struct Request {
+        Ref<PathPlanner> planner;
+        Vec3 from, to;
+        std::function<void(const NavPath&)> onComplete;
+    };
+    std::deque<Request> _queue;     // waiting requests, oldest first
+    std::int64_t _queueFront = 0;   // the place of the oldest
+    int _plansThisFrame = 0;        // planned since the agents last walked
 
     // Scratch of the step
     struct Mover {

@@ -242,6 +242,24 @@ void NavigationGeometry::Rasterize(std::span<const WalkableArea> areas, std::spa
         const float ex = std::fabs(eu.x) + std::fabs(ev.x), ez = std::fabs(eu.y) + std::fabs(ev.y);
         int x0, z0, x1, z1;
         cellRange(area.center.x - ex, area.center.y - ez, area.center.x + ex, area.center.y + ez, x0, z0, x1, z1);
+        if (area.axis.x == 1 && area.axis.y == 0) {
+            // Square to the grid: a corner is inside when its x and its z are, each on its own (the
+            // same sums as below, where the axis's zero parts add nothing), so a cell is inside
+            // when its column and its row are.
+            auto within = [](float p, float c, float h) { return std::fabs(p - c) <= h + 1e-4f; };
+            _spanX.assign(static_cast<std::size_t>(std::max(0, x1 - x0)), 0);
+            for (int x = x0; x < x1; ++x)
+                _spanX[static_cast<std::size_t>(x - x0)] = within(cellLo(x, 0).x, area.center.x, half.x) &&
+                                                           within(cellLo(x + 1, 0).x, area.center.x, half.x);
+            for (int z = z0; z < z1; ++z) {
+                if (!within(cellLo(0, z).y, area.center.y, half.y) || !within(cellLo(0, z + 1).y, area.center.y, half.y))
+                    continue;
+                std::int32_t* row = _rectOf.data() + static_cast<std::size_t>(z) * _width;
+                for (int x = x0; x < x1; ++x)
+                    if (_spanX[static_cast<std::size_t>(x - x0)]) row[x] = 0;
+            }
+            continue;
+        }
         auto inside = [&](Vec2 p) {
             const Vec2 d = p - area.center;
             return std::fabs(Dot2(d, u)) <= half.x + 1e-4f && std::fabs(Dot2(d, v)) <= half.y + 1e-4f;

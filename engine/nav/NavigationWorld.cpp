@@ -82,6 +82,44 @@ void NavigationWorld::Plan(Vec3 from, Vec3 to, float clearance, NavPath& out) {
     geometry->FindPath(from, to, out);
 }
 
+// Waiting requests go first: a new one waits behind them even when the frame could afford it.
+bool NavigationWorld::TakePlanTurn() noexcept {
+    if (!_queue.empty() || _plansThisFrame >= kPlansPerFrame) return false;
+    ++_plansThisFrame;
+    return true;
+}
+
+void NavigationWorld::Queue(PathPlanner& planner, Vec3 from, Vec3 to, std::function<void(const NavPath&)> onComplete) {
+    const std::int64_t at = planner._waitingAt - _queueFront;
+    if (planner._waitingAt >= 0 && at >= 0 && at < static_cast<std::int64_t>(_queue.size()) &&
+        _queue[static_cast<std::size_t>(at)].planner.Get() == &planner) {
+        // Its older request is moot: the newer one keeps the older one's turn.
+        Request& r = _queue[static_cast<std::size_t>(at)];
+        r.from = from;
+        r.to = to;
+        r.onComplete = std::move(onComplete);
+        return;
+    }
+    planner._waitingAt = _queueFront + static_cast<std::int64_t>(_queue.size());
+    _queue.push_back({planner.Self<PathPlanner>(), from, to, std::move(onComplete)});
+}
+
+// A new frame's budget, spent first on the requests that waited. A callback that asks again queues
+// behind the rest.
+void NavigationWorld::ServeQueue() {
+    _plansThisFrame = 0;
+    while (!_queue.empty() && _plansThisFrame < kPlansPerFrame) {
+        Request r = std::move(_queue.front());
+        _queue.pop_front();
+        ++_queueFront;
+        PathPlanner* planner = r.planner.Get();
+        if (!planner) continue;  // destroyed while it waited
+        planner->_waitingAt = -1;
+        ++_plansThisFrame;
+        planner->PlanNow(r.from, r.to, r.onComplete);
+    }
+}
+
 // The agent keeps its place in the list, so that neither call searches it.
 void NavigationWorld::Add(NavigationAgent& agent) {
     const int slot = agent._worldSlot;
@@ -116,13 +154,23 @@ void NavigationWorld::CloseGaps() {
 }
 
 void NavigationWorld::Step(float deltaTime) {
+    ServeQueue();
     if (!(deltaTime > 0)) return;  // time stands still
     CloseGaps();
     _movers.clear();
+    // Agents of a kind share a radius: the geometry of the last one is at hand for the next.
+    float lastRadius = 0;
+    const NavigationGeometry* lastGeometry = nullptr;
+    bool haveLast = false;
     for (const auto& ref : _agents) {
         NavigationAgent* agent = ref.Get();
         const Vec3 p = agent->GetTransform().Position();
-        Mover m{agent, Geometry(agent->Radius), {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
+        if (!haveLast || !(agent->Radius == lastRadius)) {
+            lastRadius = agent->Radius;
+            lastGeometry = Geometry(agent->Radius);
+            haveLast = true;
+        }
+        Mover m{agent, lastGeometry, {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
                 agent->CanMove};
         m.at = agent->Advance(m.before, deltaTime);
         _movers.push_back(m);

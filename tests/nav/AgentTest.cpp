@@ -2,6 +2,7 @@
 // switch, separation, and the geometry following its obstacles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -151,6 +152,60 @@ TEST_F(NavScene, AgentsSwitchedOffAndOnBetweenStepsAreCountedOnceAndOnlyActiveOn
     EXPECT_EQ(world.AgentCount(), 3);
     Frames(60 * 8);
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(walkers[static_cast<std::size_t>(i)].agent->ReachedEnd()) << i;
+}
+
+// More requests in one frame than a frame affords: the first are planned at once, the rest wait
+// their turn in the order they came and are served before the agents next walk; a newer request of
+// a waiting planner keeps its turn, and one destroyed while waiting is passed over.
+TEST_F(NavScene, RequestsBeyondAFramesBudgetWaitTheirTurnInOrder) {
+    constexpr int kBudget = engine::NavigationWorld::kPlansPerFrame;
+    const int count = kBudget * 2 + 10;
+    std::vector<Walker> walkers;
+    Load([&](engine::Scene& s) {
+        AddBlock(s, {0, 0, 0}, {4, 2, 4});
+        for (int i = 0; i < count; ++i) walkers.push_back(AddWalker(s, {-15.0f + 0.05f * static_cast<float>(i % 600), 0, -15}));
+    });
+    auto& world = engine::NavigationWorld::Of(Scene());
+    std::vector<int> served;
+    for (int i = 0; i < count; ++i)
+        walkers[static_cast<std::size_t>(i)].planner->StartPath(At(walkers[static_cast<std::size_t>(i)]), {0, 0, 10},
+                                                                [&served, i](const NavPath&) { served.push_back(i); });
+    ASSERT_EQ(static_cast<int>(served.size()), kBudget) << "planned at once while the frame affords it";
+    EXPECT_TRUE(walkers[static_cast<std::size_t>(kBudget - 1)].agent->HasPath());
+    EXPECT_FALSE(walkers[static_cast<std::size_t>(kBudget)].agent->HasPath());
+    EXPECT_TRUE(walkers[static_cast<std::size_t>(kBudget)].planner->Waiting());
+    EXPECT_EQ(world.WaitingCount(), count - kBudget);
+
+    // A waiting planner asks again (the newer goal counts, in the older turn); one of the last to be
+    // served is destroyed (at the end of this frame).
+    const int asksAgain = kBudget + 3, destroyed = 2 * kBudget + 5;
+    walkers[static_cast<std::size_t>(asksAgain)].planner->StartPath(At(walkers[static_cast<std::size_t>(asksAgain)]),
+                                                                    {10, 0, 10});
+    EXPECT_EQ(world.WaitingCount(), count - kBudget) << "the newer request took the older one's place";
+    Scene().Destroy(*walkers[static_cast<std::size_t>(destroyed)].object);
+    auto range = [](int from, int to, int except = -1) {
+        std::vector<int> v;
+        for (int i = from; i < to; ++i)
+            if (i != except) v.push_back(i);
+        return v;
+    };
+    served.clear();
+    Frames(1);
+    EXPECT_EQ(served, range(kBudget, 2 * kBudget, asksAgain))
+        << "the next frame's budget, first come first served; the newer request came without a callback";
+    ASSERT_TRUE(walkers[static_cast<std::size_t>(asksAgain)].agent->HasPath());
+    EXPECT_EQ(Flat(walkers[static_cast<std::size_t>(asksAgain)].agent->Corners().back()), (Vec2{10, 10}));
+    EXPECT_FALSE(walkers[static_cast<std::size_t>(2 * kBudget)].agent->HasPath());
+    served.clear();
+    Frames(1);
+    EXPECT_EQ(served, range(2 * kBudget, count, destroyed)) << "the destroyed one's request is passed over";
+    EXPECT_EQ(world.WaitingCount(), 0);
+    for (int i = 0; i < count; ++i)
+        if (i != destroyed) EXPECT_TRUE(walkers[static_cast<std::size_t>(i)].agent->HasPath()) << i;
+    // With the queue empty, a request is planned at once again.
+    served.clear();
+    walkers[0].planner->StartPath(At(walkers[0]), {0, 0, -10}, [&served](const NavPath&) { served.push_back(0); });
+    EXPECT_EQ(served, std::vector<int>{0});
 }
 
 TEST_F(NavScene, AgentKeepsToItsSpeedAndAccelerationAndStopsAtTheEnd) {

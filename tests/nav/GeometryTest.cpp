@@ -276,3 +276,133 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ScatteredObstacles, ::testing::Values(1u, 2u, 3u
 
 }  // namespace
 }  // namespace nav_test
+
+namespace nav_test {
+namespace {
+
+// The ground is the cells wholly inside an area, wherever its edges fall on the grid.
+struct GroundCase {
+    const char* name;
+    Vec2 center, half;
+    float cell;
+    bool anyGround = true;
+};
+
+class GroundCells : public ::testing::TestWithParam<GroundCase> {};
+
+TEST_P(GroundCells, AreThoseWhollyInsideTheArea) {
+    const GroundCase& c = GetParam();
+    WalkableArea area;
+    area.center = c.center;
+    area.halfSize = c.half;
+    NavigationGeometry geometry;
+    geometry.Build(std::vector<WalkableArea>{area}, {}, 0, c.cell);
+    const float lo[2] = {std::floor((c.center.x - c.half.x) / c.cell) * c.cell,
+                         std::floor((c.center.y - c.half.y) / c.cell) * c.cell};
+    int walkable = 0;
+    for (int j = -2; lo[1] + static_cast<float>(j) * c.cell < c.center.y + c.half.y + 2 * c.cell; ++j)
+        for (int i = -2; lo[0] + static_cast<float>(i) * c.cell < c.center.x + c.half.x + 2 * c.cell; ++i) {
+            const float x0 = lo[0] + static_cast<float>(i) * c.cell, z0 = lo[1] + static_cast<float>(j) * c.cell;
+            const bool inside = x0 >= c.center.x - c.half.x - 1e-4f && x0 + c.cell <= c.center.x + c.half.x + 1e-4f &&
+                                z0 >= c.center.y - c.half.y - 1e-4f && z0 + c.cell <= c.center.y + c.half.y + 1e-4f;
+            const Vec3 middle{x0 + c.cell / 2, 0, z0 + c.cell / 2};
+            EXPECT_EQ(geometry.IsWalkable(middle), inside) << "cell at (" << x0 << ", " << z0 << ")";
+            walkable += inside;
+        }
+    EXPECT_EQ(walkable > 0, c.anyGround);
+    EXPECT_EQ(geometry.Empty(), !c.anyGround);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, GroundCells,
+    ::testing::Values(GroundCase{"onTheGrid", {0, 0}, {5, 3}, 0.25f},
+                      GroundCase{"edgesMidCell", {0.1f, -0.37f}, {4.93f, 2.6f}, 0.25f},
+                      GroundCase{"farFromTheOrigin", {1000.3f, -733.9f}, {3.1f, 7.7f}, 0.25f},
+                      GroundCase{"narrowerThanACell", {2.05f, 0}, {0.3f, 6}, 0.5f, false},
+                      GroundCase{"oneCellWide", {2.25f, 0}, {0.26f, 6}, 0.5f},
+                      GroundCase{"coarseCells", {-3.3f, 4.4f}, {9.1f, 5.05f}, 1.0f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Distance from the segment a–b to the axis-aligned box lo..hi on the plane (0 where they meet).
+float SegmentBoxDistance(Vec2 a, Vec2 b, Vec2 lo, Vec2 hi) {
+    // They meet when the segment, clipped to the box's slabs, keeps a part.
+    float t0 = 0, t1 = 1;
+    const float d[2] = {b.x - a.x, b.y - a.y}, o[2] = {a.x, a.y}, l[2] = {lo.x, lo.y}, h[2] = {hi.x, hi.y};
+    bool meets = true;
+    for (int k = 0; k < 2 && meets; ++k) {
+        if (d[k] == 0) {
+            meets = o[k] >= l[k] && o[k] <= h[k];
+            continue;
+        }
+        float ta = (l[k] - o[k]) / d[k], tb = (h[k] - o[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        meets = t0 <= t1;
+    }
+    if (meets) return 0;
+    auto pointBox = [&](Vec2 p) {
+        const float dx = std::max({lo.x - p.x, 0.0f, p.x - hi.x}), dz = std::max({lo.y - p.y, 0.0f, p.y - hi.y});
+        return std::sqrt(dx * dx + dz * dz);
+    };
+    auto pointSegment = [&](Vec2 p) {
+        const Vec2 ab = b - a;
+        const float len2 = ab.x * ab.x + ab.y * ab.y;
+        const float t = len2 > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / len2, 0.0f, 1.0f) : 0.0f;
+        return Distance2(p, a + ab * t);
+    };
+    return std::min({pointBox(a), pointBox(b), pointSegment(lo), pointSegment(hi), pointSegment({lo.x, hi.y}),
+                     pointSegment({hi.x, lo.y})});
+}
+
+// A generated city: blocks of buildings 8 to 14 wide between streets 3 to 7 wide, some blocks left
+// out as squares. Paths between many random points never cut a building's corner, at the radii the
+// characters use and at one that is not a multiple of the cell.
+class CityPaths : public ::testing::TestWithParam<float> {};
+
+TEST_P(CityPaths, NeverComeNearerToABuildingThanTheClearance) {
+    const float clearance = GetParam();
+    Lcg rng{42};
+    std::vector<ObstacleFootprint> blocks;
+    std::vector<std::pair<Vec2, Vec2>> bounds;
+    for (float x = -70; x < 60;) {
+        const float w = rng.Next(8, 14);
+        for (float z = -70; z < 60;) {
+            const float d = rng.Next(8, 14);
+            if (rng.Next(0, 10) >= 1) {
+                blocks.push_back(ObstacleFootprint::Box({x + w / 2, z + d / 2}, {w / 2, d / 2}));
+                bounds.push_back({{x, z}, {x + w, z + d}});
+            }
+            z += d + rng.Next(3, 7);
+        }
+        x += w + rng.Next(3, 7);
+    }
+    const std::vector<WalkableArea> ground{Ground(80, {0, 0})};
+    NavigationGeometry geometry;
+    geometry.Build(ground, blocks, clearance);
+    int planned = 0;
+    NavPath path;
+    for (int i = 0; i < 600; ++i) {
+        const Vec3 from{rng.Next(-79, 79), 0, rng.Next(-79, 79)}, to{rng.Next(-79, 79), 0, rng.Next(-79, 79)};
+        if (!geometry.IsWalkable(from) || !geometry.IsWalkable(to)) continue;
+        geometry.FindPath(from, to, path);
+        ASSERT_TRUE(path.found) << "the city's streets all connect: " << Describe(path);
+        EXPECT_EQ(Flat(path.corners.back()), Flat(to));
+        for (std::size_t s = 1; s < path.corners.size(); ++s)
+            for (const auto& [lo, hi] : bounds) {
+                const float d = SegmentBoxDistance(Flat(path.corners[s - 1]), Flat(path.corners[s]), lo, hi);
+                if (d < clearance - 2e-3f) {
+                    ADD_FAILURE() << "segment " << s << " passes " << d << " from the building (" << lo.x << ", " << lo.y
+                                  << ")-(" << hi.x << ", " << hi.y << "): " << Describe(path);
+                    break;
+                }
+            }
+        ++planned;
+    }
+    EXPECT_GT(planned, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clearances, CityPaths, ::testing::Values(0.4f, 0.45f, 0.5f, 0.6f));
+
+}  // namespace
+}  // namespace nav_test
