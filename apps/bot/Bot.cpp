@@ -52,13 +52,15 @@ float Bot::Rng::Unit() noexcept { return static_cast<float>(Next() >> 40) / stat
 
 namespace {
 
-// The screens a player taps through: the start screen's button and the result screen's button,
-// where a tap would reach them now.
+// The screens a player taps through: the daily reward's button, the start screen's button and the
+// result screen's button, where a tap would reach them now.
 std::optional<engine::Vec2> ProgressButton(engine::Scene& scene) {
     std::vector<engine::TappableButton> buttons;
     engine::TappableButtons(scene, engine::Screen::Width(), engine::Screen::Height(), buttons);
     for (const engine::TappableButton& b : buttons)
-        if (b.button->Operation == "TapToPlayUI.OnButtonDown" || b.button->Operation == "WinPopUpUI.OnPressButton") return b.at;
+        if (b.button->Operation == "TapToPlayUI.OnButtonDown" || b.button->Operation == "WinPopUpUI.OnPressButton" ||
+            b.button->Operation == "DailyRewardUI.OnCollect")
+            return b.at;
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "apps/headless/ScriptPlayer.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -21,6 +22,8 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene_io/SceneLoader.h"
+#include "game/rewards/RewardClock.h"
+#include "template/time_services/DateTime.h"
 
 namespace app {
 namespace {
@@ -68,6 +71,8 @@ std::string HeadlessUsage() {
            "  --size WxH      screen size in pixels (default 1080x1920)\n"
            "  --wasm          run the same in the web build under Node\n"
            "  --quiet         no log lines on stderr\n"
+           "  --now YYYY-MM-DDTHH:MM:SS  the wall clock at the first frame, in local time (default\n"
+           "                  2026-01-01T12:00:00); it moves with the run's own time\n"
            "  --autoplay      the bot plays through the pointer (its choices follow --seed); with --script the bot\n"
            "                  steers and leaves the start and result buttons to the script: while one shows, it\n"
            "                  lets go of the pointer and waits for the script's tap\n"
@@ -131,6 +136,17 @@ HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args) {
             o.quiet = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--now") {
+            const std::string& v = value();
+            int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &se, &tail) != 6)
+                throw HeadlessUsageError("--now needs a date and time as YYYY-MM-DDTHH:MM:SS, got \"" + v + "\"");
+            try {
+                o.nowTicks = Template::Scripts::TimeServices::DateTime::FromParts(y, mo, d, h, mi, se).Ticks();
+            } catch (const std::out_of_range& e) {
+                throw HeadlessUsageError("--now " + v + ": " + e.what());
+            }
         } else {
             throw HeadlessUsageError("unknown option \"" + a + "\"");
         }
@@ -281,6 +297,14 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         }
     }
 
+    // The wall clock of the run starts at --now and moves with the fixed step, never with the machine's.
+    engine::TestClock wallClock(options.nowTicks);
+    RewardClock::Use(&wallClock);
+    struct ClockBack {
+        ~ClockBack() { RewardClock::Use(nullptr); }
+    } clockBack;
+    const auto stepTicks = static_cast<std::int64_t>(std::llround(static_cast<double>(options.dt) * engine::TicksPerSecond));
+
     engine::RuntimeOptions ro;
     ro.seed = options.seed;
     if (!options.prefsFile.empty()) ro.prefs = std::make_unique<engine::FilePrefsStorage>(options.prefsFile);
@@ -319,6 +343,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
             player.BeforeFrame(frame, input);
             if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, input);
             driver.FixedFrame(options.dt);
+            wallClock.Advance(stepTicks);
             // A screen that holds the game still (the start screen) shows in the trace as the scale it set.
             if (const float scale = engine::Time::TimeScale(); scale != timeScale) {
                 timeScale = scale;

@@ -29,6 +29,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The wall clock of a run without --now: 2026-01-01 12:00 local time, so that every run is the same.
+inline constexpr std::int64_t kDefaultNow = 639'028'656'000'000'000;
+
 struct HeadlessOptions {
     float dt = 1.0f / 60.0f;
     std::optional<double> seconds;
@@ -45,6 +48,7 @@ struct HeadlessOptions {
     int width = 1080, height = 1920;
     bool wasm = false;          // run the same options in the web build under Node
     bool quiet = false;         // no log lines on stderr
+    std::int64_t nowTicks = kDefaultNow;  // --now: the wall clock at the first frame (ticks, local time)
     bool autoplay = false;      // the bot plays, through the pointer (apps/bot/Bot.h); with --script it
                                 // leaves the screens' buttons to the script
 

@@ -2,6 +2,10 @@
 
 #include "engine/scene_io/ComponentRegistry.h"
 #include "engine/ui/UiOperations.h"
+#include "game/rewards/DailyRewardRecord.h"
+#include "game/rewards/DailyRewardUI.h"
+#include "game/rewards/GameSave.h"
+#include "game/rewards/OfflineBonusUI.h"
 #include "game/shop/ShopCard.h"
 #include "game/shop/ShopCatalog.h"
 #include "game/shop/ShopUI.h"
@@ -27,4 +31,9 @@ void RegisterGameScreens(engine::ComponentRegistry& registry) {
     engine::UiOperations::Add<ShopUI>("Open", &ShopUI::Open);
     engine::UiOperations::Add<ShopUI>("Close", &ShopUI::Close);
     engine::UiOperations::Add<ShopCard>("OnPress", &ShopCard::OnPress);
+    RegisterDailyRewardLoader();
+    registry.Add(GameSave::Desc());
+    registry.Add(DailyRewardUI::Desc());
+    registry.Add(OfflineBonusUI::Desc());
+    engine::UiOperations::Add<DailyRewardUI>("OnCollect", &DailyRewardUI::OnCollect);
 }

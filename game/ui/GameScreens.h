@@ -3,7 +3,8 @@
 //
 //   RegisterGameScreens   TapToPlayUI, CoinBarUI, UserInterfaceManager, WinPopUpUI, SliderUIController
 //                         and the operations TapToPlayUI.OnButtonDown and WinPopUpUI.OnPressButton;
-//                         the shop: Wardrobe, ShopUI, ShopCard, the shop's record and its operations
+//                         the shop: Wardrobe, ShopUI, ShopCard, the shop's record and its operations;
+//                         the rewards: GameSave, DailyRewardUI (and its record), OfflineBonusUI
 
 namespace engine {
 class ComponentRegistry;

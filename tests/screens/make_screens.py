@@ -142,6 +142,42 @@ def shop(b, objs, content):
                 c["fields"]["Target"]= shopid if c["fields"]["Operation"].startswith("ShopUI") else next(x["id"] for x in o["components"] if x["type"]=="ShopCard")
     return objs
 
+# The daily reward's panel over the start screen (a row of the record's days, the current one
+# marked, a COLLECT button) and the offline bonus's banner; the game's save store beside them.
+def rewards(b, objs, content):
+    days=json.load(open(os.path.join(content,"configs","daily.json")))["Rewards"]
+    ui=next(o for o in objs if o["name"]=="UI")
+    dc=b.obj("DailyCanvas",comps=[canvas(8)])
+    view=b.obj("DailyView",dc,active=False,rect=FULL,comps=[image([0.03,0.04,0.10,0.7],"rect")])
+    panel=b.obj("DailyPanel",view,rect=centre([0,40],[960,1180]),comps=[image(WHITE,radius=70,shadow=True)])
+    b.obj("DailyRibbon",panel,rect=([.5,1],[.5,1],[.5,.5],[0,0],[760,150]),comps=[image(ORANGE,radius=75,shadow=True,target=False)])
+    b.obj("DailyTitle",panel,rect=([.5,1],[.5,1],[.5,.5],[0,0],[760,150]),comps=[label("DAILY REWARD",84,WHITE,1,True)])
+    cells=[]; amounts=[]
+    for i,d in enumerate(days):  # Day 1 up
+        row,col=(0,i) if i<4 else (1,i-4)
+        n=4 if row==0 else len(days)-4
+        x=(col-(n-1)/2)*215; y=-150-row*250
+        cell=b.obj("Day"+str(i+1),panel,rect=([.5,1],[.5,1],[.5,1],[x,y],[200,230]),comps=[image([0.9,0.91,0.95,1],radius=36,target=False)])
+        b.obj("DayName",cell,rect=([.5,1],[.5,1],[.5,1],[0,-14],[200,56]),comps=[label("DAY "+str(i+1),42,DARK)])
+        b.obj("DayCoin",cell,rect=centre([0,-4],[76,76]),comps=[image(GOLD,"coin",target=False)])
+        am=b.obj("DayAmount",cell,rect=([.5,0],[.5,0],[.5,0],[0,12],[200,60]),comps=[label(str(d.get("Gold",0)),46,DARK)])
+        cells.append(b.comp(cell,"Image")); amounts.append(b.comp(am,"Label"))
+    row=b.obj("DailyAmountRow",panel,rect=([.5,0],[.5,0],[.5,0],[0,280],[560,170]),comps=[image([1.0,0.95,0.82,1],radius=85,target=False)])
+    b.obj("DailyCoinIcon",row,rect=([0,.5],[0,.5],[0,.5],[24,0],[130,130]),comps=[image(GOLD,"coin",target=False)])
+    amount=b.obj("DailyAmount",row,rect=([0,0],[1,1],[.5,.5],[60,0],[-170,0]),comps=[label("0",110,DARK,1)])
+    col=b.obj("CollectButton",panel,rect=([.5,0],[.5,0],[.5,0],[0,70],[600,170]),comps=[image(GREEN,radius=85,shadow=True),("Button",{"Operation":"DailyRewardUI.OnCollect"})])
+    b.obj("CollectText",col,rect=FULL,comps=[label("COLLECT",88,WHITE,1,True)])
+    oc=b.obj("OfflineCanvas",comps=[canvas(9)])
+    banner=b.obj("OfflineBanner",oc,active=False,rect=([.5,1],[.5,1],[.5,1],[0,-430],[940,150]),comps=[image(PURPLE,radius=75,shadow=True,target=False)])
+    b.obj("OfflineCoin",banner,rect=([0,.5],[0,.5],[0,.5],[24,0],[100,100]),comps=[image(GOLD,"coin",target=False)])
+    text=b.obj("OfflineText",banner,rect=([0,0],[1,1],[.5,.5],[50,0],[-140,0]),comps=[label("While you were away: 0",56,WHITE,1,True)])
+    ui["components"]+=[{"id":b.id(),"type":"GameSave"},
+                       {"id":b.id(),"type":"DailyRewardUI","fields":{"_daily":"configs/daily.json","_view":view["id"],"_cells":cells,"_cellAmounts":amounts,"_amount":b.comp(amount,"Label")}},
+                       {"id":b.id(),"type":"OfflineBonusUI","fields":{"_offline":"configs/offline.json","_banner":banner["id"],"_text":b.comp(text,"Label")}}]
+    dailyid=ui["components"][-2]["id"]
+    next(c for c in col["components"] if c["type"]=="Button")["fields"]["Target"]=dailyid
+    return objs
+
 def dump(objs):
     return ",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in objs)
 
@@ -151,7 +187,8 @@ def write_screens(path, with_slider):
     scene["objects"]=[o for o in scene["objects"] if o["id"]<1000 and not any(c.get("type")=="TapToContinue" for c in o.get("components",[]))]
     global WITH_SLIDER
     WITH_SLIDER=with_slider
-    b=B(); objs=shop(b, level(b), os.path.join(os.path.dirname(os.path.abspath(path))))
+    content=os.path.dirname(os.path.abspath(path))
+    b=B(); objs=rewards(b, shop(b, level(b), content), content)
     head=",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in scene["objects"])
     open(path,"w").write('{\n  "objects": [\n'+head+",\n"+dump(objs)+"\n  ]\n}\n")
 
