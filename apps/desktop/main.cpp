@@ -58,7 +58,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     engine::SystemBrowser::SetOpener(engine::SystemBrowser::SpawnXdgOpen);
     engine::GlRenderer renderer;
     std::unique_ptr<engine::UiRenderer> ui;  // made once the content folder is known
-    runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
+    const engine::Connection drawing = runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
         renderer.Render(&scene, runtime.GetInput(), size.width, size.height);
         if (ui) ui->Render(scene, size.width, size.height);

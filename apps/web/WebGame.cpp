@@ -36,7 +36,7 @@ WebGame::WebGame(const char* canvasSelector, const std::string& contentDir, cons
     _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene& scene) {
         _renderer.Render(&scene, _runtime.GetInput(), _stats.width, _stats.height);
         _ui.Render(scene, _stats.width, _stats.height);
-    });
+    }).Release();
     FitCanvas();
     if (options.sample.empty()) LoadBuild(_runtime, contentDir);
     else LoadSampleBuild(_runtime, contentDir, options.sample);
