@@ -9,10 +9,10 @@ namespace app {
 FrameDriver::FrameDriver(engine::Runtime& runtime)
     : _runtime(runtime),
       // A store whose loop runs on its own thread ignores the pump: one driver serves every build.
-      _autosaveTask(runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); })),
+      _autosaveTask(runtime.AddFrameTask([] { Template::Scripts::Savable::SavableThread::PumpAll(); }, "autosave")),
       _saveNotice(runtime) {}
 
-FrameDriver::~FrameDriver() { _runtime.RemoveFrameTask(_autosaveTask); }
+FrameDriver::~FrameDriver() = default;
 
 float FrameDriver::RealStep(std::optional<double> previousSeconds, double nowSeconds) noexcept {
     if (!previousSeconds) return static_cast<float>(kFirstFrame);

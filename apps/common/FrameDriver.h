@@ -45,7 +45,7 @@ public:
 
 private:
     engine::Runtime& _runtime;
-    int _autosaveTask;
+    engine::Connection _autosaveTask;  // taken out with the driver
     SaveNotice _saveNotice;
     std::optional<double> _lastReal;
     std::int64_t _frames = 0;

@@ -8,9 +8,9 @@
 namespace app {
 
 SaveNotice::SaveNotice(engine::Runtime& runtime)
-    : _runtime(runtime), _task(runtime.AddFrameTask([this] { Update(); })) {}
+    : _runtime(runtime), _task(runtime.AddFrameTask([this] { Update(); }, "save notice")) {}
 
-SaveNotice::~SaveNotice() { _runtime.RemoveFrameTask(_task); }
+SaveNotice::~SaveNotice() = default;
 
 bool SaveNotice::Showing() const {
     const engine::SceneObject* notice = _notice.Get();

@@ -28,7 +28,7 @@ private:
     void Update();
 
     engine::Runtime& _runtime;
-    int _task;
+    engine::Connection _task;  // leaves the frame tasks with the notice
     engine::Ref<engine::SceneObject> _notice;  // in the active scene; empty after a scene load
 };
 

@@ -68,7 +68,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     input.UpdateScreenSize(runtime.GetScreen());
     engine::SystemBrowser::SetOpener(engine::SystemBrowser::SpawnXdgOpen);
     std::unique_ptr<engine::FrameRenderer> renderer;  // made once the content folder is known
-    runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
+    const engine::Connection drawing = runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
         if (renderer) renderer->Render(scene, runtime.GetInput(), size.width, size.height);
     });

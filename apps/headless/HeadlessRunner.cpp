@@ -253,22 +253,20 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         trace = &traceFile;
     }
     // Log texts are anybody's words: bytes that are not UTF-8 are replaced, never fatal.
+    engine::Connection traceSink;
     if (trace)
-        engine::Trace::SetSink([trace](const nlohmann::ordered_json& line) {
-            *trace << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-        });
-    struct TraceOff {
-        ~TraceOff() { engine::Trace::SetSink({}); }
-    } traceOff;
+        traceSink = engine::Trace::AddSink(
+            [trace](const nlohmann::ordered_json& line) {
+                *trace << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+            },
+            "trace file");
 
     if (options.quiet) engine::Log::SetStderrEnabled(false);
-    const int logToken = engine::Log::AddSink([](engine::LogLevel level, std::string_view text) {
-        engine::Trace::Emit("log", {{"level", engine::LogLevelName(level)}, {"text", text}});
-    });
-    struct LogOff {
-        int token;
-        ~LogOff() { engine::Log::RemoveSink(token); }
-    } logOff{logToken};
+    const engine::Connection logSink = engine::Log::AddSink(
+        [](engine::LogLevel level, std::string_view text) {
+            engine::Trace::Emit("log", {{"level", engine::LogLevelName(level)}, {"text", text}});
+        },
+        "trace");
     engine::AnalyticsEvents::SetFile(options.analyticsFile);
 
     std::vector<ScriptEvent> script;

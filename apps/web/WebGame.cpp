@@ -35,7 +35,7 @@ WebGame::WebGame(const char* canvasSelector, const std::string& contentDir, cons
     InstallGame(_runtime);
     _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene& scene) {
         _renderer.Render(scene, _runtime.GetInput(), _stats.width, _stats.height);
-    });
+    }).Release();
     _renderer.SetDynamicResolution(options.dynamicResolution);
     _renderer.SetStatsShown(options.stats);
     FitCanvas();

@@ -16,7 +16,7 @@ void AnimateScene(const Scene& scene, float deltaTime) {
 
 void InstallAnimation(FramePhases& phases, ComponentRegistry& registry) {
     RegisterAnimation(registry);
-    phases.Join(FramePhase::Animation, "animation", [](Scene& scene) { AnimateScene(scene, Time::DeltaTime()); });
+    phases.Join(FramePhase::Animation, "animation", [](Scene& scene) { AnimateScene(scene, Time::DeltaTime()); }).Release();
 }
 
 }  // namespace engine

@@ -5,21 +5,26 @@
 //   FramePhaseName    "Input", "Physics", ... for messages
 //   FramePhases       each phase's module steps, run in join order after the engine's own work of
 //                     that phase (e.g. after the components' per-frame steps for Frame)
-//     Join / Leave    add a step (returns its token) / take it out again
+//     Join            adds a step; it stays while the returned Connection lives (Release() keeps
+//                     it for the runtime's life, as the modules' Install functions do)
 //     Run             runs one phase's steps for a scene
 //     Steps           the names of one phase's steps, in the order they run
 //
-// A step may join or leave steps (itself included) while its phase runs: a step that leaves is not
-// called again, not even later in the same pass; a step that joins runs from the next pass on.
-// A step that fails is logged at error level with its phase and name, and the frame goes on.
+// Each phase is a ListenerList (engine/core/ListenerList.h): a step may join or leave steps (itself
+// included) while its phase runs; a step that leaves is not called again, not even later in the
+// same pass; a step that joins runs from the next pass on. A step that fails is logged at error
+// level with its phase and name ("the Frame step "navigation" failed: ..."), and the frame goes on.
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "engine/core/Connection.h"
+#include "engine/core/ListenerList.h"
 
 namespace engine {
 
@@ -34,26 +39,23 @@ class FramePhases {
 public:
     using Step = std::function<void(Scene&)>;
 
-    int Join(FramePhase phase, std::string name, Step step);  // returns the token Leave takes
-    void Leave(int token);                                     // an unknown or spent token is ignored
-    void Run(FramePhase phase, Scene& scene);
-    [[nodiscard]] std::vector<std::string> Steps(FramePhase phase) const;
-    [[nodiscard]] bool Empty(FramePhase phase) const noexcept { return List(phase).empty(); }
+    FramePhases();
+
+    Connection Join(FramePhase phase, std::string name, Step step);
+    void Run(FramePhase phase, Scene& scene) { List(phase).Deliver(scene); }
+    [[nodiscard]] std::vector<std::string> Steps(FramePhase phase) const { return List(phase).Names(); }
+    [[nodiscard]] bool Empty(FramePhase phase) const { return List(phase).Empty(); }
 
 private:
-    struct Entry {
-        int token;
-        std::string name;
-        std::shared_ptr<const Step> run;  // empty once left
-    };
-    [[nodiscard]] std::vector<Entry>& List(FramePhase phase) noexcept { return _phases[static_cast<std::size_t>(phase)]; }
-    [[nodiscard]] const std::vector<Entry>& List(FramePhase phase) const noexcept {
+    using PhaseList = ListenerList<Scene&>;
+    [[nodiscard]] PhaseList& List(FramePhase phase) noexcept { return _phases[static_cast<std::size_t>(phase)]; }
+    [[nodiscard]] const PhaseList& List(FramePhase phase) const noexcept {
         return _phases[static_cast<std::size_t>(phase)];
     }
+    template <std::size_t... I>
+    static std::array<PhaseList, kFramePhaseCount> MakePhases(std::index_sequence<I...>);
 
-    std::array<std::vector<Entry>, kFramePhaseCount> _phases;
-    int _running = 0;  // passes in progress: removals wait for the last one to end
-    int _nextToken = 1;
+    std::array<PhaseList, kFramePhaseCount> _phases;
 };
 
 }  // namespace engine

@@ -16,15 +16,17 @@
 #include <typeinfo>
 #include <variant>
 
+#include "engine/core/ListenerList.h"
+
 namespace engine {
 namespace {
 
-// The save store's autosave thread may log too, so sinks are guarded.
+// The save store's autosave thread may log too, so the sinks and the stderr switch are guarded. A
+// sink's fault goes to stderr: through the log it would reach the failing sink again.
 struct Sinks {
-    std::mutex mutex;
-    std::vector<std::pair<int, Log::Sink>> list;
-    int nextToken = 1;
+    std::mutex mutex;  // the stderr switch and stderr itself
     bool stderrEnabled = true;
+    SharedListenerList<LogLevel, std::string_view> list{"the log sink", &StderrListenerFault};
 };
 
 Sinks& State() {
@@ -86,27 +88,17 @@ void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
     auto& s = State();
-    std::lock_guard lock(s.mutex);
-    if (s.stderrEnabled) {
-        std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
-                     static_cast<int>(text.size()), text.data());
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.stderrEnabled) {
+            std::fprintf(stderr, "[%.*s] %.*s\n", static_cast<int>(LogLevelName(level).size()), LogLevelName(level).data(),
+                         static_cast<int>(text.size()), text.data());
+        }
     }
-    for (auto& [token, sink] : s.list) sink(level, text);
+    s.list.Deliver(level, text);
 }
 
-int Log::AddSink(Sink sink) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    const int token = s.nextToken++;
-    s.list.emplace_back(token, std::move(sink));
-    return token;
-}
-
-void Log::RemoveSink(int token) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    std::erase_if(s.list, [token](const auto& entry) { return entry.first == token; });
-}
+Connection Log::AddSink(Sink sink, std::string name) { return State().list.Add(std::move(sink), std::move(name)); }
 
 void Log::SetStderrEnabled(bool enabled) {
     auto& s = State();
@@ -115,10 +107,12 @@ void Log::SetStderrEnabled(bool enabled) {
 }
 
 LogCapture::LogCapture() {
-    _token = Log::AddSink([this](LogLevel level, std::string_view text) {
-        std::lock_guard lock(_mutex);
-        _lines.push_back({level, std::string(text)});
-    });
+    _sink = Log::AddSink(
+        [this](LogLevel level, std::string_view text) {
+            std::lock_guard lock(_mutex);
+            _lines.push_back({level, std::string(text)});
+        },
+        "capture");
     auto& s = State();
     std::lock_guard lock(s.mutex);
     _stderrWas = s.stderrEnabled;
@@ -126,7 +120,7 @@ LogCapture::LogCapture() {
 }
 
 LogCapture::~LogCapture() {
-    Log::RemoveSink(_token);
+    _sink.Disconnect();
     Log::SetStderrEnabled(_stderrWas);
 }
 

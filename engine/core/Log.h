@@ -2,11 +2,13 @@
 // Logging at three levels with replaceable sinks.
 //
 //   Log::Info / Log::Warning / Log::Error   write one plain message
-//   Log::AddSink / Log::RemoveSink          route messages (stderr, trace, test capture)
+//   Log::AddSink                            route messages (trace, test capture) while its Connection lives
 //   LogCapture                              RAII capture of every message, for tests
 //   ErrorText                               what a caught exception says, in words every build shares
 //
-// Messages go to every sink in the order the sinks were added. With no sink, they go to stderr.
+// Messages go to stderr (unless switched off) and to every sink in the order the sinks were added.
+// The sinks are a ListenerList that another thread (a save store's autosave loop) may log to: a sink
+// that fails is reported on stderr (never through the log itself) and the others still run.
 
 #include <exception>
 #include <functional>
@@ -14,6 +16,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/Connection.h"
 
 namespace engine {
 
@@ -42,8 +46,7 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    static int AddSink(Sink sink);         // returns a token for RemoveSink
-    static void RemoveSink(int token);
+    static Connection AddSink(Sink sink, std::string name = "sink");
     static void SetStderrEnabled(bool enabled);  // the default stderr sink (on by default)
 };
 
@@ -65,7 +68,7 @@ private:
     // Another thread (a save store's autosave loop) may log while a test reads.
     mutable std::mutex _mutex;
     std::vector<LogLine> _lines;
-    int _token;
+    Connection _sink;
     bool _stderrWas;
 };
 

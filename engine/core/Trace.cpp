@@ -2,17 +2,30 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/ListenerList.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
+// Keeps Trace::sinks: one lives inside each connected sink, and goes when the sink is taken out.
+struct Counted {
+    Counted() noexcept { ++Trace::sinks; }
+    ~Counted() { --Trace::sinks; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+};
+
 struct TraceState {
-    std::mutex mutex;
-    Trace::Sink sink;
+    // The save store's autosave thread may log, and log lines may be traced; a sink's fault goes to
+    // stderr, since through the log it could reach the trace (and the sink) again.
+    SharedListenerList<const nlohmann::ordered_json&> sinks{"the trace sink", &StderrListenerFault};
 };
 TraceState& State() {
     static TraceState s;
@@ -32,11 +45,13 @@ double Trace::ShortestFloat(float value) noexcept {
     return std::strtod(text, nullptr);
 }
 
-void Trace::SetSink(Sink sink) {
-    auto& s = State();
-    std::lock_guard lock(s.mutex);
-    Trace::enabled = static_cast<bool>(sink);
-    s.sink = std::move(sink);
+Connection Trace::AddSink(Sink sink, std::string name) {
+    if (!sink) throw std::invalid_argument("Trace::AddSink: the sink \"" + name + "\" is empty");
+    return State().sinks.Add(
+        [sink = std::move(sink), counted = std::make_shared<const Counted>()](const nlohmann::ordered_json& line) {
+            sink(line);
+        },
+        std::move(name));
 }
 
 void Trace::Emit(std::string_view event, const nlohmann::ordered_json& fields) {
@@ -55,8 +70,7 @@ void Trace::Emit(std::string_view event, const nlohmann::ordered_json& fields) {
     }
     line["frame"] = frame;
     line["time"] = ShortestFloat(static_cast<float>(time));
-    std::lock_guard lock(s.mutex);
-    if (s.sink) s.sink(line);
+    s.sinks.Deliver(line);
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ void InstallNavigation(FramePhases& phases, ComponentRegistry& registry) {
     RegisterNavigationComponents(registry);
     phases.Join(FramePhase::Frame, "navigation", [](Scene& scene) {
         if (NavigationWorld* world = NavigationWorld::Find(scene)) world->Step(Time::DeltaTime());
-    });
+    }).Release();
 }
 
 }  // namespace engine

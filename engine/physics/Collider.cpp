@@ -104,7 +104,7 @@ void InstallPhysics(FramePhases& phases, ComponentRegistry& registry) {
     RegisterPhysicsComponents(registry);
     phases.Join(FramePhase::Physics, "physics", [](Scene& scene) {
         if (PhysicsWorld* world = PhysicsWorld::Find(scene)) world->Step();
-    });
+    }).Release();
 }
 
 bool Raycast(Scene& scene, const Ray& ray, RaycastHit& hit, float maxDistance, std::uint32_t layerMask,

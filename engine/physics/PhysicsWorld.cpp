@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/AtScopeExit.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/CellGrid.h"
 #include "engine/physics/Physics.h"
@@ -43,17 +44,6 @@ namespace {
 // the table of resting colliders is rebuilt only when that set has changed by a good part.
 constexpr std::uint16_t kRestSteps = 30;
 constexpr std::uint32_t kAhead = 6;
-}  // namespace
-
-namespace {
-// Runs `f` when the scope is left, however it is left.
-template <class F>
-struct AtScopeExit {
-    F f;
-    ~AtScopeExit() { f(); }
-};
-template <class F>
-AtScopeExit(F) -> AtScopeExit<F>;
 }  // namespace
 
 PhysicsWorld* PhysicsWorld::Find(const Scene& scene) { return scene.FindService<PhysicsWorld>(); }

@@ -21,7 +21,7 @@ void AdvanceParticles(const Scene& scene, float deltaTime) {
 
 void InstallRender(FramePhases& phases, ComponentRegistry& registry) {
     RegisterRender(registry);
-    phases.Join(FramePhase::Render, "particles", [](Scene& scene) { AdvanceParticles(scene, Time::DeltaTime()); });
+    phases.Join(FramePhase::Render, "particles", [](Scene& scene) { AdvanceParticles(scene, Time::DeltaTime()); }).Release();
 }
 
 const std::vector<Ref<Renderer>>* ActiveRenderers(const Scene& scene) {

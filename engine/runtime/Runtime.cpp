@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/AtScopeExit.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/scene_io/SceneLoader.h"
@@ -13,15 +14,6 @@ Runtime* g_current = nullptr;
 std::unique_ptr<PrefsStorage> OrMemory(std::unique_ptr<PrefsStorage> p) {
     return p ? std::move(p) : std::make_unique<MemoryPrefsStorage>();
 }
-
-// Runs `f` when the scope is left, however it is left.
-template <class F>
-struct AtScopeExit {
-    F f;
-    ~AtScopeExit() { f(); }
-};
-template <class F>
-AtScopeExit(F) -> AtScopeExit<F>;
 
 // Sets `flag` for as long as the returned guard lives, then puts back what it was.
 [[nodiscard]] auto Raise(bool& flag) {
@@ -87,7 +79,7 @@ void Runtime::SwapIn(std::unique_ptr<Scene> scene) {
     _context.SetActiveScene(_scene.get());
     if (Trace::Enabled())
         Trace::Emit("scene", {{"index", _scene->BuildIndex()}, {"name", _scene->Name()}});
-    if (_onSceneLoaded) _onSceneLoaded(*_scene);
+    _sceneLoaded.Deliver(*_scene);
     // Routines started by the creation steps wait from now, not from the scene's own frame zero.
     _scene->Routines().SetClock(Clock().frameCount, Clock().now);
     _scene->Start();
@@ -140,7 +132,7 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
             _phases.Run(FramePhase::Animation, scene);
             _phases.Run(FramePhase::Render, scene);
         }
-        RunFrameTasks();
+        _frameTasks.Deliver();
         if (_scene) {
             _scene->FlushDestroyed();
             if (!_phases.Empty(FramePhase::EndOfFrame)) {
@@ -165,32 +157,6 @@ void Runtime::Quit() {
         _scene->NotifyApplicationQuit();
         DropScene();
     }
-}
-
-// A task may add tasks or remove any, itself included: each runs from its own handle (the list may
-// grow under it), removals only empty an entry until the pass is over, and tasks added during the
-// pass start with the next frame.
-void Runtime::RunFrameTasks() {
-    _runningTasks = true;
-    const AtScopeExit endOfPass{[this] {
-        _runningTasks = false;
-        std::erase_if(_frameTasks, [](const FrameTask& t) { return !t.run; });
-    }};
-    const std::size_t count = _frameTasks.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (const auto run = _frameTasks[i].run) (*run)();
-}
-
-int Runtime::AddFrameTask(std::function<void()> task) {
-    const int token = _nextTaskToken++;
-    _frameTasks.push_back({token, std::make_shared<const std::function<void()>>(std::move(task))});
-    return token;
-}
-
-void Runtime::RemoveFrameTask(int token) {
-    for (auto& t : _frameTasks)
-        if (t.token == token) t.run.reset();
-    if (!_runningTasks) std::erase_if(_frameTasks, [](const FrameTask& t) { return !t.run; });
 }
 
 int Scenes::Count() { return Runtime::Current().SceneCount(); }

@@ -27,7 +27,9 @@
 #include <vector>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/Connection.h"
 #include "engine/core/FramePhases.h"
+#include "engine/core/ListenerList.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneSource.h"
 #include "engine/input/Input.h"
@@ -61,7 +63,10 @@ public:
     void RequestSceneLoad(int buildIndex);   // during a frame: carried out at its end
     [[nodiscard]] bool HasScene() const noexcept { return static_cast<bool>(_scene); }
     [[nodiscard]] Scene& ActiveScene() const;
-    void SetSceneLoadedListener(std::function<void(const Scene&)> listener) { _onSceneLoaded = std::move(listener); }
+    // Called with each scene once it is in place, before its start; connected while the result lives.
+    Connection AddSceneLoadedListener(std::function<void(const Scene&)> listener, std::string name = "listener") {
+        return _sceneLoaded.Add(std::move(listener), std::move(name));
+    }
 
     // Frames
     void RunFrame(float unscaledDeltaTime);
@@ -71,8 +76,10 @@ public:
 
     // Steps of the modules and of the app
     [[nodiscard]] FramePhases& Phases() noexcept { return _phases; }
-    int AddFrameTask(std::function<void()> task);  // runs at the end of every frame; returns a token
-    void RemoveFrameTask(int token);
+    // Runs at the end of every frame while the result lives (see FramePhases.h for what a task may do).
+    Connection AddFrameTask(std::function<void()> task, std::string name = "task") {
+        return _frameTasks.Add(std::move(task), std::move(name));
+    }
 
     // Services
     [[nodiscard]] FrameClock& Clock() noexcept { return _context.clock; }
@@ -95,16 +102,9 @@ private:
     std::vector<SceneSource> _build;
     std::unique_ptr<Scene> _scene;
     std::optional<int> _pendingLoad;
-    std::function<void(const Scene&)> _onSceneLoaded;
+    ListenerList<const Scene&> _sceneLoaded{"the scene-loaded listener"};
     FramePhases _phases;
-    struct FrameTask {
-        int token;
-        std::shared_ptr<const std::function<void()>> run;  // empty once removed
-    };
-    void RunFrameTasks();
-    std::vector<FrameTask> _frameTasks;
-    bool _runningTasks = false;
-    int _nextTaskToken = 1;
+    ListenerList<> _frameTasks{"the end-of-frame task"};
     bool _stepsRunning = false;  // in a frame (up to its end-of-frame load), a scene's start or teardown, the quit
     bool _quitRequested = false;
     bool _quitDone = false;

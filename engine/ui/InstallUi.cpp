@@ -24,7 +24,7 @@ void RegisterUiComponents(ComponentRegistry& registry) {
 
 void InstallUi(FramePhases& phases, ComponentRegistry& registry) {
     RegisterUiComponents(registry);
-    phases.Join(FramePhase::Input, "ui", [](Scene& scene) { UiEvents::Ensure(scene); });
+    phases.Join(FramePhase::Input, "ui", [](Scene& scene) { UiEvents::Ensure(scene); }).Release();
 }
 
 }  // namespace engine

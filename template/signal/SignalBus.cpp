@@ -11,9 +11,12 @@
 
 namespace Template::Scripts::Signal::detail {
 
-std::size_t NextSignalTypeIndex() noexcept {
+std::size_t AssignSignalTypeIndex(std::atomic<std::size_t>& slot) noexcept {
     static std::atomic<std::size_t> next{0};
-    return next++;
+    std::size_t expected = kNoSignalTypeIndex;
+    const std::size_t mine = next++;
+    // A number lost to a thread that came first is only a gap in the buses' tables.
+    return slot.compare_exchange_strong(expected, mine) ? mine : expected;
 }
 
 std::string RecordName(const std::type_info& type) {
@@ -29,9 +32,9 @@ void TraceSignal(const std::type_info& type, const engine::ClassDesc* desc, cons
     engine::Trace::Emit("signal", {{"type", RecordName(type)}, {"fields", std::move(fields)}});
 }
 
-void LogListenerFailure(const std::string& recordName, const std::string& where) {
+void LogListenerFailure(std::string_view recordName, std::string_view where, const std::exception* /*error*/) {
     // The trace alone: where the failing listener sits, as a stack trace would say it.
-    engine::Log::Error("  at " + where + "\n  at SignalBus.Fire<" + recordName + ">");
+    engine::Log::Error("  at " + std::string(where) + "\n  at SignalBus.Fire<" + std::string(recordName) + ">");
 }
 
 void ThrowListChanged(const std::string& recordName) {

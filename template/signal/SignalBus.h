@@ -4,6 +4,7 @@
 // in subscription order, before it returns.
 //
 //   Sub<T>(receiver, &R::Method) / Sub<T>(callback)     append a listener (duplicates allowed)
+//   Connect<T>(receiver, &R::Method) / Connect<T>(cb)   the same, taken out when the Connection goes
 //   UnSub<T>(receiver, &R::Method) / UnSub<T>(callback) remove the first matching listener
 //   Fire<T>(data)                                       deliver to T's listeners
 //   Clear() / Dispose()                                 drop every list (a delivery under way stops)
@@ -14,10 +15,13 @@
 // unsubscribing type T from inside a delivery of T stops that delivery and raises SignalBusError
 // to the firer (the change itself takes effect once the delivery is over).
 //
+// Each record type's listeners are an engine::ListenerList (engine/core/ListenerList.h).
+//
 // Every signal is traced with its record's name and, when the record describes its fields with a
 // static `const engine::ClassDesc& Desc()` (ClassDesc::Record, engine/core/ClassDesc.h), their values.
 
 #include <array>
+#include <atomic>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +34,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Connection.h"
+#include "engine/core/ListenerList.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Trace.h"
 
@@ -50,17 +56,27 @@ concept DescribedRecord = requires {
 };
 
 namespace detail {
-std::size_t NextSignalTypeIndex() noexcept;
+inline constexpr std::size_t kNoSignalTypeIndex = ~std::size_t{0};
+// Gives `slot` the next free number unless another thread was first; returns the slot's number.
+std::size_t AssignSignalTypeIndex(std::atomic<std::size_t>& slot) noexcept;
+template <class T>
+struct SignalTypeSlot {
+    // Constant-initialised, so reading it needs no guard on the delivery path.
+    static inline std::atomic<std::size_t> index{kNoSignalTypeIndex};
+};
 template <class T>
 std::size_t SignalTypeIndex() noexcept {
-    static const std::size_t index = NextSignalTypeIndex();
-    return index;
+    const std::size_t index = SignalTypeSlot<T>::index.load(std::memory_order_relaxed);
+    if (index != kNoSignalTypeIndex) [[likely]]
+        return index;
+    return AssignSignalTypeIndex(SignalTypeSlot<T>::index);
 }
 // Plain name of a record type, without namespaces: the name the trace shows.
 std::string RecordName(const std::type_info& type);
 // Traces a record: its fields through `desc` (none when null).
 void TraceSignal(const std::type_info& type, const engine::ClassDesc* desc, const void* record);
-void LogListenerFailure(const std::string& recordName, const std::string& where);
+// Reports a listener's failure as a stack trace alone: where it was subscribed, then the bus.
+void LogListenerFailure(std::string_view recordName, std::string_view where, const std::exception* error);
 [[noreturn]] void ThrowListChanged(const std::string& recordName);
 }  // namespace detail
 
@@ -71,7 +87,7 @@ public:
 
     template <class T, class R>
     SignalBus& Sub(R* receiver, void (R::*method)(T), const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-        GetList<T>().Add(MakeListener<T>(receiver, method, file, line));
+        Connect<T>(receiver, method, file, line).Release();
         return *this;
     }
     template <class T, class R>
@@ -79,21 +95,40 @@ public:
                    int line = __builtin_LINE()) {
         return Sub<T>(receiver.Get(), method, file, line);
     }
-    // A free callback has no receiver; it is identified by the std::function's target for UnSub
-    // only when it is a plain function pointer.
+    // A free callback has no receiver; UnSub finds it again only when it is a plain function.
     template <class T>
     SignalBus& Sub(std::function<void(T)> callback, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-        Listener<T> l;
-        l.call = std::move(callback);
-        l.where = std::string(file) + ":" + std::to_string(line);
-        if (auto* fp = l.call.template target<void (*)(T)>()) std::memcpy(l.method.data(), fp, sizeof(*fp));
-        GetList<T>().Add(std::move(l));
+        Connect<T>(std::move(callback), file, line).Release();
         return *this;
+    }
+
+    // Sub with a handle: the listener is taken out when the Connection goes out of scope.
+    template <class T, class R>
+    [[nodiscard]] engine::Connection Connect(R* receiver, void (R::*method)(T), const char* file = __builtin_FILE(),
+                                             int line = __builtin_LINE()) {
+        List<T>& list = GetList<T>();
+        if (!receiver) return {};  // nothing to call, as a listener without a receiver is skipped
+        std::weak_ptr<const void> watch;
+        if constexpr (std::is_base_of_v<engine::Object, R>) watch = receiver->weak_from_this();
+        return list.listeners.Add(
+            receiver, method,
+            engine::ReadableTypeName(typeid(R)) + " (subscribed at " + file + ":" + std::to_string(line) + ")",
+            std::move(watch));
+    }
+    template <class T>
+    [[nodiscard]] engine::Connection Connect(std::function<void(T)> callback, const char* file = __builtin_FILE(),
+                                             int line = __builtin_LINE()) {
+        List<T>& list = GetList<T>();
+        if (!callback) return {};  // nothing to call, as an empty listener is skipped
+        std::string where = std::string(file) + ":" + std::to_string(line);
+        if (auto* const function = callback.template target<void (*)(T)>())
+            if (*function) return list.listeners.Add(*function, std::move(where));
+        return list.listeners.Add(std::move(callback), std::move(where));
     }
 
     template <class T, class R>
     SignalBus& UnSub(R* receiver, void (R::*method)(T)) {
-        GetList<T>().Remove(MakeListener<T>(receiver, method, "", 0));
+        (void)GetList<T>().listeners.DisconnectFirst(receiver, method);
         return *this;
     }
     template <class T, class R>
@@ -102,9 +137,7 @@ public:
     }
     template <class T>
     SignalBus& UnSub(void (*callback)(T)) {
-        Listener<T> l;
-        std::memcpy(l.method.data(), &callback, sizeof(callback));
-        GetList<T>().Remove(l);
+        (void)GetList<T>().listeners.DisconnectFirst(callback);
         return *this;
     }
 
@@ -116,7 +149,9 @@ public:
             if constexpr (DescribedRecord<T>) desc = &T::Desc();
             detail::TraceSignal(typeid(T), desc, &data);
         }
-        list.Deliver(data);
+        if (list.listeners.DeliverUntilChanged(data)) [[unlikely]] {
+            if (!list.retired) detail::ThrowListChanged(detail::RecordName(typeid(T)));
+        }
         return *this;
     }
 
@@ -136,141 +171,36 @@ public:
         return i < _dictionary.size() && _dictionary[i] != nullptr;
     }
     template <class T>
-    [[nodiscard]] std::size_t ListenerCount() const noexcept {
-        return HasList<T>() ? static_cast<const List<T>&>(*_dictionary[detail::SignalTypeIndex<T>()]).Size() : 0;
+    [[nodiscard]] std::size_t ListenerCount() const {
+        return HasList<T>() ? static_cast<const List<T>&>(*_dictionary[detail::SignalTypeIndex<T>()]).listeners.Size() : 0;
     }
 
 private:
-    using MethodBytes = std::array<unsigned char, 2 * sizeof(void*)>;
-
-    template <class T>
-    struct Listener {
-        std::function<void(T)> call;
-        std::weak_ptr<engine::Object> receiver;
-        const void* receiverKey = nullptr;
-        bool bound = false;  // made with a receiver, which must still live
-        MethodBytes method{};
-        std::string where;   // where it was subscribed, for the failure trace
-
-        [[nodiscard]] bool SameAs(const Listener& o) const {
-            return receiverKey == o.receiverKey && method == o.method && bound == o.bound;
-        }
-    };
-
     struct ListBase {
         virtual ~ListBase() = default;
         // Stops its deliveries after their current listener; true while one is still on the list,
         // which must then outlive it.
-        virtual bool Retire() noexcept = 0;
+        virtual bool Retire() = 0;
         [[nodiscard]] virtual bool Delivering() const noexcept = 0;
     };
 
+    // One record type's listeners. A change of them during their own delivery stops it (Fire).
     template <class T>
-    class List final : public ListBase {
-    public:
-        void Add(Listener<T> l) {
-            if (_delivering > 0) {
-                _pending.push_back({true, std::move(l)});
-                ++_version;
-                return;
-            }
-            _items.push_back(std::move(l));
-        }
-        void Remove(const Listener<T>& l) {
-            if (_delivering > 0) {
-                _pending.push_back({false, l});
-                ++_version;
-                return;
-            }
-            for (auto it = _items.begin(); it != _items.end(); ++it)
-                if (it->SameAs(l)) {
-                    _items.erase(it);
-                    return;
-                }
-        }
-        [[nodiscard]] std::size_t Size() const noexcept { return _items.size(); }
-        bool Retire() noexcept override {
-            _retired = true;
-            ++_version;  // seen by every delivery on the list after its current listener
-            return _delivering > 0;
-        }
-        [[nodiscard]] bool Delivering() const noexcept override { return _delivering > 0; }
+    struct List final : ListBase {
+        engine::ListenerList<T> listeners{detail::RecordName(typeid(T)), &detail::LogListenerFailure};
+        bool retired = false;  // dropped by Clear while a delivery was on it
 
-        void Deliver(const T& data) {
-            const std::uint64_t version = _version;
-            ++_delivering;
-            // Changes during the delivery are held back (ApplyPending), so the list stays put.
-            Listener<T>* const items = _items.data();
-            const std::size_t count = _items.size();
-            for (std::size_t i = 0; i < count; ++i) {
-                Listener<T>& l = items[i];
-                if (l.call && (!l.bound || !l.receiver.expired())) {
-                    try {
-                        l.call(data);
-                    } catch (...) {
-                        try {
-                            detail::LogListenerFailure(detail::RecordName(typeid(T)), l.where);
-                        } catch (...) {
-                            // Out of memory while reporting: the delivery still goes on.
-                        }
-                    }
-                }
-                if (_version != version) [[unlikely]] {
-                    EndDelivery();
-                    if (_retired) return;  // the bus was cleared: nothing more is delivered
-                    detail::ThrowListChanged(detail::RecordName(typeid(T)));
-                }
-            }
-            EndDelivery();
+        bool Retire() override {
+            retired = true;
+            listeners.Clear();
+            return listeners.Delivering();
         }
-
-    private:
-        // Nothing in the loop above can throw but the list-changed error, so the count of running
-        // deliveries is kept by hand rather than by a guard object.
-        void EndDelivery() {
-            if (--_delivering == 0 && !_pending.empty()) ApplyPending();
-        }
-        void ApplyPending() {
-            auto pending = std::move(_pending);
-            _pending.clear();
-            for (auto& [add, l] : pending) {
-                if (add)
-                    _items.push_back(std::move(l));
-                else
-                    Remove(l);
-            }
-        }
-
-        std::vector<Listener<T>> _items;
-        std::vector<std::pair<bool, Listener<T>>> _pending;
-        std::uint64_t _version = 0;
-        int _delivering = 0;
-        bool _retired = false;  // dropped by Clear while a delivery was on it
+        [[nodiscard]] bool Delivering() const noexcept override { return listeners.Delivering(); }
     };
 
     // Lists dropped by Clear during their own delivery, freed once no delivery is on them.
     void FreeRetired() noexcept {
         std::erase_if(_retired, [](const std::unique_ptr<ListBase>& list) { return !list->Delivering(); });
-    }
-
-    template <class T, class R>
-    static Listener<T> MakeListener(R* receiver, void (R::*method)(T), const char* file, int line) {
-        static_assert(sizeof(method) <= sizeof(MethodBytes), "member function pointer too large");
-        Listener<T> l;
-        l.receiverKey = receiver;
-        std::memcpy(l.method.data(), &method, sizeof(method));
-        if (receiver) {
-            l.bound = true;
-            if constexpr (std::is_base_of_v<engine::Object, R>) {
-                if (!receiver->weak_from_this().expired()) l.receiver = receiver->weak_from_this();
-                else l.bound = false;  // not owned by a shared_ptr: nothing to watch
-            } else {
-                l.bound = false;
-            }
-            l.call = [receiver, method](T data) { (receiver->*method)(std::move(data)); };
-            l.where = engine::ReadableTypeName(typeid(R)) + " (subscribed at " + file + ":" + std::to_string(line) + ")";
-        }
-        return l;
     }
 
     template <class T>

@@ -220,9 +220,9 @@ TEST_F(SignalBusTest, FreeCallbacksAndEmptyCallbacks) {
 
 TEST_F(SignalBusTest, EverySignalIsTracedWithItsFields) {
     std::vector<std::string> lines;
-    engine::Trace::SetSink([&](const nlohmann::ordered_json& j) { lines.push_back(j.dump()); });
+    engine::Connection sink = engine::Trace::AddSink([&](const nlohmann::ordered_json& j) { lines.push_back(j.dump()); });
     bus.Fire(Ping{9}).Fire(Pong{});
-    engine::Trace::SetSink({});
+    sink.Disconnect();
     ASSERT_EQ(lines.size(), 2u);
     // No runtime runs here: the clock stands at zero, and every line still says so.
     EXPECT_EQ(lines[0], R"({"event":"signal","type":"Ping","fields":{"Value":9},"frame":0,"time":0.0})");

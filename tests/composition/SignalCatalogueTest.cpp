@@ -25,7 +25,7 @@ TEST(SignalCatalogue, EveryRecordIsDeliveredByValueAndTracedByName) {
     auto car = runtime.ActiveScene().Roots()[0]->Self();
 
     std::vector<std::string> lines;
-    engine::Trace::SetSink([&](const nlohmann::ordered_json& j) {
+    engine::Connection sink = engine::Trace::AddSink([&](const nlohmann::ordered_json& j) {
         auto copy = j;
         copy.erase("frame");
         copy.erase("time");
@@ -45,7 +45,7 @@ TEST(SignalCatalogue, EveryRecordIsDeliveredByValueAndTracedByName) {
         .Fire(OnAllowRotation{true})
         .Fire(OnDestroyPoliceCarAndPoliceMan{car, {}})
         .Fire(Template::Samples::Signals::InputSignalData{true, false, false, true});
-    engine::Trace::SetSink({});
+    sink.Disconnect();
     EXPECT_EQ(seen, -1);
     const std::vector<std::string> expected = {
         R"({"event":"signal","type":"OnCameraIsOnStart","fields":{}})",

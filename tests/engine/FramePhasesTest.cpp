@@ -25,21 +25,25 @@ engine::Routine NoteEachFrame(Probe& p) {
 class Phases : public EngineTest {
 public:
     engine::FramePhases& phases() { return rt.Phases(); }
-    int JoinNoting(FramePhase phase, const std::string& name) {
+    // The step stays while the test runs.
+    void JoinNoting(FramePhase phase, const std::string& name) { kept.push_back(Noting(phase, name)); }
+    [[nodiscard]] engine::Connection Noting(FramePhase phase, const std::string& name) {
         return phases().Join(phase, name, [name](engine::Scene&) { Note(name); });
     }
+    std::vector<engine::Connection> kept;
 };
 
 TEST_F(Phases, EachPhaseRunsAfterTheEnginesOwnWorkOfThatPhaseInFrameOrder) {
     engine::Ref<Probe> probe;
     LoadCode([&](engine::Scene& s) { probe = AddProbe(s.CreateObject("P"), "p"); });
     probe->StartRoutine(NoteEachFrame(*probe));
-    rt.AddFrameTask([] { Note("task"); });
+    rt.AddFrameTask([] { Note("task"); }).Release();
     for (int i = static_cast<int>(engine::kFramePhaseCount) - 1; i >= 0; --i) {
         const auto phase = static_cast<FramePhase>(i);
-        (void)phases().Join(phase, std::string(engine::FramePhaseName(phase)), [phase](engine::Scene&) {
-            Note(std::string(engine::FramePhaseName(phase)));
-        });
+        phases()
+            .Join(phase, std::string(engine::FramePhaseName(phase)),
+                  [phase](engine::Scene&) { Note(std::string(engine::FramePhaseName(phase))); })
+            .Release();
     }
     Calls().clear();
     Frames(1);
@@ -51,29 +55,33 @@ TEST_F(Phases, EachPhaseRunsAfterTheEnginesOwnWorkOfThatPhaseInFrameOrder) {
 TEST_F(Phases, ModulesOfOnePhaseRunInJoinOrderAndALeftStepRunsNoMore) {
     LoadCode([](engine::Scene&) {});
     JoinNoting(FramePhase::Physics, "first");
-    const int second = JoinNoting(FramePhase::Physics, "second");
-    JoinNoting(FramePhase::Physics, "third");
-    EXPECT_THAT(phases().Steps(FramePhase::Physics), ElementsAre("first", "second", "third"));
+    engine::Connection second = Noting(FramePhase::Physics, "second");
+    {
+        const engine::Connection third = Noting(FramePhase::Physics, "third");
+        EXPECT_THAT(phases().Steps(FramePhase::Physics), ElementsAre("first", "second", "third"));
+        Frames(1);
+        EXPECT_THAT(TakeCalls(), ElementsAre("first", "second", "third"));
+    }  // the third step's connection goes out of scope
+    EXPECT_TRUE(second.Connected());
+    second.Disconnect();
+    second.Disconnect();  // a spent connection does nothing
+    EXPECT_FALSE(second.Connected());
+    JoinNoting(FramePhase::Physics, "fourth");
     Frames(1);
-    EXPECT_THAT(TakeCalls(), ElementsAre("first", "second", "third"));
-    phases().Leave(second);
-    phases().Leave(second);  // a spent token is ignored
-    phases().Leave(12345);
-    Frames(1);
-    EXPECT_THAT(TakeCalls(), ElementsAre("first", "third"));
-    EXPECT_THAT(phases().Steps(FramePhase::Physics), ElementsAre("first", "third"));
+    EXPECT_THAT(TakeCalls(), ElementsAre("first", "fourth"));
+    EXPECT_THAT(phases().Steps(FramePhase::Physics), ElementsAre("first", "fourth"));
 }
 
 TEST_F(Phases, AStepMayLeaveAndJoinWhileItsPhaseRuns) {
     LoadCode([](engine::Scene&) {});
-    int later = 0, self = 0;
+    engine::Connection later, self;
     self = phases().Join(FramePhase::Frame, "leaver", [&](engine::Scene&) {
         Note("leaver");
-        phases().Leave(later);  // not called later in this pass
-        phases().Leave(self);
-        (void)phases().Join(FramePhase::Frame, "joined", [](engine::Scene&) { Note("joined"); });
+        later.Disconnect();  // not called later in this pass
+        self.Disconnect();
+        JoinNoting(FramePhase::Frame, "joined");
     });
-    later = JoinNoting(FramePhase::Frame, "later");
+    later = Noting(FramePhase::Frame, "later");
     JoinNoting(FramePhase::Frame, "stays");
     Frames(1);
     EXPECT_THAT(TakeCalls(), ElementsAre("leaver", "stays")) << "a step joined during the pass waits for the next";
@@ -83,7 +91,8 @@ TEST_F(Phases, AStepMayLeaveAndJoinWhileItsPhaseRuns) {
 
 TEST_F(Phases, AFailingStepIsLoggedWithItsPhaseAndNameAndTheFrameGoesOn) {
     LoadCode([](engine::Scene&) {});
-    (void)phases().Join(FramePhase::Animation, "poses", [](engine::Scene&) { throw std::runtime_error("no rig"); });
+    const engine::Connection poses =
+        phases().Join(FramePhase::Animation, "poses", [](engine::Scene&) { throw std::runtime_error("no rig"); });
     JoinNoting(FramePhase::Animation, "after");
     JoinNoting(FramePhase::Render, "render");
     Frames(1);
@@ -93,7 +102,7 @@ TEST_F(Phases, AFailingStepIsLoggedWithItsPhaseAndNameAndTheFrameGoesOn) {
 
 TEST_F(Phases, StepsRunOnlyWhileASceneIsLoadedAndSeeThatScene) {
     const engine::Scene* seen = nullptr;
-    (void)phases().Join(FramePhase::Physics, "world", [&](engine::Scene& s) { seen = &s; });
+    const engine::Connection world = phases().Join(FramePhase::Physics, "world", [&](engine::Scene& s) { seen = &s; });
     Frames(1);
     EXPECT_EQ(seen, nullptr);
     LoadCode([](engine::Scene&) {});

@@ -43,7 +43,7 @@ public:
     }
     // Marks the end of every frame in the record (frame tasks run before the destructions).
     void MarkFrameEnds() {
-        rt.AddFrameTask([] { Calls().push_back("--end"); });
+        rt.AddFrameTask([] { Calls().push_back("--end"); }).Release();
     }
 };
 

@@ -10,7 +10,9 @@
 using engine::Ref;
 using engine::SceneObject;
 using ::testing::ElementsAre;
+using ::testing::Contains;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace engine_test {
 namespace {
@@ -81,7 +83,7 @@ TEST_F(SceneSwitch, ALoadRequestedDuringAFrameHappensAtItsEndAfterTheDestruction
         engine::Scenes::Load(1);
         p.Note("asked");
     };
-    rt.AddFrameTask([] { Calls().push_back("--end"); });
+    const engine::Connection task = rt.AddFrameTask([] { Calls().push_back("--end"); });
     Frames(1);
     EXPECT_THAT(TakeCalls(), ElementsAre("a1.Frame", "a1.asked", "a1.tick", "a1.LateFrame", "--end", "a2.Destruction",
                                          "a1.Deactivation", "a1c.Deactivation", "a1.Destruction", "a1c.Destruction",
@@ -90,11 +92,15 @@ TEST_F(SceneSwitch, ALoadRequestedDuringAFrameHappensAtItsEndAfterTheDestruction
 }
 
 TEST_F(SceneSwitch, TheLoadListenerSeesTheNewSceneBeforeItsCreationSteps) {
-    rt.SetSceneLoadedListener([](const engine::Scene& s) { Calls().push_back("loaded " + s.Name()); });
+    engine::Connection listener =
+        rt.AddSceneLoadedListener([](const engine::Scene& s) { Calls().push_back("loaded " + s.Name()); });
     rt.LoadSceneNow(1);
     auto calls = TakeCalls();
     std::erase_if(calls, [](const std::string& c) { return c.starts_with("a"); });
     EXPECT_THAT(calls, ElementsAre("loaded second", "b.Creation", "b.kept 5", "b.Activation"));
+    listener.Disconnect();
+    rt.LoadSceneNow(0);
+    EXPECT_THAT(TakeCalls(), Not(Contains("loaded first"))) << "a listener whose connection went hears no more";
 }
 
 TEST_F(SceneSwitch, ASceneOutsideTheBuildListIsRefusedAndTheSceneStays) {
@@ -122,31 +128,31 @@ class FrameTasks : public EngineTest {};
 TEST_F(FrameTasks, RunAtTheEndOfEveryFrameInTheOrderTheyWereAdded) {
     LoadCode([](engine::Scene& s) { AddProbe(s.CreateObject("A"), "a"); });
     Calls().clear();
-    rt.AddFrameTask([] { Calls().push_back("first"); });
-    const int second = rt.AddFrameTask([] { Calls().push_back("second"); });
+    const engine::Connection first = rt.AddFrameTask([] { Calls().push_back("first"); });
+    engine::Connection second = rt.AddFrameTask([] { Calls().push_back("second"); });
     Frames(1);
     EXPECT_THAT(TakeCalls(), ElementsAre("a.FirstFrame", "a.Frame", "a.LateFrame", "first", "second"));
-    rt.RemoveFrameTask(second);
+    second.Disconnect();
     Frames(1);
     EXPECT_THAT(TakeCalls(), ElementsAre("a.Frame", "a.LateFrame", "first"));
 }
 
 TEST_F(FrameTasks, ATaskMayRemoveItselfOrAddAnotherWhileTheyRun) {
     LoadCode([](engine::Scene&) {});
-    int once = 0;
+    engine::Connection once;
     const std::string name = "once, a name too long to be stored inside the task itself";
-    once = rt.AddFrameTask([this, &once, name] {
-        rt.RemoveFrameTask(once);
+    once = rt.AddFrameTask([&once, name] {
+        once.Disconnect();
         Calls().push_back(name);
     });
-    rt.AddFrameTask([] { Calls().push_back("every"); });
+    const engine::Connection every = rt.AddFrameTask([] { Calls().push_back("every"); });
     bool added = false;
     const std::string adder = "adder, another name too long to be stored inside the task";
-    rt.AddFrameTask([this, &added, adder] {
+    const engine::Connection adding = rt.AddFrameTask([this, &added, adder] {
         if (!added) {
             added = true;
-            for (int i = 0; i < 20; ++i) rt.AddFrameTask([] {});  // grows the list under the running task
-            rt.AddFrameTask([] { Calls().push_back("added"); });
+            for (int i = 0; i < 20; ++i) rt.AddFrameTask([] {}).Release();  // grows the list under the running task
+            rt.AddFrameTask([] { Calls().push_back("added"); }).Release();
         }
         Calls().push_back(adder);
     });

@@ -80,7 +80,7 @@ protected:
         engine::RegisterNavigationComponents(sf.Runtime().Registry());
         engine::InstallAnimation(sf.Runtime().Phases(), sf.Runtime().Registry());
         engine::InstallRender(sf.Runtime().Phases(), sf.Runtime().Registry());
-        engine::Trace::SetSink([this](const nlohmann::ordered_json& j) {
+        _traceSink = engine::Trace::AddSink([this](const nlohmann::ordered_json& j) {
             if (j.value("event", "") == "signal")
                 fired.push_back({j.value("frame", std::int64_t{0}), j.value("type", ""), j.value("fields", nlohmann::ordered_json::object())});
         });
@@ -100,7 +100,7 @@ protected:
         neutrals->DestroyingTime = 0.4f;
     }
     ~GameFixture() override {
-        engine::Trace::SetSink({});
+        _traceSink.Disconnect();
         // Shared materials are process-wide: a test's changes to them end with it.
         engine::MaterialLibrary::Shared().Reset();
     }
@@ -297,6 +297,7 @@ protected:
     testing_support::SceneFixture sf;
     bool withRingTemplate = true;
     std::vector<FiredSignal> fired;
+    engine::Connection _traceSink;
 
     std::shared_ptr<CameraConfig> camera = std::make_shared<CameraConfig>();
     std::shared_ptr<LevelConfig> level = std::make_shared<LevelConfig>();

@@ -226,7 +226,7 @@ TEST_F(Modules, ABuildingInsideTheCamerasVolumeIsSeeThroughUntilItLeaves) {
 
 TEST_F(Modules, TheLeaderCrossingTheFinishLineHasTheCrowdCountedOnce) {
     std::vector<std::string> signals;
-    engine::Trace::SetSink([&](const nlohmann::ordered_json& j) {
+    engine::Connection sink = engine::Trace::AddSink([&](const nlohmann::ordered_json& j) {
         if (j.value("event", "") == "signal")
             signals.push_back(j.value("type", "") + j.value("fields", nlohmann::ordered_json::object()).dump());
     });
@@ -236,7 +236,7 @@ TEST_F(Modules, TheLeaderCrossingTheFinishLineHasTheCrowdCountedOnce) {
     EXPECT_EQ(count("OnIncreaseCameraFOV{\"CrowdNumber\":1}"), 1);
     EXPECT_EQ(count("OnFinishCheckCrowdNumber{}"), 0);  // the line at 20 is not reached yet
     Frames(150);
-    engine::Trace::SetSink({});
+    sink.Disconnect();
     ASSERT_GT(LeaderAt().z, 22.0f);
     EXPECT_EQ(count("OnFinishCheckCrowdNumber{}"), 1);
     EXPECT_EQ(count("OnFinishLevel{\"Done\":false}"), 1);

@@ -38,7 +38,7 @@ public:
     explicit LevelRun(std::uint64_t seed) : _runtime(Options(seed)), _driver(_runtime) {
         _runtime.GetScreen().Set(1080, 1920);
         app::InstallGame(_runtime);
-        engine::Trace::SetSink([this](const nlohmann::ordered_json& line) {
+        _traceSink = engine::Trace::AddSink([this](const nlohmann::ordered_json& line) {
             if (line["event"] != "signal" || !_runtime.HasScene()) return;
             const auto crowd = _runtime.ActiveScene().Find<CrowdTargetController>();
             signals.push_back({line["type"].get<std::string>(), line["fields"], line["frame"].get<std::int64_t>(),
@@ -47,7 +47,7 @@ public:
         app::LoadBuild(_runtime, kContent);
         _runtime.LoadSceneNow(1);
     }
-    ~LevelRun() { engine::Trace::SetSink({}); }
+    ~LevelRun() { _traceSink.Disconnect(); }  // before the runtime it reads goes
     LevelRun(const LevelRun&) = delete;
     LevelRun& operator=(const LevelRun&) = delete;
 
@@ -97,6 +97,7 @@ public:
     std::function<void()> onFrame;
 
 private:
+    engine::Connection _traceSink;
     static engine::RuntimeOptions Options(std::uint64_t seed) {
         engine::RuntimeOptions o;
         o.seed = seed;
