@@ -19,6 +19,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -197,7 +198,9 @@ json StressLevel(int bystanders, int officers, int slots) {
 
 // A content folder holding one generated level, with the real prefabs and records beside it.
 std::string WriteStressContent(int bystanders) {
-    const fs::path dir = fs::temp_directory_path() / ("crowd_bench_level_" + std::to_string(bystanders));
+    // One folder a process: two runs at once must not write over each other's level.
+    const fs::path dir = fs::temp_directory_path() /
+                         ("crowd_bench_level_" + std::to_string(bystanders) + "_" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::create_directory_symlink(fs::path(kContent) / "prefabs", dir / "prefabs");

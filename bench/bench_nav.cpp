@@ -15,9 +15,13 @@
 //   BM_PathLengths                   one pass comparing the lengths: ratio of the sums (ours ÷
 //                                    Detour's), the worst single ratio, the share of pairs more
 //                                    than 1 % longer than Detour's
-//   BM_Agents                        one frame of 2,000 agents walking paths through the streets
-//                                    (arrivals get a new goal); with re-planning: a sixth of the
-//                                    agents re-plan every frame as well, as 0.2-s ticks would
+//   BM_Agents                        one frame of 500 / 2,000 / 8,000 agents walking paths through
+//                                    the streets (arrivals get a new goal); with re-planning: a
+//                                    twelfth of the agents re-plan every frame as well, as 0.2-s
+//                                    ticks would
+//   BM_AgentsDetour                  the same crowds as DetourCrowd agents, one update a frame
+//                                    (separation, turn anticipation and corridor optimisation on;
+//                                    its obstacle avoidance off, as our agents have none)
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -28,6 +32,7 @@
 #include <memory>
 #include <vector>
 
+#include <recastnavigation/DetourCrowd.h>
 #include <recastnavigation/DetourNavMesh.h>
 #include <recastnavigation/DetourNavMeshBuilder.h>
 #include <recastnavigation/DetourNavMeshQuery.h>
@@ -50,7 +55,6 @@ constexpr float kHalf = 200;
 constexpr float kRadius = 0.5f;
 constexpr float kCell = 0.25f;
 constexpr int kPairs = 10000;
-constexpr int kAgents = 2000;
 
 // A small generator of our own, so that the level and the pairs are the same everywhere.
 struct Lcg {
@@ -403,16 +407,31 @@ void BM_PathLengths(benchmark::State& state) {
 }
 BENCHMARK(BM_PathLengths)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// 2,000 agents in a running scene with the level's blocks as obstacles.
+// Homes and goals of a crowd of `count`: goals within 40 units of home, as crowds move.
+void CrowdPlaces(Level& level, int count, std::vector<Vec3>& homes, std::vector<Vec3>& goals) {
+    Lcg rng{99};
+    for (int i = 0; i < count; ++i) {
+        const Vec3 at = level.WalkablePoint(rng);
+        Vec3 goal;
+        do {
+            goal = level.WalkablePoint(rng);
+        } while (std::fabs(goal.x - at.x) > 40 || std::fabs(goal.z - at.z) > 40);
+        homes.push_back(at);
+        goals.push_back(goal);
+    }
+}
+
+// A crowd in a running scene with the level's blocks as obstacles.
 void BM_Agents(benchmark::State& state) {
     Level& level = TheLevel();
     const bool replanTicks = state.range(0) != 0;
+    const int kAgents = static_cast<int>(state.range(1));
     engine::Runtime rt;
     engine::InstallNavigation(rt.Phases(), rt.Registry());
     std::vector<engine::PathPlanner*> planners;
     std::vector<engine::NavigationAgent*> agents;
     std::vector<Vec3> homes, goals;  // each agent walks between the two
-    Lcg rng{99};
+    CrowdPlaces(level, kAgents, homes, goals);
     rt.SetBuildList({{"agents", "", [&](engine::Scene& s) {
                           auto& ground = s.CreateObject("Ground");
                           ground.AddComponent<engine::NavigationSurface>()->Size = {2 * kHalf, 0, 2 * kHalf};
@@ -423,23 +442,14 @@ void BM_Agents(benchmark::State& state) {
                           }
                           for (int i = 0; i < kAgents; ++i) {
                               auto& o = s.CreateObject("Agent");
-                              o.GetTransform().SetPosition(level.WalkablePoint(rng));
+                              o.GetTransform().SetPosition(homes[static_cast<std::size_t>(i)]);
                               planners.push_back(o.AddComponent<engine::PathPlanner>().Get());
                               agents.push_back(o.AddComponent<engine::NavigationAgent>().Get());
                           }
                       }}});
     rt.LoadSceneNow(0);
-    // Goals near the start, as crowds move: within 40 units.
-    for (int i = 0; i < kAgents; ++i) {
-        const Vec3 at = agents[static_cast<std::size_t>(i)]->GetTransform().Position();
-        Vec3 goal;
-        do {
-            goal = level.WalkablePoint(rng);
-        } while (std::fabs(goal.x - at.x) > 40 || std::fabs(goal.z - at.z) > 40);
-        homes.push_back(at);
-        goals.push_back(goal);
-        planners[static_cast<std::size_t>(i)]->StartPath(at, goal);
-    }
+    for (int i = 0; i < kAgents; ++i)
+        planners[static_cast<std::size_t>(i)]->StartPath(homes[static_cast<std::size_t>(i)], goals[static_cast<std::size_t>(i)]);
     int frame = 0;
     for (auto _ : state) {
         for (std::size_t i = 0; i < agents.size(); ++i) {
@@ -456,7 +466,59 @@ void BM_Agents(benchmark::State& state) {
     }
     rt.Quit();
 }
-BENCHMARK(BM_Agents)->Arg(0)->Arg(1)->ArgNames({"replan"})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Agents)
+    ->Args({0, 500})
+    ->Args({0, 2000})
+    ->Args({0, 8000})
+    ->Args({1, 2000})
+    ->ArgNames({"replan", "agents"})
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_AgentsDetour(benchmark::State& state) {
+    Level& level = TheLevel();
+    const int count = static_cast<int>(state.range(0));
+    std::vector<Vec3> homes, goals;
+    CrowdPlaces(level, count, homes, goals);
+    dtCrowd* crowd = dtAllocCrowd();
+    crowd->init(count, kRadius, level.detour);
+    dtCrowdAgentParams params{};
+    params.radius = kRadius;
+    params.height = 2;
+    params.maxAcceleration = 8;
+    params.maxSpeed = 3.5f;
+    params.collisionQueryRange = kRadius * 12;
+    params.pathOptimizationRange = kRadius * 30;
+    params.separationWeight = 2;
+    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_SEPARATION | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+    const float ext[3] = {0.5f, 2, 0.5f};
+    auto target = [&](int i, const Vec3& p) {
+        const float c[3] = {p.x, p.y, p.z};
+        dtPolyRef ref = 0;
+        float nearest[3];
+        level.query->findNearestPoly(c, ext, crowd->getFilter(0), &ref, nearest);
+        crowd->requestMoveTarget(i, ref, nearest);
+    };
+    for (int i = 0; i < count; ++i) {
+        const Vec3& h = homes[static_cast<std::size_t>(i)];
+        const float p[3] = {h.x, h.y, h.z};
+        crowd->addAgent(p, &params);
+        target(i, goals[static_cast<std::size_t>(i)]);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < count; ++i) {
+            const dtCrowdAgent* a = crowd->getAgent(i);
+            const Vec3& g = goals[static_cast<std::size_t>(i)];
+            const float dx = a->npos[0] - g.x, dz = a->npos[2] - g.z;
+            if (dx * dx + dz * dz < 0.25f) {  // arrived: back the other way, as ours do
+                std::swap(homes[static_cast<std::size_t>(i)], goals[static_cast<std::size_t>(i)]);
+                target(i, goals[static_cast<std::size_t>(i)]);
+            }
+        }
+        crowd->update(1.0f / 60.0f, nullptr);
+    }
+    dtFreeCrowd(crowd);
+}
+BENCHMARK(BM_AgentsDetour)->Arg(500)->Arg(2000)->Arg(8000)->ArgNames({"agents"})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

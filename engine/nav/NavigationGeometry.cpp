@@ -281,8 +281,11 @@ void NavigationGeometry::Rasterize(std::span<const WalkableArea> areas, std::spa
         auto off = [&](int x, int z) {
             return x < 0 || z < 0 || x >= _width || z >= _depth || ground[static_cast<std::size_t>(z) * _width + x] < 0;
         };
-        for (int z = -1; z <= _depth; ++z)
+        for (int z = -1; z <= _depth; ++z) {
+            // Inside the grid most cells are ground: read the row straight.
+            const std::int32_t* row = z >= 0 && z < _depth ? ground.data() + static_cast<std::size_t>(z) * _width : nullptr;
             for (int x = -1; x <= _width; ++x) {
+                if (row && x >= 0 && x < _width && row[x] >= 0) continue;
                 if (!off(x, z)) continue;
                 // Only the edge of the ground matters: an off cell with ground beside it.
                 bool edge = false;
@@ -298,6 +301,7 @@ void NavigationGeometry::Rasterize(std::span<const WalkableArea> areas, std::spa
                         if (sx * sx + sz * sz < c2) _rectOf[static_cast<std::size_t>(gz) * _width + gx] = -1;
                     }
             }
+        }
     }
 
     for (const ObstacleFootprint& raw : obstacles) {
