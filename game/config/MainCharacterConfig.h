@@ -1,5 +1,8 @@
 #pragma once
 // The leader's drag-to-speed mapping.
+//
+// Refused when loaded, naming the field: a SpeedDivisionCoefficient of 0 or below (it divides; a
+// negative one walks the leader backwards), a negative MinLenght or MaxLenght.
 
 #include "engine/core/ClassDesc.h"
 
@@ -16,6 +19,9 @@ struct MainCharacterConfig {
             d.Field("MaxLenght", &MainCharacterConfig::MaxLenght);
             d.Check([](const MainCharacterConfig& c, engine::RuleCheck& check) {
                 check.Require(c.SpeedDivisionCoefficient != 0, "SpeedDivisionCoefficient", "must not be 0");
+                check.Require(c.SpeedDivisionCoefficient > 0, "SpeedDivisionCoefficient", "must not be negative");
+                check.Require(c.MinLenght >= 0, "MinLenght", "must not be negative");
+                check.Require(c.MaxLenght >= 0, "MaxLenght", "must not be negative");
             });
             return d;
         }();

@@ -1,5 +1,7 @@
 #pragma once
 // Bystander speeds and timings, and the fill ring's duration.
+//
+// Refused when loaded, naming the field: any negative speed or time.
 
 #include "engine/core/ClassDesc.h"
 
@@ -18,6 +20,13 @@ struct NeutralsConfig {
             d.Field("RecruitTime", &NeutralsConfig::RecruitTime);
             d.Field("CatchingTime", &NeutralsConfig::CatchingTime);
             d.Field("DestroyingTime", &NeutralsConfig::DestroyingTime);
+            d.Check([](const NeutralsConfig& c, engine::RuleCheck& check) {
+                check.Require(c.CharacterNeutralSpeed >= 0, "CharacterNeutralSpeed", "must not be negative");
+                check.Require(c.CharacterIsRecruitedSpeed >= 0, "CharacterIsRecruitedSpeed", "must not be negative");
+                check.Require(c.RecruitTime >= 0, "RecruitTime", "must not be negative");
+                check.Require(c.CatchingTime >= 0, "CatchingTime", "must not be negative");
+                check.Require(c.DestroyingTime >= 0, "DestroyingTime", "must not be negative");
+            });
             return d;
         }();
         return desc;

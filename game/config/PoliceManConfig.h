@@ -1,5 +1,7 @@
 #pragma once
 // Officer speeds and timings. Unlike the other records, a new one is not all zeros.
+//
+// Refused when loaded, naming the field: any negative speed, time or distance.
 
 #include "engine/core/ClassDesc.h"
 
@@ -20,6 +22,14 @@ struct PoliceManConfig {
             d.Field("ArrestingTime", &PoliceManConfig::ArrestingTime);
             d.Field("WaitingTime", &PoliceManConfig::WaitingTime);
             d.Field("ArrestingDistance", &PoliceManConfig::ArrestingDistance);
+            d.Check([](const PoliceManConfig& c, engine::RuleCheck& check) {
+                check.Require(c.NeutralSpeed >= 0, "NeutralSpeed", "must not be negative");
+                check.Require(c.AgringSpeed >= 0, "AgringSpeed", "must not be negative");
+                check.Require(c.AgringTime >= 0, "AgringTime", "must not be negative");
+                check.Require(c.ArrestingTime >= 0, "ArrestingTime", "must not be negative");
+                check.Require(c.WaitingTime >= 0, "WaitingTime", "must not be negative");
+                check.Require(c.ArrestingDistance >= 0, "ArrestingDistance", "must not be negative");
+            });
             return d;
         }();
         return desc;

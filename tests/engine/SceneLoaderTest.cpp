@@ -7,6 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/JsonDepth.h"
+#include "engine/runtime/EngineComponents.h"
 #include "engine/scene_io/FieldCodec.h"
 #include "engine/scene_io/JsonFile.h"
 #include "engine/scene_io/SceneLoader.h"
@@ -258,6 +259,45 @@ TEST(JsonDescriptions, AValueOfAnyDepthIsDescribedInFewWords) {
     const std::string described = engine::DescribeJson(deep);
     EXPECT_EQ(described, "a list " + std::string(37, '[') + "...");
     EXPECT_EQ(engine::DescribeJson(nlohmann::json::parse(R"({"a": [1, 2], "b": "x"})")), "an object {\"a\":[1,2],\"b\":\"x\"}");
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// A particle effect's numbers are bounded where they cost: a burst of two thousand million used to
+// hold the level for good. Each refusal names the file, the object, the component and the field.
+TEST_F(SceneFiles, ParticleNumbersOutOfBoundsAreRefusedByField) {
+    const std::filesystem::path dir = ScratchDir("particle_scenes");
+    engine::RegisterEngineComponents(rt.Registry());
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("Burst": 2000000000)", "\"Burst\": must be from 0 to 10000"},
+        {R"("Burst": -1)", "\"Burst\": must be from 0 to 10000"},
+        {R"("MaxParticles": 0)", "\"MaxParticles\": must be from 1 to 10000"},
+        {R"("Rate": 1e9)", "\"Rate\": must be from 0 to 10000 a second"},
+        {R"("Duration": -0.5)", "\"Duration\": must not be negative"},
+        {R"("Lifetime": -1)", "\"Lifetime\": must not be negative"},
+    };
+    for (const auto& [fields, says] : cases) {
+        SCOPED_TRACE(fields);
+        const std::string file = (dir / "particles.json").string();
+        std::ofstream(file, std::ios::binary)
+            << R"({"objects": [{"id": 1, "name": "Sparks", "components": [{"type": "ParticleEffect", "fields": {)" << fields
+            << "}}]}]}";
+        rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }}, {"file", file, {}}});
+        rt.LoadSceneNow(0);
+        try {
+            rt.LoadSceneNow(1);
+            ADD_FAILURE() << "accepted";
+        } catch (const engine::SceneError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(file));
+            EXPECT_THAT(e.what(), HasSubstr("Sparks"));
+            EXPECT_THAT(e.what(), HasSubstr("ParticleEffect"));
+            EXPECT_THAT(e.what(), HasSubstr(says));
+        }
+    }
 }
 
 }  // namespace
