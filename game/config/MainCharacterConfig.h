@@ -5,6 +5,7 @@
 // negative one walks the leader backwards), a negative MinLenght or MaxLenght.
 
 #include "engine/core/ClassDesc.h"
+#include "game/config/NotNegative.h"
 
 struct MainCharacterConfig {
     float SpeedDivisionCoefficient = 0;  // divisor of the speed; never 0
@@ -20,8 +21,7 @@ struct MainCharacterConfig {
             d.Check([](const MainCharacterConfig& c, engine::RuleCheck& check) {
                 check.Require(c.SpeedDivisionCoefficient != 0, "SpeedDivisionCoefficient", "must not be 0");
                 check.Require(c.SpeedDivisionCoefficient > 0, "SpeedDivisionCoefficient", "must not be negative");
-                check.Require(c.MinLenght >= 0, "MinLenght", "must not be negative");
-                check.Require(c.MaxLenght >= 0, "MaxLenght", "must not be negative");
+                RequireNotNegative(check, {{"MinLenght", c.MinLenght}, {"MaxLenght", c.MaxLenght}});
             });
             return d;
         }();

@@ -4,6 +4,7 @@
 // Refused when loaded, naming the field: any negative speed or time.
 
 #include "engine/core/ClassDesc.h"
+#include "game/config/NotNegative.h"
 
 struct NeutralsConfig {
     float CharacterNeutralSpeed = 0;      // agent speed on patrol, handed over on the first frame
@@ -21,11 +22,11 @@ struct NeutralsConfig {
             d.Field("CatchingTime", &NeutralsConfig::CatchingTime);
             d.Field("DestroyingTime", &NeutralsConfig::DestroyingTime);
             d.Check([](const NeutralsConfig& c, engine::RuleCheck& check) {
-                check.Require(c.CharacterNeutralSpeed >= 0, "CharacterNeutralSpeed", "must not be negative");
-                check.Require(c.CharacterIsRecruitedSpeed >= 0, "CharacterIsRecruitedSpeed", "must not be negative");
-                check.Require(c.RecruitTime >= 0, "RecruitTime", "must not be negative");
-                check.Require(c.CatchingTime >= 0, "CatchingTime", "must not be negative");
-                check.Require(c.DestroyingTime >= 0, "DestroyingTime", "must not be negative");
+                RequireNotNegative(check, {{"CharacterNeutralSpeed", c.CharacterNeutralSpeed},
+                                           {"CharacterIsRecruitedSpeed", c.CharacterIsRecruitedSpeed},
+                                           {"RecruitTime", c.RecruitTime},
+                                           {"CatchingTime", c.CatchingTime},
+                                           {"DestroyingTime", c.DestroyingTime}});
             });
             return d;
         }();

@@ -4,6 +4,7 @@
 // Refused when loaded, naming the field: any negative speed, time or distance.
 
 #include "engine/core/ClassDesc.h"
+#include "game/config/NotNegative.h"
 
 struct PoliceManConfig {
     float NeutralSpeed = 5;       // agent speed on patrol and after giving up
@@ -23,12 +24,12 @@ struct PoliceManConfig {
             d.Field("WaitingTime", &PoliceManConfig::WaitingTime);
             d.Field("ArrestingDistance", &PoliceManConfig::ArrestingDistance);
             d.Check([](const PoliceManConfig& c, engine::RuleCheck& check) {
-                check.Require(c.NeutralSpeed >= 0, "NeutralSpeed", "must not be negative");
-                check.Require(c.AgringSpeed >= 0, "AgringSpeed", "must not be negative");
-                check.Require(c.AgringTime >= 0, "AgringTime", "must not be negative");
-                check.Require(c.ArrestingTime >= 0, "ArrestingTime", "must not be negative");
-                check.Require(c.WaitingTime >= 0, "WaitingTime", "must not be negative");
-                check.Require(c.ArrestingDistance >= 0, "ArrestingDistance", "must not be negative");
+                RequireNotNegative(check, {{"NeutralSpeed", c.NeutralSpeed},
+                                           {"AgringSpeed", c.AgringSpeed},
+                                           {"AgringTime", c.AgringTime},
+                                           {"ArrestingTime", c.ArrestingTime},
+                                           {"WaitingTime", c.WaitingTime},
+                                           {"ArrestingDistance", c.ArrestingDistance}});
             });
             return d;
         }();

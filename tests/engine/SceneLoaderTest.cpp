@@ -30,6 +30,17 @@ public:
         rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }},
                          {"file", Fixture(fixture), {}}});
     }
+    // What loading the scene file at `path` as scene 1 is refused with ("" when it loads).
+    [[nodiscard]] std::string RefusalOf(const std::string& path) {
+        rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }}, {"file", path, {}}});
+        rt.LoadSceneNow(0);
+        try {
+            rt.LoadSceneNow(1);
+        } catch (const engine::SceneError& e) {
+            return e.what();
+        }
+        return "";
+    }
     [[nodiscard]] SceneObject& Named(const std::string& name) {
         for (auto* o : Scene().AllObjects())
             if (o->Name() == name) return *o;
@@ -234,15 +245,9 @@ TEST_F(SceneFiles, NestingPastTheBoundIsRefusedWithFileAndField) {
         SCOPED_TRACE(c.name);
         const std::string file = (dir / "deep.json").string();
         std::ofstream(file, std::ios::binary) << c.text;
-        rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }}, {"file", file, {}}});
-        rt.LoadSceneNow(0);
-        try {
-            rt.LoadSceneNow(1);
-            ADD_FAILURE() << "accepted";
-        } catch (const engine::SceneError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(file + ": nested more than 64 deep at line 1"));
-            EXPECT_THAT(e.what(), HasSubstr(c.says));
-        }
+        const std::string refusal = RefusalOf(file);
+        EXPECT_THAT(refusal, HasSubstr(file + ": nested more than 64 deep at line 1"));
+        EXPECT_THAT(refusal, HasSubstr(c.says));
     }
     // At the bound itself, the file is read (and the field refused as the value it is).
     const std::string atBound = R"({"objects": [{"id": 1, "components": [{"type": "Holder", "fields": {"Numbers": )" +
@@ -286,17 +291,9 @@ TEST_F(SceneFiles, ParticleNumbersOutOfBoundsAreRefusedByField) {
         std::ofstream(file, std::ios::binary)
             << R"({"objects": [{"id": 1, "name": "Sparks", "components": [{"type": "ParticleEffect", "fields": {)" << fields
             << "}}]}]}";
-        rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }}, {"file", file, {}}});
-        rt.LoadSceneNow(0);
-        try {
-            rt.LoadSceneNow(1);
-            ADD_FAILURE() << "accepted";
-        } catch (const engine::SceneError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(file));
-            EXPECT_THAT(e.what(), HasSubstr("Sparks"));
-            EXPECT_THAT(e.what(), HasSubstr("ParticleEffect"));
-            EXPECT_THAT(e.what(), HasSubstr(says));
-        }
+        const std::string refusal = RefusalOf(file);
+        EXPECT_THAT(refusal, HasSubstr(file + ": object \"Sparks\" (id 1), component \"ParticleEffect\""));
+        EXPECT_THAT(refusal, HasSubstr(says));
     }
 }
 
