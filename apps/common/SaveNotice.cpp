@@ -35,11 +35,13 @@ void SaveNotice::Update() {
     canvas->SortOrder = 1000;  // over every screen of the game
     engine::SceneObject& strip = scene.CreateObject("Save Notice Strip", &root);
     auto rect = strip.AddComponent<engine::UiRect>();
-    rect->AnchorMin = {0, 1};
-    rect->AnchorMax = {1, 1};
-    rect->Pivot = {0.5f, 1};
-    rect->Position = {0, -24};
-    rect->Size = {-48, 110};
+    // Along the bottom edge: the top holds the crowd slider and the settings gear, the middle the
+    // start and result screens' buttons.
+    rect->AnchorMin = {0, 0};
+    rect->AnchorMax = {1, 0};
+    rect->Pivot = {0.5f, 0};
+    rect->Position = {0, 48};
+    rect->Size = {-96, 110};
     auto back = strip.AddComponent<engine::Image>();
     back->Color = {0.85f, 0.2f, 0.25f, 0.92f};
     back->CornerRadius = 36;

@@ -1,6 +1,6 @@
 #pragma once
 // The notice a player sees while the game's progress cannot be kept (a full or read-only disk, a
-// browser storage over its quota): a strip at the top of the screen, on a canvas of its own over
+// browser storage over its quota): a strip along the bottom of the screen, on a canvas of its own over
 // every screen of the scene, from the frame the preferences store first fails to keep a change
 // until one is kept again. It is made only then, so a game whose saves succeed never has it.
 //

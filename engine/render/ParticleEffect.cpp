@@ -26,7 +26,18 @@ const ClassDesc& ParticleEffect::Desc() {
                                       .Field("Picture", &ParticleEffect::Picture)
                                       .Field("MaxParticles", &ParticleEffect::MaxParticles)
                                       .Field("PlayOnAwake", &ParticleEffect::PlayOnAwake)
-                                      .Field("Seed", &ParticleEffect::Seed);
+                                      .Field("Seed", &ParticleEffect::Seed)
+                                      .Check([](const ParticleEffect& e, RuleCheck& check) {
+                                          const std::string most = std::to_string(ParticleEffect::kMostParticles);
+                                          check.Require(e.Burst >= 0 && e.Burst <= kMostParticles, "Burst",
+                                                        "must be from 0 to " + most);
+                                          check.Require(e.MaxParticles >= 1 && e.MaxParticles <= kMostParticles,
+                                                        "MaxParticles", "must be from 1 to " + most);
+                                          check.Require(e.Rate >= 0 && e.Rate <= kMostParticles, "Rate",
+                                                        "must be from 0 to " + most + " a second");
+                                          check.Require(e.Duration >= 0, "Duration", "must not be negative");
+                                          check.Require(e.Lifetime >= 0, "Lifetime", "must not be negative");
+                                      });
     return desc;
 }
 

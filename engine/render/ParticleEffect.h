@@ -14,6 +14,9 @@
 //   StartColor / EndColor   colour over a life                  Picture      a picture's name ("" a soft dot)
 //   MaxParticles   how many can be alive at once; beyond, new ones replace live ones in turn
 //   PlayOnAwake    play when it first activates
+//   A scene file is refused, naming the field, when Burst or Rate is below 0 or above kMostParticles
+//   (10,000; a burst of two thousand million held the level for good), MaxParticles below 1 or above
+//   it, or Duration or Lifetime below 0.
 //   Seed           the start of its own random sequence (each Play draws on from there)
 //
 //   Play / Stop      start emitting (restarting an effect that plays) / stop emitting; live particles finish
@@ -44,6 +47,8 @@ class ParticleEffect : public Component {
 public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
+
+    static constexpr int kMostParticles = 10000;
 
     int Burst = 12;
     float Rate = 0;

@@ -101,7 +101,10 @@ std::shared_ptr<const void> AssetLibrary::Read(const FieldType& assetType, const
     }
     RuleCheck check;
     desc->RunChecks(record.get(), check);
-    if (check.Failed()) throw SceneError(where + ", field \"" + check.Field() + "\": " + check.What());
+    // A field the file leaves out holds the record's default: that it is missing is what to fix.
+    if (check.Failed())
+        throw SceneError(where + ", field \"" + check.Field() +
+                         "\": " + (content.contains(check.Field()) ? check.What() : "missing"));
     return record;
 }
 

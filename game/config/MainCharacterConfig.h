@@ -1,7 +1,11 @@
 #pragma once
 // The leader's drag-to-speed mapping.
+//
+// Refused when loaded, naming the field: a SpeedDivisionCoefficient of 0 or below (it divides; a
+// negative one walks the leader backwards), a negative MinLenght or MaxLenght.
 
 #include "engine/core/ClassDesc.h"
+#include "game/config/NotNegative.h"
 
 struct MainCharacterConfig {
     float SpeedDivisionCoefficient = 0;  // divisor of the speed; never 0
@@ -16,6 +20,8 @@ struct MainCharacterConfig {
             d.Field("MaxLenght", &MainCharacterConfig::MaxLenght);
             d.Check([](const MainCharacterConfig& c, engine::RuleCheck& check) {
                 check.Require(c.SpeedDivisionCoefficient != 0, "SpeedDivisionCoefficient", "must not be 0");
+                check.Require(c.SpeedDivisionCoefficient > 0, "SpeedDivisionCoefficient", "must not be negative");
+                RequireNotNegative(check, {{"MinLenght", c.MinLenght}, {"MaxLenght", c.MaxLenght}});
             });
             return d;
         }();

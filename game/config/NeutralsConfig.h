@@ -1,7 +1,10 @@
 #pragma once
 // Bystander speeds and timings, and the fill ring's duration.
+//
+// Refused when loaded, naming the field: any negative speed or time.
 
 #include "engine/core/ClassDesc.h"
+#include "game/config/NotNegative.h"
 
 struct NeutralsConfig {
     float CharacterNeutralSpeed = 0;      // agent speed on patrol, handed over on the first frame
@@ -18,6 +21,13 @@ struct NeutralsConfig {
             d.Field("RecruitTime", &NeutralsConfig::RecruitTime);
             d.Field("CatchingTime", &NeutralsConfig::CatchingTime);
             d.Field("DestroyingTime", &NeutralsConfig::DestroyingTime);
+            d.Check([](const NeutralsConfig& c, engine::RuleCheck& check) {
+                RequireNotNegative(check, {{"CharacterNeutralSpeed", c.CharacterNeutralSpeed},
+                                           {"CharacterIsRecruitedSpeed", c.CharacterIsRecruitedSpeed},
+                                           {"RecruitTime", c.RecruitTime},
+                                           {"CatchingTime", c.CatchingTime},
+                                           {"DestroyingTime", c.DestroyingTime}});
+            });
             return d;
         }();
         return desc;

@@ -1,7 +1,10 @@
 #pragma once
 // Officer speeds and timings. Unlike the other records, a new one is not all zeros.
+//
+// Refused when loaded, naming the field: any negative speed, time or distance.
 
 #include "engine/core/ClassDesc.h"
+#include "game/config/NotNegative.h"
 
 struct PoliceManConfig {
     float NeutralSpeed = 5;       // agent speed on patrol and after giving up
@@ -20,6 +23,14 @@ struct PoliceManConfig {
             d.Field("ArrestingTime", &PoliceManConfig::ArrestingTime);
             d.Field("WaitingTime", &PoliceManConfig::WaitingTime);
             d.Field("ArrestingDistance", &PoliceManConfig::ArrestingDistance);
+            d.Check([](const PoliceManConfig& c, engine::RuleCheck& check) {
+                RequireNotNegative(check, {{"NeutralSpeed", c.NeutralSpeed},
+                                           {"AgringSpeed", c.AgringSpeed},
+                                           {"AgringTime", c.AgringTime},
+                                           {"ArrestingTime", c.ArrestingTime},
+                                           {"WaitingTime", c.WaitingTime},
+                                           {"ArrestingDistance", c.ArrestingDistance}});
+            });
             return d;
         }();
         return desc;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/JsonDepth.h"
+#include "engine/runtime/EngineComponents.h"
 #include "engine/scene_io/FieldCodec.h"
 #include "engine/scene_io/JsonFile.h"
 #include "engine/scene_io/SceneLoader.h"
@@ -28,6 +29,17 @@ public:
     void Build(const std::string& fixture) {
         rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }},
                          {"file", Fixture(fixture), {}}});
+    }
+    // What loading the scene file at `path` as scene 1 is refused with ("" when it loads).
+    [[nodiscard]] std::string RefusalOf(const std::string& path) {
+        rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }}, {"file", path, {}}});
+        rt.LoadSceneNow(0);
+        try {
+            rt.LoadSceneNow(1);
+        } catch (const engine::SceneError& e) {
+            return e.what();
+        }
+        return "";
     }
     [[nodiscard]] SceneObject& Named(const std::string& name) {
         for (auto* o : Scene().AllObjects())
@@ -233,15 +245,9 @@ TEST_F(SceneFiles, NestingPastTheBoundIsRefusedWithFileAndField) {
         SCOPED_TRACE(c.name);
         const std::string file = (dir / "deep.json").string();
         std::ofstream(file, std::ios::binary) << c.text;
-        rt.SetBuildList({{"old", "", [](engine::Scene& s) { AddProbe(s.CreateObject("Old"), "old"); }}, {"file", file, {}}});
-        rt.LoadSceneNow(0);
-        try {
-            rt.LoadSceneNow(1);
-            ADD_FAILURE() << "accepted";
-        } catch (const engine::SceneError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(file + ": nested more than 64 deep at line 1"));
-            EXPECT_THAT(e.what(), HasSubstr(c.says));
-        }
+        const std::string refusal = RefusalOf(file);
+        EXPECT_THAT(refusal, HasSubstr(file + ": nested more than 64 deep at line 1"));
+        EXPECT_THAT(refusal, HasSubstr(c.says));
     }
     // At the bound itself, the file is read (and the field refused as the value it is).
     const std::string atBound = R"({"objects": [{"id": 1, "components": [{"type": "Holder", "fields": {"Numbers": )" +
@@ -258,6 +264,37 @@ TEST(JsonDescriptions, AValueOfAnyDepthIsDescribedInFewWords) {
     const std::string described = engine::DescribeJson(deep);
     EXPECT_EQ(described, "a list " + std::string(37, '[') + "...");
     EXPECT_EQ(engine::DescribeJson(nlohmann::json::parse(R"({"a": [1, 2], "b": "x"})")), "an object {\"a\":[1,2],\"b\":\"x\"}");
+}
+
+}  // namespace
+}  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// A particle effect's numbers are bounded where they cost: a burst of two thousand million used to
+// hold the level for good. Each refusal names the file, the object, the component and the field.
+TEST_F(SceneFiles, ParticleNumbersOutOfBoundsAreRefusedByField) {
+    const std::filesystem::path dir = ScratchDir("particle_scenes");
+    engine::RegisterEngineComponents(rt.Registry());
+    const std::pair<const char*, const char*> cases[] = {
+        {R"("Burst": 2000000000)", "\"Burst\": must be from 0 to 10000"},
+        {R"("Burst": -1)", "\"Burst\": must be from 0 to 10000"},
+        {R"("MaxParticles": 0)", "\"MaxParticles\": must be from 1 to 10000"},
+        {R"("Rate": 1e9)", "\"Rate\": must be from 0 to 10000 a second"},
+        {R"("Duration": -0.5)", "\"Duration\": must not be negative"},
+        {R"("Lifetime": -1)", "\"Lifetime\": must not be negative"},
+    };
+    for (const auto& [fields, says] : cases) {
+        SCOPED_TRACE(fields);
+        const std::string file = (dir / "particles.json").string();
+        std::ofstream(file, std::ios::binary)
+            << R"({"objects": [{"id": 1, "name": "Sparks", "components": [{"type": "ParticleEffect", "fields": {)" << fields
+            << "}}]}]}";
+        const std::string refusal = RefusalOf(file);
+        EXPECT_THAT(refusal, HasSubstr(file + ": object \"Sparks\" (id 1), component \"ParticleEffect\""));
+        EXPECT_THAT(refusal, HasSubstr(says));
+    }
 }
 
 }  // namespace
