@@ -2,14 +2,19 @@
 // The web form of the game: one per page. It owns the runtime, the canvas's WebGL2 renderer and
 // the browser input, and runs one frame each time the browser asks for one.
 //
-//   WebGame     builds the runtime and starts the boot scene, or the level the address names
-//               (throws engine::SceneError, PageOptionError)
+//   WebGame     builds the runtime and the browser input
+//   StartStep   one step of the start: the scene renderer (its shaders), the screens' renderer
+//               (shaders and glyph atlas), the build list, then the boot scene or the level the
+//               address names; true once the game is ready for its first frame. The page runs
+//               each step in a task of its own, so that the browser paints the loading screen
+//               between them (throws engine::SceneError, PageOptionError)
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
 //               real frame time; false once the game has quit
 //   Resume      the page shows again after it was hidden: the game goes on where it stood
 //   Stats, SceneName, SceneIndex, Look   what the page's test hook reports
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,10 +48,11 @@ struct GameLook {
 
 class WebGame {
 public:
-    WebGame(const char* canvasSelector, const std::string& contentDir, const PageOptions& options);
+    WebGame(const char* canvasSelector, std::string contentDir, PageOptions options);
     WebGame(const WebGame&) = delete;
     WebGame& operator=(const WebGame&) = delete;
 
+    [[nodiscard]] bool StartStep();
     [[nodiscard]] bool Frame(double nowMilliseconds);
     void QuitNow();  // the application-quit steps, once (the page is going away)
     [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
@@ -61,10 +67,13 @@ private:
     void FitCanvas();
 
     std::string _canvas;
+    std::string _contentDir;
+    PageOptions _options;
     engine::Runtime _runtime;
     engine::WebInput _input;
-    engine::GlRenderer _renderer;
-    engine::UiRenderer _ui;
+    std::unique_ptr<engine::GlRenderer> _renderer;  // made by the start's steps
+    std::unique_ptr<engine::UiRenderer> _ui;
+    int _startStep = 0;
     FrameDriver _driver;
     std::optional<Bot> _bot;
     WebStats _stats;

@@ -140,6 +140,26 @@ void RunFrame() {
     }
 }
 
+// The start, one step a browser task: the loading screen stays painted and the page answers
+// between the steps, and the frame loop begins once the first scene is in.
+void StartStep(void*) {
+    try {
+        if (!g_game->StartStep()) {
+            emscripten_async_call(StartStep, nullptr, 0);
+            return;
+        }
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return;
+    }
+    crowd_show_status("", 0);
+    emscripten_set_main_loop(RunFrame, 0, false);  // 0: from requestAnimationFrame, never a timer
+    g_looping = true;
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) FollowVisibility(visibility.hidden != EM_FALSE);
+}
+
 }  // namespace
 
 extern "C" {
@@ -152,12 +172,7 @@ EMSCRIPTEN_KEEPALIVE void crowd_start() {
         Fail(e.what());
         return;
     }
-    crowd_show_status("", 0);
-    emscripten_set_main_loop(RunFrame, 0, false);  // 0: from requestAnimationFrame, never a timer
-    g_looping = true;
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
-    EmscriptenVisibilityChangeEvent visibility;
-    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) FollowVisibility(visibility.hidden != EM_FALSE);
+    emscripten_async_call(StartStep, nullptr, 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void crowd_quit() {
