@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "apps/common/GameSetup.h"
 #include "engine/core/Scene.h"
@@ -26,26 +28,42 @@ engine::RuntimeOptions BrowserOptions() {
 
 }  // namespace
 
-WebGame::WebGame(const char* canvasSelector, const std::string& contentDir, const PageOptions& options)
+WebGame::WebGame(const char* canvasSelector, std::string contentDir, PageOptions options)
     : _canvas(canvasSelector),
+      _contentDir(std::move(contentDir)),
+      _options(std::move(options)),
       _runtime(BrowserOptions()),
       _input(_canvas, _runtime.GetInput()),
-      _renderer({contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"}),
       _driver(_runtime) {
     InstallGame(_runtime);
     _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene& scene) {
-        _renderer.Render(scene, _runtime.GetInput(), _stats.width, _stats.height);
+        if (_renderer) _renderer->Render(scene, _runtime.GetInput(), _stats.width, _stats.height);
     }).Release();
-    _renderer.SetDynamicResolution(options.dynamicResolution);
-    _renderer.SetStatsShown(options.stats);
     FitCanvas();
-    if (options.sample.empty()) LoadBuild(_runtime, contentDir);
-    else LoadSampleBuild(_runtime, contentDir, options.sample);
-    CheckLevel(options, _runtime.SceneCount());
-    _runtime.LoadSceneNow(options.level.value_or(0));
-    if (options.autoplay) {
-        _bot.emplace(options.seed);
-        if (!options.botTapsScreens) _bot->LeaveButtons();
+}
+
+bool WebGame::StartStep() {
+    switch (_startStep++) {
+        case 0:
+            _renderer = std::make_unique<engine::FrameRenderer>(
+                std::vector<std::string>{_contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"});
+            _renderer->SetDynamicResolution(_options.dynamicResolution);
+            _renderer->SetStatsShown(_options.stats);
+            return false;
+        case 1:
+            if (_options.sample.empty()) LoadBuild(_runtime, _contentDir);
+            else LoadSampleBuild(_runtime, _contentDir, _options.sample);
+            CheckLevel(_options, _runtime.SceneCount());
+            return false;
+        case 2:
+            _runtime.LoadSceneNow(_options.level.value_or(0));
+            if (_options.autoplay) {
+                _bot.emplace(_options.seed);
+                if (!_options.botTapsScreens) _bot->LeaveButtons();
+            }
+            return true;
+        default:
+            return true;
     }
 }
 
@@ -77,8 +95,10 @@ bool WebGame::Frame(double nowMilliseconds) {
     _stats.pointerY = input.PointerPosition().y;
     _stats.presses += input.PointerPressed() ? 1 : 0;
     _stats.releases += input.PointerReleased() ? 1 : 0;
-    _stats.drawCalls = _renderer.Stats().drawCalls;
-    _stats.instances = _renderer.SceneDrawer().LastDrawList().LastStats().instances;
+    if (_renderer) {
+        _stats.drawCalls = _renderer->Stats().drawCalls;
+        _stats.instances = _renderer->SceneDrawer().LastDrawList().LastStats().instances;
+    }
 
     if (_driver.Running()) return true;
     QuitNow();

@@ -2,8 +2,12 @@
 // The web form of the game: one per page. It owns the runtime, the canvas's WebGL2 renderer and
 // the browser input, and runs one frame each time the browser asks for one.
 //
-//   WebGame     builds the runtime and starts the boot scene, or the level the address names
-//               (throws engine::SceneError, PageOptionError)
+//   WebGame     builds the runtime and the browser input
+//   StartStep   one step of the start: the scene renderer (its shaders), the screens' renderer
+//               (shaders and glyph atlas), the build list, then the boot scene or the level the
+//               address names; true once the game is ready for its first frame. The page runs
+//               each step in a task of its own, so that the browser paints the loading screen
+//               between them (throws engine::SceneError, PageOptionError)
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
 //               real frame time; false once the game has quit
 //   Resume      the page shows again after it was hidden: the game goes on where it stood
@@ -11,6 +15,7 @@
 //   Stats, Drawing, SceneName, SceneIndex, Look   what the page's test hook reports
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,17 +48,21 @@ struct GameLook {
 
 class WebGame {
 public:
-    WebGame(const char* canvasSelector, const std::string& contentDir, const PageOptions& options);
+    WebGame(const char* canvasSelector, std::string contentDir, PageOptions options);
     WebGame(const WebGame&) = delete;
     WebGame& operator=(const WebGame&) = delete;
 
+    [[nodiscard]] bool StartStep();
     [[nodiscard]] bool Frame(double nowMilliseconds);
     void QuitNow();  // the application-quit steps, once (the page is going away)
     [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
     void Resume() noexcept { _driver.Resume(); }
-    void ContextRestored() { _renderer.ContextRestored(); }
+    void ContextRestored() { if (_renderer) _renderer->ContextRestored(); }
     [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
-    [[nodiscard]] const engine::FrameStats& Drawing() const noexcept { return _renderer.Stats(); }
+    [[nodiscard]] const engine::FrameStats& Drawing() const noexcept {
+        static const engine::FrameStats kNone;  // before the start's first step
+        return _renderer ? _renderer->Stats() : kNone;
+    }
     [[nodiscard]] std::string SceneName() const;  // empty before the first scene
     [[nodiscard]] int SceneIndex() const;         // build index; -1 before the first scene
     [[nodiscard]] GameLook Look();
@@ -63,9 +72,12 @@ private:
     void FitCanvas();
 
     std::string _canvas;
+    std::string _contentDir;
+    PageOptions _options;
     engine::Runtime _runtime;
     engine::WebInput _input;
-    engine::FrameRenderer _renderer;
+    std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first step
+    int _startStep = 0;
     FrameDriver _driver;
     std::optional<Bot> _bot;
     WebStats _stats;

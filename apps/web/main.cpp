@@ -177,14 +177,14 @@ void RunFrame() {
     }
 }
 
-}  // namespace
-
-extern "C" {
-
-EMSCRIPTEN_KEEPALIVE void crowd_start() {
+// The start, one step a browser task: the loading screen stays painted and the page answers
+// between the steps, and the frame loop begins once the first scene is in.
+void StartStep(void*) {
     try {
-        const app::PageOptions options = app::ReadPageOptions();
-        g_game = std::make_unique<app::WebGame>(kCanvas, options.showcase ? kShowcaseDir : kContentDir, options);
+        if (!g_game->StartStep()) {
+            emscripten_async_call(StartStep, nullptr, 0);
+            return;
+        }
     } catch (const std::exception& e) {
         Fail(e.what());
         return;
@@ -197,6 +197,21 @@ EMSCRIPTEN_KEEPALIVE void crowd_start() {
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, OnContextRestored);
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) FollowVisibility(visibility.hidden != EM_FALSE);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void crowd_start() {
+    try {
+        const app::PageOptions options = app::ReadPageOptions();
+        g_game = std::make_unique<app::WebGame>(kCanvas, options.showcase ? kShowcaseDir : kContentDir, options);
+    } catch (const std::exception& e) {
+        Fail(e.what());
+        return;
+    }
+    emscripten_async_call(StartStep, nullptr, 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void crowd_quit() {

@@ -19,8 +19,11 @@ import pathlib
 import re
 import sys
 
-from fontTools import subset
-from fontTools.ttLib import TTFont
+try:
+    from fontTools import subset
+    from fontTools.ttLib import TTFont
+except ImportError:
+    sys.exit("subset_font: this needs Debian's fonttools for /usr/bin/python3 (scripts/setup installs it)")
 
 ALWAYS = set("0123456789?")
 

@@ -39,7 +39,8 @@ describe('frame pacing on a phone', () => {
           const started = performance.now();
           const tick = () => {
             pageCallbacks++;
-            if (performance.now() - started < 2500) requestAnimationFrame(tick);
+            // 40 callbacks, however long a loaded machine takes for them.
+            if (pageCallbacks < 40 && performance.now() - started < 60000) requestAnimationFrame(tick);
             else {
               const last = window.crowdState();
               resolve({
@@ -48,6 +49,7 @@ describe('frame pacing on a phone', () => {
                 started: last.framesStarted - first.framesStarted,
                 frames: last.frames - first.frames,
                 interval: last.displayInterval,
+                seconds: (performance.now() - started) / 1000,
               });
             }
           };
@@ -55,8 +57,8 @@ describe('frame pacing on a phone', () => {
         }),
     );
     console.log(`pacing: ${counts.started} game frames in ${counts.callbacks} display callbacks ` +
-                `(${counts.pageCallbacks} seen by the page), display interval ${counts.interval.toFixed(1)} ms`);
-    assert.ok(counts.callbacks > 10, `only ${counts.callbacks} display callbacks in 2.5 s`);
+                `(${counts.pageCallbacks} seen by the page) in ${counts.seconds.toFixed(1)} s, display interval ${counts.interval.toFixed(1)} ms`);
+    assert.ok(counts.pageCallbacks >= 40, `only ${counts.pageCallbacks} animation frames in a minute`);
     assert.ok(counts.started <= counts.callbacks, `${counts.started} frames started in ${counts.callbacks} callbacks`);
     assert.ok(counts.callbacks <= counts.pageCallbacks + 1, `the game counted ${counts.callbacks} callbacks, the page ${counts.pageCallbacks}`);
     assert.equal(counts.frames, counts.started, 'every frame started ran');

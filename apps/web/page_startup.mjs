@@ -1,0 +1,54 @@
+// Measures the built page's start in headless Chromium on a phone viewport (390x844 points,
+// device scale 3, touch), each run in a fresh browser context (nothing cached), served over
+// loopback by serve.mjs: the time from navigation to the first frame, and the main thread's long
+// tasks (over 50 ms, from PerformanceObserver 'longtask') until then. Prints each run and the
+// medians. A figure for a note, never a test.
+//
+//   node apps/web/page_startup.mjs [--dir build/web/apps/web/site] [--runs 5] [--query ?level=1]
+import { chromium } from '../../tests/browser/node_modules/playwright-core/index.mjs';
+
+import { launchChromium, startServer, webDir } from '../../tests/browser/harness.mjs';
+
+const argument = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at >= 0 ? process.argv[at + 1] : fallback;
+};
+const dir = argument('--dir', webDir);
+const runs = Number(argument('--runs', '5'));
+const query = argument('--query', '');
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+const server = await startServer(dir);
+const browser = await launchChromium(chromium);
+const results = [];
+try {
+  for (let run = 0; run < runs; run++) {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    await context.addInitScript(() => {
+      window.startupLog = { longTasks: [], firstFrame: null };
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.startupLog.longTasks.push([Math.round(entry.startTime), Math.round(entry.duration)]);
+      }).observe({ type: 'longtask', buffered: true });
+      const watch = () => {
+        if (typeof window.crowdState === 'function' && window.crowdState().frames > 0) window.startupLog.firstFrame = performance.now();
+        else requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    });
+    const page = await context.newPage();
+    await page.goto(server.address + query);
+    await page.waitForFunction(() => window.startupLog.firstFrame !== null, null, { timeout: 60000, polling: 50 });
+    await page.waitForTimeout(300);  // the first frame's own task ends and is reported
+    const log = await page.evaluate(() => window.startupLog);
+    const tasks = log.longTasks.filter(([start]) => start <= log.firstFrame + 50);
+    const longest = Math.max(0, ...tasks.map(([, d]) => d));
+    results.push({ firstFrame: log.firstFrame, longest });
+    console.log(`run ${run + 1}: first frame ${log.firstFrame.toFixed(0)} ms, long tasks (start, ms) ${JSON.stringify(tasks)}`);
+    await context.close();
+  }
+} finally {
+  await browser.close();
+  server.child.kill();
+}
+console.log(`median of ${runs}: first frame ${median(results.map((r) => r.firstFrame)).toFixed(0)} ms, ` +
+            `longest task ${median(results.map((r) => r.longest))} ms`);
