@@ -17,13 +17,26 @@ float ResolutionController::Update(double frameSeconds) noexcept {
 void ResolutionController::Judge(double median) noexcept {
     const bool late = median > _target * kLate;
     if (_sinceProbe >= 0) ++_sinceProbe;
+    if (_hold > 0) --_hold;
+    const double beforeDown = _beforeDown;
+    _beforeDown = 0;
     if (late) {
         if (_sinceProbe >= 0 && _sinceProbe <= kProbeWindows) _wait = std::min(_wait * 2, kMaxWait);  // the probe failed
         _sinceProbe = -1;
         _calm = 0;
+        if (beforeDown > 0 && median > beforeDown * kGain) {
+            // The last step down bought nothing: take it back, and hold off.
+            _scale = std::min(1.0f, _scale + kStep);
+            _hold = _holdNext;
+            _holdNext = std::min(_holdNext * 2, kMaxWait);
+            return;
+        }
+        if (_hold > 0 || _scale <= kFloor) return;
         _scale = std::max(kFloor, _scale - kStep);
+        _beforeDown = median;
         return;
     }
+    if (beforeDown > 0) _holdNext = kCalmWindows;  // the step down helped: pixels are what cost
     if (_sinceProbe > kProbeWindows) _sinceProbe = -1;  // the probe held: the next one waits as long
     if (_scale >= 1) return;
     if (++_calm < _wait) return;

@@ -166,6 +166,8 @@ describe("the page's address options", () => {
     ['?autoplay=yes', '?autoplay=yes: give 1'],
     ['?autoplay=1&seed=-3', '?seed=-3: give a whole number'],
     ['?content=elsewhere', '?content=elsewhere: the page has only ?content=showcase'],
+    ['?stats=yes', '?stats=yes: give 1 or 0'],
+    ['?dynres=half', '?dynres=half: give 1 or 0'],
   ]) {
     test(`${query} is refused with a message naming it`, async () => {
       const page = await opened(query);
