@@ -10,7 +10,7 @@
 
 #include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/scene_io/SceneLoader.h"
 
 namespace {

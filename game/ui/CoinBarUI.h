@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Label.h"
 #include "game/ui/OnRefreshCoins.h"
 #include "template/di/InjectedMono.h"
