@@ -1,7 +1,8 @@
 # Checks the layers: every #include of one of our own headers (engine/, template/, game/, apps/) in
 # a file under ROOT/engine, ROOT/template, ROOT/game or ROOT/apps must name the file's own unit (an
 # engine module, a backend, the framework, the game, one app folder) or one its unit may use (RULES,
-# written by engine/CMakeLists.txt). Lists every wrong include and fails; on success touches STAMP.
+# written by engine/CMakeLists.txt), and an internal header (NameInternals.h) is included only from
+# engine/. Lists every wrong include and fails; on success touches STAMP.
 #
 #   cmake -DROOT=<source tree> -DRULES=<rules file> [-DSTAMP=<file>] -P check_includes.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -59,6 +60,13 @@ foreach(relative ${files})
   foreach(line ${lines})
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*" "\\1" header "${line}")
     unit_of(${header} target)
+    # An internal header (NameInternals.h) is the engine's own: no file above the engine sees it.
+    if(header MATCHES "^engine/.*Internals\\.h$" AND NOT relative MATCHES "^engine/[^/]+/")
+      string(APPEND problems "  ${relative} includes ${header}: an internal header is the engine's own; "
+                             "go through the public header it serves\n")
+      math(EXPR count "${count} + 1")
+      continue()
+    endif()
     if(target STREQUAL unit OR (NOT target STREQUAL "" AND target IN_LIST uses_${unit}))
       continue()
     endif()
