@@ -9,8 +9,9 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/runtime/Runtime.h"
+#include "engine/core/SceneInternals.h"
 #include "engine/core/Scene.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/scene_io/SceneLoader.h"
 
 namespace {
@@ -130,9 +131,9 @@ void BM_BuildScene2000ObjectsFromJson(benchmark::State& state) {
     for (auto _ : state) {
         engine::Scene scene("bench", 0);
         loader.LoadJson(scene, parsed, SceneFile());
-        scene.Start();
+        engine::SceneInternals::Start(scene);
         state.PauseTiming();  // the teardown is measured with the whole load above
-        scene.Teardown();
+        engine::SceneInternals::Teardown(scene);
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kObjects);

@@ -1,6 +1,6 @@
 #pragma once
 // Registers every component class of the game with a registry.
 
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 void RegisterGameComponents(engine::ComponentRegistry& registry);

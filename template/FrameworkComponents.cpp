@@ -1,6 +1,6 @@
 #include "template/FrameworkComponents.h"
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/runtime/EngineComponents.h"
 #include "engine/ui/InstallUi.h"
 #include "template/ads/AdsSystem.h"

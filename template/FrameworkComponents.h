@@ -1,7 +1,7 @@
 #pragma once
 // Registers every component class of the framework, and the engine's built-in ones, with a registry.
 
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace Template {
 void RegisterFrameworkComponents(engine::ComponentRegistry& registry);

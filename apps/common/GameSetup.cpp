@@ -3,12 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/anim/Animation.h"
-#include "engine/nav/Navigation.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/RenderData.h"
-#include "engine/scene_io/SceneLoader.h"
-#include "engine/ui/InstallUi.h"
+#include "engine/Engine.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/anim/AnimationController.h"
 #include "engine/core/FramePhases.h"
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 

@@ -8,9 +8,10 @@
 //   Routines                      the scene's timed routines
 //   Service<T> / FindService<T>   a module's per-scene state (see SceneService.h): made on first use
 //
-// While a scene is being built (Building() is true) no lifecycle step runs; Start() then gives
+// While a scene is being built (Building() is true) no lifecycle step runs; its start then gives
 // every active object's components their creation and activation steps, in hierarchy order, after
-// every object exists. The runtime drives the frame steps and the teardown.
+// every object exists. The runtime drives the start, the frame steps and the teardown (through
+// engine/core/SceneInternals.h, the engine's own header).
 
 #include <cstdint>
 #include <memory>
@@ -84,19 +85,8 @@ public:
         return nullptr;
     }
 
-    // Building and the frame steps, driven by the runtime
+    // While a scene is being built (or a copy into it is), no lifecycle step runs.
     [[nodiscard]] bool Building() const noexcept { return _building || _hold > 0; }
-    // Copying a hierarchy into a running scene holds the lifecycle until the copy is whole; the
-    // release gives the copy's active objects their creation and activation steps.
-    void HoldLifecycle() noexcept { ++_hold; }
-    void ReleaseLifecycle(SceneObject& copiedRoot);
-    void DropHold() noexcept {
-        if (_hold > 0) --_hold;
-    }
-    void Start();                 // ends building: creation and activation steps of active objects
-    void RunFirstFrameSteps();
-    void RunFrameSteps();
-    void RunLateFrameSteps();
     // Components the frame steps reach: waiting for their first frame, then each step's own list
     // (built-ins and steps a class does not override are in none of them)
     struct StepCounts {
@@ -105,20 +95,28 @@ public:
     [[nodiscard]] StepCounts FrameStepCounts() const noexcept {
         return {_waitingFirstFrame.size(), _frameSteps.size(), _lateFrameSteps.size()};
     }
-    void FlushDestroyed();        // carries out the destructions requested during the frame
-    void NotifyApplicationQuit();
-    void Teardown();              // deactivation and destruction steps of everything, then release
-
-    // While building: places each child under its parent, in list order, in one pass over the roots
-    // (the scene loader's hierarchy; nothing may form a cycle, which the loader has checked).
-    void AdoptChildren(const std::vector<std::pair<SceneObject*, SceneObject*>>& childAndParent);
-
-    // Engine-internal: called by SceneObject
-    void OnAttached(Component& component);
-    void OnReparented(SceneObject& object, SceneObject* oldParent);
-    std::vector<std::shared_ptr<SceneObject>>& RootsMutable() noexcept { return _roots; }
 
 private:
+    // The building, the frame steps and the teardown are the engine's own: SceneInternals
+    // (engine/core/SceneInternals.h) is how the runtime, the scene loader, the copier and scene
+    // objects reach them.
+    friend struct SceneInternals;
+    void HoldLifecycle() noexcept { ++_hold; }
+    void ReleaseLifecycle(SceneObject& copiedRoot);
+    void DropHold() noexcept {
+        if (_hold > 0) --_hold;
+    }
+    void Start();
+    void RunFirstFrameSteps();
+    void RunFrameSteps();
+    void RunLateFrameSteps();
+    void FlushDestroyed();
+    void NotifyApplicationQuit();
+    void Teardown();
+    void AdoptChildren(const std::vector<std::pair<SceneObject*, SceneObject*>>& childAndParent);
+    void OnAttached(Component& component);
+    void OnReparented(SceneObject& object, SceneObject* oldParent);
+
     // One address per service class, without run-time type information.
     template <class T>
     struct ServiceTag {

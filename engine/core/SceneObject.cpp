@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneInternals.h"
 
 namespace engine {
 
@@ -34,11 +35,11 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     const Quat worldRot = _transform.Rotation();
     const Vec3 worldScale = _transform.LossyScale();
     auto self = std::static_pointer_cast<SceneObject>(shared_from_this());
-    auto& oldList = _parent ? _parent->_children : _scene->RootsMutable();
+    auto& oldList = _parent ? _parent->_children : SceneInternals::Roots(*_scene);
     std::erase(oldList, self);
     SceneObject* old = _parent;
     _parent = parent;
-    (parent ? parent->_children : _scene->RootsMutable()).push_back(self);
+    (parent ? parent->_children : SceneInternals::Roots(*_scene)).push_back(self);
     if (keepWorld) {
         _transform.SetPosition(worldPos);
         _transform.SetRotation(worldRot);
@@ -50,14 +51,14 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
             {div(worldScale.x, parentScale.x), div(worldScale.y, parentScale.y), div(worldScale.z, parentScale.z)});
     }
     _scene->NoteLayoutChange();
-    _scene->OnReparented(*this, old);
+    SceneInternals::OnReparented(*_scene, *this, old);
 }
 
 void SceneObject::Attach(const std::shared_ptr<Component>& component) {
     if (component->_owner) throw std::logic_error("Attach: the component already belongs to an object");
     component->_owner = this;
     _components.push_back(component);
-    _scene->OnAttached(*component);
+    SceneInternals::OnAttached(*_scene, *component);
 }
 
 void SceneObject::SetActive(bool active) {

@@ -2,7 +2,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/nav/Navigation.h"
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 

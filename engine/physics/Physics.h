@@ -53,7 +53,7 @@
 #include "engine/core/Geometry.h"
 #include "engine/core/Math.h"
 #include "engine/core/SceneService.h"
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 

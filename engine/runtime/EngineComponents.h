@@ -2,7 +2,7 @@
 // Registers the engine's built-in component classes (cameras, colliders, navigation, animation
 // controllers, renderers, particle effects) with a registry.
 
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 void RegisterEngineComponents(ComponentRegistry& registry);

@@ -4,6 +4,7 @@
 
 #include "engine/core/AtScopeExit.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneInternals.h"
 #include "engine/core/Trace.h"
 #include "engine/scene_io/SceneLoader.h"
 
@@ -40,7 +41,7 @@ Runtime::~Runtime() {
 
 void Runtime::DropScene() {
     if (!_scene) return;
-    _scene->Teardown();
+    SceneInternals::Teardown(*_scene);
     _context.SetActiveScene(nullptr);
     _scene.reset();
 }
@@ -82,7 +83,7 @@ void Runtime::SwapIn(std::unique_ptr<Scene> scene) {
     _sceneLoaded.Deliver(*_scene);
     // Routines started by the creation steps wait from now, not from the scene's own frame zero.
     _scene->Routines().SetClock(Clock().frameCount, Clock().now);
-    _scene->Start();
+    SceneInternals::Start(*_scene);
 }
 
 void Runtime::RefuseWhileStepsRun(const char* call, const char* instead) const {
@@ -121,23 +122,23 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
             scene.Routines().SetClock(clock.frameCount, clock.now);
             _phases.Run(FramePhase::Input, scene);
             _phases.Run(FramePhase::Physics, scene);
-            scene.RunFirstFrameSteps();
+            SceneInternals::RunFirstFrameSteps(scene);
             _phases.Run(FramePhase::FirstFrame, scene);
-            scene.RunFrameSteps();
+            SceneInternals::RunFrameSteps(scene);
             _phases.Run(FramePhase::Frame, scene);
             scene.Routines().ResumeReady(clock.frameCount, clock.now);
             _phases.Run(FramePhase::Routines, scene);
-            scene.RunLateFrameSteps();
+            SceneInternals::RunLateFrameSteps(scene);
             _phases.Run(FramePhase::LateFrame, scene);
             _phases.Run(FramePhase::Animation, scene);
             _phases.Run(FramePhase::Render, scene);
         }
         _frameTasks.Deliver();
         if (_scene) {
-            _scene->FlushDestroyed();
+            SceneInternals::FlushDestroyed(*_scene);
             if (!_phases.Empty(FramePhase::EndOfFrame)) {
                 _phases.Run(FramePhase::EndOfFrame, *_scene);
-                _scene->FlushDestroyed();  // what those steps asked to destroy
+                SceneInternals::FlushDestroyed(*_scene);  // what those steps asked to destroy
             }
         }
     }
@@ -154,7 +155,7 @@ void Runtime::Quit() {
     _quitDone = true;
     const auto running = Raise(_stepsRunning);
     if (_scene) {
-        _scene->NotifyApplicationQuit();
+        SceneInternals::NotifyApplicationQuit(*_scene);
         DropScene();
     }
 }

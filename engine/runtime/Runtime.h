@@ -34,7 +34,7 @@
 #include "engine/core/SceneSource.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Prefs.h"
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/ClassDesc.h"
+#include "engine/core/SceneInternals.h"
 #include "engine/scene_io/FieldCodec.h"
 
 namespace engine {
@@ -64,17 +65,17 @@ struct Copier {
 Ref<SceneObject> Instantiate(const SceneObject& original, SceneObject* parent) {
     Scene& scene = parent ? parent->GetScene() : original.GetScene();
     Copier copier{scene, {}, {}};
-    scene.HoldLifecycle();
+    SceneInternals::HoldLifecycle(scene);
     try {
         copier.CopyTree(original, parent);
         copier.CopyFields();
     } catch (...) {
         // Nothing of a failed copy ever runs: it goes before any creation step.
-        scene.DropHold();
+        SceneInternals::DropHold(scene);
         if (copier.top) scene.Destroy(*copier.top);
         throw;
     }
-    scene.ReleaseLifecycle(*copier.top);
+    SceneInternals::ReleaseLifecycle(scene, *copier.top);
     return copier.top->Self();
 }
 

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/core/ClassDesc.h"
+#include "engine/core/SceneInternals.h"
 #include "engine/scene_io/FieldCodec.h"
 
 namespace engine {
@@ -356,7 +357,7 @@ private:
         std::vector<std::pair<SceneObject*, SceneObject*>> adopted;
         for (const BuiltObject& b : _built)
             if (auto it = parentOf.find(b.object); it != parentOf.end()) adopted.emplace_back(b.object, it->second);
-        _scene.AdoptChildren(adopted);
+        SceneInternals::AdoptChildren(_scene, adopted);
     }
 
     static Place ParentPlace(const BuiltObject& b) {

@@ -43,7 +43,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneSource.h"
 #include "engine/scene_io/AssetLibrary.h"
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/scene_io/JsonFile.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/UiEvents.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "engine/ui/InstallUi.h"
 
 #include "engine/core/FramePhases.h"
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace engine {
 

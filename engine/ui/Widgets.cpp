@@ -1,5 +1,5 @@
 // Class descriptions of the UI's visible elements, and the slider's range.
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "game/config/CameraConfig.h"
 #include "template/di/InjectedMono.h"
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "engine/core/AssetRef.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "game/config/CameraConfig.h"
 #include "game/config/LevelConfig.h"
 #include "game/config/MainCharacterConfig.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "game/crowd/Targets.h"
 #include "template/di/InjectedMono.h"
 

@@ -3,7 +3,7 @@
 // every frame but not its rotation, so the formation keeps its orientation while the leader turns.
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 class TargetTransformsController : public engine::Component {
 public:

@@ -2,7 +2,7 @@
 // The finish line: when the leader enters its trigger volume, the crowd is counted 0.01 s later
 // (OnFinishCheckCrowdNumber). Every entry of the leader runs the check again.
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 class FinishTriggerController : public Template::Scripts::DI::InjectedMono {

@@ -2,7 +2,7 @@
 // Recognises touches on a bystander's trigger volume: the leader (while it may recruit) or a free
 // follower recruits the bystander once.
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 class AITriggerController : public Template::Scripts::DI::InjectedMono {

@@ -2,7 +2,7 @@
 // Keeps its object (a canvas) turned toward the main camera, re-aiming every 0.5 s while active.
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 class CanvasRecruitController : public engine::Component {
 public:

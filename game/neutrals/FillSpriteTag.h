@@ -2,7 +2,7 @@
 // Marks the fill-ring template: the object copied above each recruited bystander.
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 class FillSpriteTag : public engine::Component {
 public:

@@ -2,7 +2,7 @@
 // A marker without behaviour.
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 class ImageTag : public engine::Component {
 public:

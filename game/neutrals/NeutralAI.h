@@ -2,7 +2,7 @@
 // A character that only stands, holding its sign.
 
 #include "engine/anim/AnimationController.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 class NeutralAI : public Template::Scripts::DI::InjectedMono {

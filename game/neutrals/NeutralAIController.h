@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "game/CharacterBody.h"
 #include "game/config/NeutralsConfig.h"
 #include "template/di/InjectedMono.h"

@@ -2,7 +2,7 @@
 // Turns the leader to look along the direction its drag asks for, unless rotation is switched off
 // by OnAllowRotation.
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 class MovementController;

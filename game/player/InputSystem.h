@@ -8,7 +8,7 @@
 //                        zero, so a tap on a screen's button never also steers the leader
 
 #include "engine/core/Math.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "game/player/MouseStatus.h"
 #include "template/di/InjectedMono.h"
 

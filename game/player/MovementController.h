@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "game/config/MainCharacterConfig.h"
 #include "game/player/MouseStatus.h"
 #include "template/di/InjectedMono.h"

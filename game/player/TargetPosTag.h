@@ -2,7 +2,7 @@
 // Marks the leader's finish point.
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 class TargetPosTag : public engine::Component {
 public:

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "game/CharacterBody.h"
 #include "game/config/PoliceManConfig.h"
 #include "template/di/InjectedMono.h"

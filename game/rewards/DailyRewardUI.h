@@ -22,7 +22,7 @@
 #include "engine/core/AssetRef.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "template/bonus/DailyRewardConfig.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 #include "template/savable/SavableAPI.h"
 

@@ -16,7 +16,7 @@
 
 #include "engine/core/AssetRef.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Label.h"
 #include "game/rewards/OfflineBonusRecord.h"
 #include "template/bonus/ISavableOfflineData.h"

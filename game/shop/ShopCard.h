@@ -8,7 +8,7 @@
 //   OnPress        bound to the card's button
 //   State()        the offer shown now (what a bot reads to choose)
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
 #include "game/shop/OnWalletChanged.h"

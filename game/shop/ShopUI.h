@@ -8,7 +8,7 @@
 //   IsOpen         whether it shows
 
 #include "engine/core/SceneObject.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Label.h"
 #include "game/shop/OnWalletChanged.h"
 #include "template/di/InjectedMono.h"

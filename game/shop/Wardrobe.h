@@ -22,7 +22,7 @@
 
 #include "engine/core/AssetRef.h"
 #include "engine/render/Material.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "game/shop/ShopCatalog.h"
 #include "template/di/InjectedMono.h"
 

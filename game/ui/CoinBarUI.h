@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Label.h"
 #include "game/shop/OnWalletChanged.h"
 #include "game/ui/OnRefreshCoins.h"

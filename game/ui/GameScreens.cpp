@@ -1,6 +1,6 @@
 #include "game/ui/GameScreens.h"
 
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/ui/UiOperations.h"
 #include "game/rewards/DailyRewardRecord.h"
 #include "game/rewards/DailyRewardUI.h"

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Slider.h"
 #include "game/ui/OnSliderRefresh.h"

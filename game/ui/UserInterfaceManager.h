@@ -1,7 +1,7 @@
 #pragma once
 // Hides the result screen from the level's first frame and shows it on OnWin.
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Canvas.h"
 #include "game/camera/OnWin.h"
 #include "template/di/InjectedMono.h"

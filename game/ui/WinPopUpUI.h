@@ -10,7 +10,7 @@
 //                   LoadNextScene(true) on the scene progression
 
 #include "engine/core/Routine.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Label.h"
 #include "template/di/InjectedMono.h"
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "engine/render/Renderer.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 class NeutralAIController;

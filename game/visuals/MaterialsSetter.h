@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 class MaterialsSetter : public Template::Scripts::DI::InjectedMono {

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/ads/IAdsProvider.h"
 
 namespace Template::Scripts::Ads {

@@ -8,7 +8,7 @@
 //   _signalBus, _adsSystem, _sceneProgression, _time, _analyticsHandler
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/Markers.h"
 
 namespace Template::Scripts::Signal {

@@ -8,7 +8,7 @@
 //              no match empties the slot
 //   GetChild   the same over the object and all its descendants, inactive ones included
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace Template::Scripts::DI {
 

@@ -3,7 +3,7 @@
 // hands over to the level the player has reached.
 
 #include "engine/core/Routine.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 namespace Template::Scripts::FirstScene {

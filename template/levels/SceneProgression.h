@@ -10,7 +10,7 @@
 //   ReloadScene                  loads the stored level again (the last level when the stored index
 //                                is one past it)
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 namespace Template::Scripts::Levels {

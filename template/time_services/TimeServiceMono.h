@@ -2,7 +2,7 @@
 // The scene's time service component: forwards each frame's scaled frame time to its TimeService.
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/time_services/TimeService.h"
 
 namespace Template::Scripts::TimeServices {

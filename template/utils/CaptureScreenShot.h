@@ -2,7 +2,7 @@
 // A development marker without behaviour: it marks a scene used to take screenshots by hand; placing it on an object changes nothing.
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace Template::Scripts::Utils {
 

@@ -3,7 +3,7 @@
 // average with weight 0.1 for each new sample. It draws nothing; a debugger or a test reads it.
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 
 namespace Template::Scripts::Utils {
 

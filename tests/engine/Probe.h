@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
-#include "engine/scene_io/ComponentRegistry.h"
+#include "engine/core/ClassDesc.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine_test {
 

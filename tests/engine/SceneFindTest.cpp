@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneInternals.h"
 #include "engine/scene_io/Instantiate.h"
 #include "tests/engine/EngineTest.h"
 #include "tests/engine/Holder.h"
@@ -151,7 +152,7 @@ protected:
                 break;
             default:  // the end of a frame: what was asked to go goes
                 doomed.clear();
-                S().FlushDestroyed();
+                engine::SceneInternals::FlushDestroyed(S());
                 break;
         }
     }
@@ -205,7 +206,7 @@ TEST_F(EngineTest, AComponentBeingDestroyedIsStillFoundInItsOwnLastStepsAndNever
     };
     rt.ActiveScene().Destroy(probe->Owner());
     EXPECT_EQ(rt.ActiveScene().FindAll<Probe>().size(), 2u) << "asked to go, it stays until the frame ends";
-    rt.ActiveScene().FlushDestroyed();
+    engine::SceneInternals::FlushDestroyed(rt.ActiveScene());
     EXPECT_EQ(seenInSteps, (std::vector<std::size_t>{2, 2}));
     const auto left = rt.ActiveScene().FindAll<Probe>();
     ASSERT_EQ(left.size(), 1u);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneInternals.h"
 #include "engine/core/Transform.h"
 
 using engine::Quat;
@@ -43,7 +44,7 @@ public:
         c->GetTransform().SetLocalPosition({0, 0, 1});
         c->GetTransform().SetLocalRotation(Quat::AngleAxis(90, Vec3::Right()));
         g->GetTransform().SetLocalPosition({1, 0, 0});
-        scene.Start();
+        engine::SceneInternals::Start(scene);
     }
 
     engine::Scene scene{"transforms", 0};

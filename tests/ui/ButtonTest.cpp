@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/core/FramePhases.h"
 #include "engine/ui/InstallUi.h"
 #include "engine/ui/UiEvents.h"

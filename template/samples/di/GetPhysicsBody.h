@@ -3,7 +3,7 @@
 // (the physics body) the slot received from the component's own object.
 
 #include "engine/physics/Physics.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 namespace Template::Samples::DI {

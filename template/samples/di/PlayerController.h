@@ -3,7 +3,7 @@
 // InputSystem's flags; PlayerMoveController asks the injected PlayerSingle to move instead (and
 // does nothing while no PlayerSingle was offered).
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 #include "template/samples/di/InputSystem.h"
 #include "template/samples/di/PlayerSingle.h"

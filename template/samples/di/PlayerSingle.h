@@ -2,7 +2,7 @@
 // The injection sample's single-instance player: offered for injection from outside the root,
 // moved by PlayerMoveController through its four operations.
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 
 namespace Template::Samples::DI {

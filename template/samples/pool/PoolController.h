@@ -10,7 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/utils/IPoolObject.h"
 
 namespace Template::Samples::Pool {

@@ -3,7 +3,7 @@
 // frame in which some key or the pointer is held (a record with all flags false while only other
 // keys are held; nothing while nothing is held); PlayerSignalController moves its object by it.
 
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/di/InjectedMono.h"
 #include "template/samples/signals/InputSignalData.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "template/ui/progress/UiProgressViewBar.h"
 
 namespace Template::Scripts::UI::Progress {

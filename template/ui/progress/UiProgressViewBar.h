@@ -6,7 +6,7 @@
 //   UpdateData    sets the bar's size and both labels
 
 #include "engine/core/Component.h"
-#include "engine/scene_io/ClassDesc.h"
+#include "engine/core/ClassDesc.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiRect.h"
 #include "template/ui/progress/UiProgressData.h"
