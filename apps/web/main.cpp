@@ -180,6 +180,7 @@ void RunFrame() {
 // The start, one step a browser task: the loading screen stays painted and the page answers
 // between the steps, and the frame loop begins once the first scene is in.
 void StartStep(void*) {
+    if (g_game->HasQuit()) return;  // the page went away while the game started
     try {
         if (!g_game->StartStep()) {
             emscripten_async_call(StartStep, nullptr, 0);
