@@ -14,6 +14,7 @@
 #include "apps/bot/Bot.h"
 #include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
@@ -181,6 +182,7 @@ std::vector<ScriptEvent> ReadInputScript(const std::string& path, int width, int
     } catch (const engine::FileError& e) {
         throw std::runtime_error(path + ": cannot read the input script (" + e.Reason() + ")");
     }
+    if (const auto deep = engine::FindTooDeepJson(text)) throw std::runtime_error(path + ": the input script is " + deep->Describe());
     const auto j = nlohmann::json::parse(text, nullptr, false);
     if (j.is_discarded()) throw std::runtime_error(path + ": the input script is not valid JSON");
     const auto events = j.is_object() ? j.find("events") : j.end();

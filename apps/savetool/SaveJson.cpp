@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonDepth.h"
 #include "template/savable/Section.h"
 
 namespace savetool {
@@ -141,6 +142,7 @@ std::string ToJson(const DataSource& record) {
 
 DataSource FromJson(std::string_view text) {
     json document;
+    if (const auto deep = engine::FindTooDeepJson(text)) throw SaveJsonError("the input is " + deep->Describe());
     try {
         document = json::parse(text);
     } catch (const json::parse_error& error) {

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/scene_io/FieldCodec.h"
 
 namespace engine {
@@ -85,10 +87,12 @@ void MaterialLibrary::LoadFolder(const std::string& folder) {
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        std::ifstream in(file);
+        std::ifstream in(file, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (const auto deep = FindTooDeepJson(text)) throw MaterialError(file.string() + ": " + deep->Describe());
         nlohmann::json j;
         try {
-            j = nlohmann::json::parse(in);
+            j = nlohmann::json::parse(text);
         } catch (const nlohmann::json::exception& e) {
             throw MaterialError(file.string() + ": not JSON: " + e.what());
         }

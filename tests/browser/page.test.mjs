@@ -187,6 +187,31 @@ describe('the web build in Chromium', () => {
     }
   });
 
+  test('a damaged store is kept under another key, said in the console, and play goes on from what could be read', async () => {
+    const damaged = '{"ints": [3], "floats": {"Coins": 1500}}';
+    const visitor = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
+    try {
+      await visitor.addInitScript((text) => {
+        if (!sessionStorage.getItem('seeded')) {
+          sessionStorage.setItem('seeded', '1');
+          localStorage.setItem('crowd-prefs', text);
+        }
+      }, damaged);
+      const tab = await visitor.newPage();
+      const said = [];
+      tab.on('console', (message) => said.push(message.text()));
+      await tab.goto(server.address);
+      await tab.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex >= 1);
+      assert.equal(await tab.evaluate(() => localStorage.getItem('crowd-prefs-damaged')), damaged);
+      assert.ok(said.some((line) => line.includes("kept under the key 'crowd-prefs-damaged'")), said.join('\n'));
+      const stored = JSON.parse(await tab.evaluate(() => localStorage.getItem('crowd-prefs')));
+      assert.equal(stored.floats.Coins, 1500, 'the coins that could be read are kept');
+      assert.equal(typeof stored.ints.CurrentScene, 'number', 'the store is sound again');
+    } finally {
+      await visitor.close();
+    }
+  });
+
   test('a tap on the start screen starts play, and the page going away shows it again next time', async () => {
     const visitor = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
     try {

@@ -220,6 +220,8 @@ TEST(FileErrors, SayWhatFailedInOurOwnWords) {
     savetest::TempFolder folder;
     std::filesystem::create_directory(folder.Path() / "dir");
     savetest::WriteBinary(folder.File("plain"), Bytes{1});
+    std::filesystem::create_symlink("/dev/null", folder.Path() / "to-null");
+    ASSERT_EQ(::mkfifo(folder.File("pipe").c_str(), 0600), 0);
     struct Case {
         const char* name;
         std::function<void()> step;
@@ -236,6 +238,14 @@ TEST(FileErrors, SayWhatFailedInOurOwnWords) {
          "cannot replace '" + folder.File("dir") + "': it is a folder"},
         {"no folder", [&] { engine::CheckReplaceable(folder.File("none/save.bin")); },
          "cannot create a temporary file for '" + folder.File("none/save.bin") + "': no such file or folder"},
+        {"replace a device through a link", [&] { engine::ReplaceFileAtomically(folder.File("to-null"), Bytes{1}); },
+         "cannot replace '" + folder.File("to-null") + "': it is a device, not a regular file"},
+        {"replace a pipe", [&] { engine::CheckReplaceable(folder.File("pipe")); },
+         "cannot replace '" + folder.File("pipe") + "': it is a pipe, not a regular file"},
+        {"read a pipe", [&] { (void)engine::ReadWholeFile(folder.File("pipe")); },
+         "cannot read '" + folder.File("pipe") + "': it is a pipe, not a regular file"},
+        {"read past the bound", [&] { (void)engine::ReadWholeFile(folder.File("plain"), 0); },
+         "cannot read '" + folder.File("plain") + "': it is larger than 0 bytes, the most read"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,7 +259,8 @@ TEST(FileErrors, SayWhatFailedInOurOwnWords) {
     engine::CreateParentFolders(folder.File("a/b/c/file"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.Path() / "a" / "b" / "c"));
     EXPECT_NO_THROW(engine::CheckReplaceable(folder.File("a/b/c/file")));
-    EXPECT_EQ(Sorted(folder.Names()), (std::vector<std::string>{"a", "dir", "plain"}));
+    EXPECT_EQ(Sorted(folder.Names()), (std::vector<std::string>{"a", "dir", "pipe", "plain", "to-null"}));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null")) << "the link's device is left alone";
 }
 
 }  // namespace

@@ -232,6 +232,12 @@ TEST_F(Savetool, BadInputGetsAClearMessageAndStatus2) {
         {"float too large", "build JSON " + out, R"({"floats":[[2,1e39]]})", "\"floats\"[0]: 1e+39 is too large"},
         {"float as text", "build JSON " + out, R"({"floats":[[2,"nan"]]})", "must be a number, \"NaN\""},
         {"text as number", "build JSON " + out, R"({"strings":[[2,5]]})", "must be a text"},
+        {"nested too deep", "build JSON " + out, R"({"ints":)" + std::string(100000, '[') + std::string(100000, ']') + "}",
+         "nested more than 64 deep at line 1, column 72, in field \"ints\""},
+        // A device is never replaced by a save file, nor read as one without end.
+        {"build over a device", "build JSON /dev/full", "{}", "cannot replace '/dev/full': it is a device, not a regular file"},
+        {"dump of a device", "dump /dev/zero", "", "cannot read '/dev/zero': it is a device, not a regular file"},
+        {"prefs of a device", "prefs /dev/zero", "", "cannot read '/dev/zero': it is a device, not a regular file"},
     };
     for (const auto& c : cases) {
         std::string arguments = c.arguments;
@@ -242,6 +248,7 @@ TEST_F(Savetool, BadInputGetsAClearMessageAndStatus2) {
         EXPECT_NE(run.err.find(c.says), std::string::npos) << c.name << ": " << run.err;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.File("never.bin")));
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 }  // namespace
