@@ -36,6 +36,14 @@ std::vector<const Component*> Found(const engine::Scene& scene, bool includeInac
     return out;
 }
 
+// A name of one letter and a number. Built by appending: GCC 12 at -O3 reports a false overlapping
+// copy (-Wrestrict) for `"p" + std::to_string(n)`, which inserts at the front of the temporary.
+std::string Numbered(char letter, int number) {
+    std::string name(1, letter);
+    name += std::to_string(number);
+    return name;
+}
+
 // Every class the scenes hold, both ways; the first mismatch is reported with `where`.
 template <class T>
 void ExpectSameAsWalk(const engine::Scene& scene, const std::string& where, const char* name) {
@@ -87,10 +95,10 @@ protected:
 
     void Attach(SceneObject& o, int kind) {
         if (kind == 0) {
-            AddProbe(o, "p" + std::to_string(made++));
+            AddProbe(o, Numbered('p', made++));
         } else if (kind == 1) {
             auto d = std::make_shared<DerivedProbe>();
-            d->Label = "d" + std::to_string(made++);
+            d->Label = Numbered('d', made++);
             o.Attach(d);
         } else {
             o.AddComponent<Holder>();
@@ -111,7 +119,7 @@ protected:
         SceneObject* o = Pick(c);
         switch (c.Below(10)) {
             case 0: {  // a new object, at the root or under another
-                SceneObject& made = S().CreateObject("n" + std::to_string(step), c.Below(3) == 0 ? nullptr : o);
+                SceneObject& made = S().CreateObject(Numbered('n', step), c.Below(3) == 0 ? nullptr : o);
                 Attach(made, c.Below(3));
                 break;
             }
@@ -169,7 +177,7 @@ TEST_P(SceneFind, LookUpsByClassMatchAWalkOverTheHierarchyThroughEveryKindOfChan
         std::vector<SceneObject*> built;
         for (int i = 0; i < 12; ++i) {
             SceneObject* parent = built.empty() || c.Below(3) == 0 ? nullptr : built[static_cast<std::size_t>(c.Below(static_cast<int>(built.size())))];
-            built.push_back(&s.CreateObject("b" + std::to_string(i), parent));
+            built.push_back(&s.CreateObject(Numbered('b', i), parent));
             for (int k = c.Below(3); k > 0; --k) Attach(*built.back(), c.Below(3));
             if (c.Below(5) == 0) built.back()->SetActive(false);
         }

@@ -154,7 +154,7 @@ TEST(LevelOne, TheBotWinsOnMostSeeds) {
         if (run.Won())
             ++wins;
         else
-            lost += " " + std::to_string(seed);
+            lost.append(" ").append(std::to_string(seed));  // not " " + ...: GCC 12 -O3 warns falsely (-Wrestrict)
     }
     EXPECT_GE(wins, 4) << "lost with seeds" << lost;
 }

@@ -130,7 +130,11 @@ TEST_F(NavScene, APathAskedForInAPerFrameStepIsWalkedThatFrame) {
 TEST_F(NavScene, AgentsSwitchedOffAndOnBetweenStepsAreCountedOnceAndOnlyActiveOnesWalk) {
     std::vector<Walker> walkers;
     Load([&](engine::Scene& s) {
-        for (int i = 0; i < 4; ++i) walkers.push_back(AddWalker(s, {-10, 0, -9.0f + 6 * i}, "W" + std::to_string(i)));
+        for (int i = 0; i < 4; ++i) {
+            std::string name = "W";  // appended, not "W" + ...: GCC 12 -O3 warns falsely there (-Wrestrict)
+            name += std::to_string(i);
+            walkers.push_back(AddWalker(s, {-10, 0, -9.0f + 6 * i}, name));
+        }
     });
     for (auto& w : walkers) w.planner->StartPath(At(w), At(w) + Vec3{15, 0, 0});
     auto& world = engine::NavigationWorld::Of(Scene());
@@ -200,8 +204,11 @@ TEST_F(NavScene, RequestsBeyondAFramesBudgetWaitTheirTurnInOrder) {
     Frames(1);
     EXPECT_EQ(served, range(2 * kBudget, count, destroyed)) << "the destroyed one's request is passed over";
     EXPECT_EQ(world.WaitingCount(), 0);
-    for (int i = 0; i < count; ++i)
-        if (i != destroyed) EXPECT_TRUE(walkers[static_cast<std::size_t>(i)].agent->HasPath()) << i;
+    for (int i = 0; i < count; ++i) {
+        if (i != destroyed) {
+            EXPECT_TRUE(walkers[static_cast<std::size_t>(i)].agent->HasPath()) << i;
+        }
+    }
     // With the queue empty, a request is planned at once again.
     served.clear();
     walkers[0].planner->StartPath(At(walkers[0]), {0, 0, -10}, [&served](const NavPath&) { served.push_back(0); });
