@@ -168,7 +168,7 @@ def rewards(b, objs, content):
     col=b.obj("CollectButton",panel,rect=([.5,0],[.5,0],[.5,0],[0,70],[600,170]),comps=[image(GREEN,radius=85,shadow=True),("Button",{"Operation":"DailyRewardUI.OnCollect"})])
     b.obj("CollectText",col,rect=FULL,comps=[label("COLLECT",88,WHITE,1,True)])
     oc=b.obj("OfflineCanvas",comps=[canvas(9)])
-    banner=b.obj("OfflineBanner",oc,active=False,rect=([.5,1],[.5,1],[.5,1],[0,-430],[940,150]),comps=[image(PURPLE,radius=75,shadow=True,target=False)])
+    banner=b.obj("OfflineBanner",oc,active=False,rect=([.5,1],[.5,1],[.5,1],[0,-215],[940,150]),comps=[image(PURPLE,radius=75,shadow=True,target=False)])
     b.obj("OfflineCoin",banner,rect=([0,.5],[0,.5],[0,.5],[24,0],[100,100]),comps=[image(GOLD,"coin",target=False)])
     text=b.obj("OfflineText",banner,rect=([0,0],[1,1],[.5,.5],[50,0],[-140,0]),comps=[label("While you were away: 0",56,WHITE,1,True)])
     ui["components"]+=[{"id":b.id(),"type":"GameSave"},
