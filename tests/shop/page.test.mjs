@@ -40,6 +40,11 @@ async function visit(prefs, path = '/') {
 }
 
 const stored = (page) => page.evaluate(() => JSON.parse(localStorage.getItem('crowd-prefs')));
+// The coins and the looks of the stored preferences (the save store's file beside them moves every second).
+const wallet = (prefs) => ({
+  coins: prefs.floats.Coins,
+  looks: Object.fromEntries(Object.entries(prefs.ints).filter(([key]) => key.startsWith('Look'))),
+});
 
 test('the leader is drawn in the look it wears', async () => {
   const counts = {};
@@ -77,6 +82,6 @@ test('a purchase in the shop is stored with the coins', async () => {
   // Too few coins for the crown (2000): nothing changes.
   await page.touchscreen.tap(195 + 330 * unit, (285 + 115 + 320 + 150) * unit);
   await page.waitForTimeout(800);
-  assert.deepEqual(await stored(page), prefs);
+  assert.deepEqual(wallet(await stored(page)), wallet(prefs));
   await context.close();
 });
