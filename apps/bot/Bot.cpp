@@ -17,6 +17,9 @@
 #include "game/neutrals/NeutralAIController.h"
 #include "game/player/MovementController.h"
 #include "game/police/PoliceManController.h"
+#include "game/shop/ShopCard.h"
+#include "game/shop/ShopUI.h"
+#include "game/shop/Wardrobe.h"
 
 namespace app {
 namespace {
@@ -52,15 +55,39 @@ float Bot::Rng::Unit() noexcept { return static_cast<float>(Next() >> 40) / stat
 
 namespace {
 
+// Whether the shop has a look the coins can buy now.
+bool SomethingToBuy(engine::Scene& scene) {
+    const engine::Ref<Wardrobe> wardrobe = scene.Find<Wardrobe>();
+    if (!wardrobe || !wardrobe->_catalog) return false;
+    for (const Look& look : wardrobe->Catalog().Looks())
+        if (wardrobe->OfferOf(look) == Wardrobe::Offer::Affordable) return true;
+    return false;
+}
+
 // The screens a player taps through: the daily reward's button, the start screen's button and the
-// result screen's button, where a tap would reach them now.
+// result screen's button, where a tap would reach them now. On the start screen it goes shopping
+// first while the coins buy a look: the shop's SHOP button, then the first card it can afford
+// (catalog order), and its close button once nothing more is affordable.
 std::optional<engine::Vec2> ProgressButton(engine::Scene& scene) {
     std::vector<engine::TappableButton> buttons;
     engine::TappableButtons(scene, engine::Screen::Width(), engine::Screen::Height(), buttons);
-    for (const engine::TappableButton& b : buttons)
-        if (b.button->Operation == "TapToPlayUI.OnButtonDown" || b.button->Operation == "WinPopUpUI.OnPressButton" ||
-            b.button->Operation == "DailyRewardUI.OnCollect")
-            return b.at;
+    const auto at = [&buttons](const std::string& op) -> std::optional<engine::Vec2> {
+        for (const engine::TappableButton& b : buttons)
+            if (b.button->Operation == op) return b.at;
+        return std::nullopt;
+    };
+    if (const engine::Ref<ShopUI> shop = scene.Find<ShopUI>(); shop && shop->IsOpen()) {
+        for (const engine::TappableButton& b : buttons) {
+            if (b.button->Operation != "ShopCard.OnPress") continue;
+            const engine::Ref<ShopCard> card = b.button->Owner().GetComponent<ShopCard>();
+            if (card && card->State() == Wardrobe::Offer::Affordable) return b.at;
+        }
+        return at("ShopUI.Close");
+    }
+    if (at("TapToPlayUI.OnButtonDown") && SomethingToBuy(scene))
+        if (const auto open = at("ShopUI.Open")) return open;
+    for (const char* op : {"DailyRewardUI.OnCollect", "TapToPlayUI.OnButtonDown", "WinPopUpUI.OnPressButton"})
+        if (const auto point = at(op)) return point;
     return std::nullopt;
 }
 
@@ -127,6 +154,12 @@ void Bot::BeforeFrame(engine::Scene* scene, engine::InputState& input) {
             return;
         }
         _buttonSince.reset();
+    }
+
+    // In the shop nothing is steered: a drag there would land on a card.
+    if (const engine::Ref<ShopUI> shop = scene->Find<ShopUI>(); shop && shop->IsOpen()) {
+        Release(input);
+        return;
     }
 
     // A scene that reuses the old one's memory reads as the same scene: a leader gone is a new look too.

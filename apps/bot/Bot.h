@@ -18,6 +18,8 @@
 //                          screen changing (a count-up has ended, at any frame rate), or for
 //                          kPatienceFrames whatever the text does (a frame counter never settles),
 //                          taps there, then waits a moment before it taps again
+//                          (the default finder taps through the daily reward, the start and result screens,
+//                          and shops on the start screen while the coins buy a look)
 //   LeaveButtons()         from now on it only lets go while a button shows and waits: the taps are
 //                          someone else's (a --script beside the bot)
 //   Goal()                 what it is heading for, for tests and the desktop window's title

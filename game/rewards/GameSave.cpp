@@ -12,6 +12,9 @@ Template::Scripts::Savable::SavableAPI& GameSave::Store() {
     if (!_store) {
         Template::Scripts::Savable::AutoSaveSchedule schedule;
         schedule.RunsOn = Template::Scripts::Savable::AutoSaveSchedule::Runner::FrameLoop;
+        // The absence stamp changes every frame: a write a second keeps it within a second of the
+        // truth without rewriting the preferences ten times a second.
+        schedule.Turn = std::chrono::milliseconds(1000);
         _store = std::make_unique<Template::Scripts::Savable::SavableAPI>(
             Template::Scripts::Savable::SavableContext{kFileName}, std::make_shared<PrefsSaveFile>(), schedule);
     }

@@ -8,6 +8,6 @@ float PayCoins(float amount, engine::PrefMap alongside, Template::Scripts::Signa
     const float total = Wardrobe::Coins() + amount;
     alongside[Wardrobe::kCoins] = total;
     engine::Prefs::SetValues(alongside);
-    if (bus) bus->Fire(OnWalletChanged{total});
+    if (bus) bus->Fire(OnWalletChanged{total, amount});
     return total;
 }

@@ -92,7 +92,7 @@ Wardrobe::Outcome Wardrobe::Choose(int code) {
     else
         for (const auto& follower : GetScene().FindAll<FollowerMaterialSetter>())
             if (follower->IsFollower()) Dress(follower->Owner(), LookFor::Crowd, true);
-    if (_signalBus) _signalBus->Fire(OnWalletChanged{Coins()});
+    if (_signalBus) _signalBus->Fire(OnWalletChanged{Coins(), owned ? 0.0f : -static_cast<float>(look->Price)});
     return owned ? Outcome::PutOn : Outcome::Bought;
 }
 

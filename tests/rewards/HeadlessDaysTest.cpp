@@ -1,6 +1,7 @@
 // A week of launches of the headless runner on one preferences file, its clock set with --now, after
 // the first launch, which begins the row: the bot collects each day's reward from the panel and
-// goes on to play; a second launch the same day, and one with the clock set back, pay no reward. Coins are read from the file the runs leave.
+// goes on to play, shopping first while its coins buy a look; a second launch the same day, and one
+// with the clock set back, pay no reward. Coins are read from the file the runs leave.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <nlohmann/json.hpp>
 
 #include "apps/headless/HeadlessRunner.h"
 #include "engine/platform/Prefs.h"
@@ -33,11 +36,20 @@ engine::PrefMap Launch(const fs::path& prefs, const std::string& now, const fs::
 
 float Coins(const engine::PrefMap& m) { return m.count("Coins") ? std::get<float>(m.at("Coins")) : 0.0f; }
 
-int Wallets(const fs::path& trace) {
+// What the coin changes of a run added: the rewards paid (above 0) and the shop's prices taken.
+struct Changes {
+    float paid = 0, spent = 0;
+};
+Changes ChangesIn(const fs::path& trace) {
     std::ifstream in(trace);
-    int n = 0;
-    for (std::string line; std::getline(in, line);) n += line.find("\"OnWalletChanged\"") != std::string::npos;
-    return n;
+    Changes c;
+    for (std::string line; std::getline(in, line);) {
+        const auto e = nlohmann::json::parse(line);
+        if (e["event"] != "signal" || e["type"] != "OnWalletChanged") continue;
+        const float added = e["fields"]["Added"].get<float>();
+        (added > 0 ? c.paid : c.spent) += added > 0 ? added : -added;
+    }
+    return c;
 }
 
 TEST(HeadlessDays, AWeekOfLaunchesCollectsEachDayOnce) {
@@ -45,27 +57,39 @@ TEST(HeadlessDays, AWeekOfLaunchesCollectsEachDayOnce) {
     fs::create_directories(dir);
     const fs::path prefs = dir / "prefs.json", trace = dir / "trace.jsonl";
     const float row[] = {100, 150, 200, 300, 400, 500, 1000};
-    float coins = 0;
+    // The bot spends what it can in the shop on each start screen: the coins are the rewards paid
+    // less the prices taken, run after run.
+    float coins = 0, spent = 0;
     EXPECT_FLOAT_EQ(Coins(Launch(prefs, "2026-03-01T09:00:00", trace)), 0) << "the first launch begins the row";
-    EXPECT_EQ(Wallets(trace), 0);
+    EXPECT_EQ(ChangesIn(trace).paid, 0);
     for (int day = 1; day <= 7; ++day) {
         SCOPED_TRACE("day " + std::to_string(day));
         const std::string date = "2026-03-0" + std::to_string(day + 1);
         auto m = Launch(prefs, date + "T09:00:00", trace);
+        Changes c = ChangesIn(trace);
         // A day away pays the offline bonus's cap (1000) as well.
-        coins += row[day - 1] + 1000.0f;
+        EXPECT_FLOAT_EQ(c.paid, row[day - 1] + 1000.0f);
+        coins += c.paid - c.spent;
+        spent += c.spent;
         EXPECT_FLOAT_EQ(Coins(m), coins);
         EXPECT_EQ(std::get<int>(m.at("DailyCollected")), day);
         // The same day, a minute after the last run ended (the run lasted 4 s): 56 s away, under the
         // bonus's minimum, and the day's reward already collected.
         m = Launch(prefs, date + "T09:01:00", trace);
+        c = ChangesIn(trace);
+        EXPECT_EQ(c.paid, 0);
+        coins -= c.spent;
+        spent += c.spent;
         EXPECT_FLOAT_EQ(Coins(m), coins);
-        EXPECT_EQ(Wallets(trace), 0);
         // The clock set back a day: nothing.
         m = Launch(prefs, "2026-03-0" + std::to_string(day) + "T09:02:00", trace);
+        c = ChangesIn(trace);
+        EXPECT_EQ(c.paid, 0);
+        coins -= c.spent;
+        spent += c.spent;
         EXPECT_FLOAT_EQ(Coins(m), coins);
-        EXPECT_EQ(Wallets(trace), 0);
     }
+    EXPECT_GT(spent, 0) << "the bot shopped";
     fs::remove_all(dir);
 }
 

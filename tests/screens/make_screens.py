@@ -115,14 +115,17 @@ def shop(b, objs, content):
     coins=b.obj("ShopCoinsValue",pill,rect=([0,0],[1,1],[.5,.5],[40,0],[-130,0]),comps=[label("0",70,WHITE,2)])
     close=b.obj("ShopClose",view,rect=([1,1],[1,1],[1,1],[-40,-50],[140,140]),comps=[image(RED,"circle",shadow=True),("Button",{"Operation":"ShopUI.Close"})])
     b.obj("ShopCloseText",close,rect=FULL,comps=[label("X",80,WHITE,1,True)])
+    # The rows hang from the screen's middle (960 units below the top on the reference screen), so
+    # a taller screen than the reference shares its extra height above and below them.
     cards=[]
     top=-285
+    mid=lambda y: y+960
     for who,title in (("Leader","LEADER"),("Crowd","CROWD")):
-        b.obj("Shop"+who+"Title",view,rect=([.5,1],[.5,1],[.5,1],[0,top],[900,100]),comps=[label(title,72,WHITE,1,True)])
+        b.obj("Shop"+who+"Title",view,rect=([.5,.5],[.5,.5],[.5,1],[0,mid(top)],[900,100]),comps=[label(title,72,WHITE,1,True)])
         mine=[l for l in looks if l["For"]==who]
         for i,l in enumerate(mine):
             x=(i%3-1)*330; y=top-115-(i//3)*320
-            card=b.obj("Card"+str(l["Code"]),view,rect=([.5,1],[.5,1],[.5,1],[x,y],[310,300]),comps=[image(WHITE,radius=44,shadow=True),("Button",{"Operation":"ShopCard.OnPress"})])
+            card=b.obj("Card"+str(l["Code"]),view,rect=([.5,.5],[.5,.5],[.5,1],[x,mid(y)],[310,300]),comps=[image(WHITE,radius=44,shadow=True),("Button",{"Operation":"ShopCard.OnPress"})])
             sw=b.obj("Swatch",card,rect=([.5,1],[.5,1],[.5,1],[0,-30],[130,130]),comps=[image(l["Color"],"circle",target=False)])
             hat=b.obj("HatMark",card,rect=([.5,1],[.5,1],[.5,1],[0,-14],[110,50]),comps=[image(l.get("HatColor",WHITE),radius=18,target=False)])
             nm=b.obj("LookName",card,rect=([.5,0],[.5,0],[.5,0],[0,100],[300,64]),comps=[label(l["Name"],46,DARK)])
@@ -168,7 +171,7 @@ def rewards(b, objs, content):
     col=b.obj("CollectButton",panel,rect=([.5,0],[.5,0],[.5,0],[0,70],[600,170]),comps=[image(GREEN,radius=85,shadow=True),("Button",{"Operation":"DailyRewardUI.OnCollect"})])
     b.obj("CollectText",col,rect=FULL,comps=[label("COLLECT",88,WHITE,1,True)])
     oc=b.obj("OfflineCanvas",comps=[canvas(9)])
-    banner=b.obj("OfflineBanner",oc,active=False,rect=([.5,1],[.5,1],[.5,1],[0,-430],[940,150]),comps=[image(PURPLE,radius=75,shadow=True,target=False)])
+    banner=b.obj("OfflineBanner",oc,active=False,rect=([.5,1],[.5,1],[.5,1],[0,-215],[940,150]),comps=[image(PURPLE,radius=75,shadow=True,target=False)])
     b.obj("OfflineCoin",banner,rect=([0,.5],[0,.5],[0,.5],[24,0],[100,100]),comps=[image(GOLD,"coin",target=False)])
     text=b.obj("OfflineText",banner,rect=([0,0],[1,1],[.5,.5],[50,0],[-140,0]),comps=[label("While you were away: 0",56,WHITE,1,True)])
     ui["components"]+=[{"id":b.id(),"type":"GameSave"},
