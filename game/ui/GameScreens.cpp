@@ -14,6 +14,6 @@ void RegisterGameScreens(engine::ComponentRegistry& registry) {
     registry.Add(UserInterfaceManager::Desc());
     registry.Add(WinPopUpUI::Desc());
     registry.Add(SliderUIController::Desc());
-    engine::UiOperations::Add<TapToPlayUI>("OnButtonDown", &TapToPlayUI::OnButtonDown);
-    engine::UiOperations::Add<WinPopUpUI>("OnPressButton", &WinPopUpUI::OnPressButton);
+    engine::UiOperations::Add<TapToPlayUI>(registry, "OnButtonDown", &TapToPlayUI::OnButtonDown);
+    engine::UiOperations::Add<WinPopUpUI>(registry, "OnPressButton", &WinPopUpUI::OnPressButton);
 }
