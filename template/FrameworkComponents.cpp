@@ -38,10 +38,10 @@ void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
 
     using Scripts::Utils::SettingsHandler;
     registry.Add(SettingsHandler::Desc());
-    engine::UiOperations::Add<SettingsHandler>("OpenView", &SettingsHandler::OpenView);
-    engine::UiOperations::Add<SettingsHandler>("OnEnableHaptic", &SettingsHandler::OnEnableHaptic);
-    engine::UiOperations::Add<SettingsHandler>("OnDisableHaptic", &SettingsHandler::OnDisableHaptic);
-    engine::UiOperations::Add<SettingsHandler>("OpenPrivacyPolicy", &SettingsHandler::OpenPrivacyPolicy);
+    engine::UiOperations::Add<SettingsHandler>(registry, "OpenView", &SettingsHandler::OpenView);
+    engine::UiOperations::Add<SettingsHandler>(registry, "OnEnableHaptic", &SettingsHandler::OnEnableHaptic);
+    engine::UiOperations::Add<SettingsHandler>(registry, "OnDisableHaptic", &SettingsHandler::OnDisableHaptic);
+    engine::UiOperations::Add<SettingsHandler>(registry, "OpenPrivacyPolicy", &SettingsHandler::OpenPrivacyPolicy);
     registry.Add(Scripts::UI::Progress::UiProgressView::Desc());
     registry.Add(Scripts::UI::Progress::UiProgressViewBar::Desc());
     registry.Add(Scripts::InputHelper::BasicCameraController::Desc());

@@ -67,4 +67,28 @@ std::vector<std::string> ComponentRegistry::Names() const {
     return out;
 }
 
+void ComponentRegistry::AddOperation(const std::string& className, std::string name, Operation op) {
+    _operations[className][std::move(name)] = std::move(op);
+}
+
+const ComponentRegistry::Operation* ComponentRegistry::FindOperation(const ClassDesc& desc, std::string_view name) const {
+    for (const ClassDesc* d = &desc; d; d = d->Base()) {
+        const auto cls = _operations.find(d->Name());
+        if (cls == _operations.end()) continue;
+        const auto op = cls->second.find(name);
+        if (op != cls->second.end()) return &op->second;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> ComponentRegistry::OperationNames(const ClassDesc& desc) const {
+    std::vector<std::string> out;
+    for (const ClassDesc* d = &desc; d; d = d->Base()) {
+        const auto cls = _operations.find(d->Name());
+        if (cls == _operations.end()) continue;
+        for (const auto& [name, op] : cls->second) out.push_back(name);
+    }
+    return out;
+}
+
 }  // namespace engine

@@ -9,7 +9,11 @@
 //             - a built-in class that overrides a per-frame step (the frame loop never calls built-ins)
 //   Find    the description of a name, or nullptr
 //   Names   every registered name, sorted
+//   AddOperation / FindOperation / OperationNames
+//           the public operations, without arguments, that a class offers by name (what buttons
+//           call, engine/ui/UiOperations.h); a class's operations include those of its bases
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +36,11 @@ public:
     [[nodiscard]] const ClassDesc* Find(std::string_view name) const;
     [[nodiscard]] std::vector<std::string> Names() const;
 
+    using Operation = std::function<void(Component&)>;
+    void AddOperation(const std::string& className, std::string name, Operation op);
+    [[nodiscard]] const Operation* FindOperation(const ClassDesc& desc, std::string_view name) const;
+    [[nodiscard]] std::vector<std::string> OperationNames(const ClassDesc& desc) const;
+
 private:
     struct Entry {
         const ClassDesc* desc;
@@ -40,6 +49,7 @@ private:
     void Check(const ClassDesc& desc, const std::shared_ptr<Component>& sample) const;
 
     std::map<std::string, Entry, std::less<>> _classes;
+    std::map<std::string, std::map<std::string, Operation, std::less<>>, std::less<>> _operations;  // class → name → op
 };
 
 }  // namespace engine

@@ -9,7 +9,15 @@ EngineContext* g_current = nullptr;
 
 EngineContext::EngineContext() noexcept : _previous(g_current) { g_current = this; }
 
-EngineContext::~EngineContext() { g_current = _previous; }
+EngineContext::~EngineContext() {
+    if (g_current == this) g_current = _previous;
+}
+
+EngineContext* EngineContext::MakeCurrent() noexcept {
+    EngineContext* const was = g_current;
+    g_current = this;
+    return was;
+}
 
 EngineContext& EngineContext::Current() {
     if (!g_current) throw std::logic_error("no engine runtime exists: create an engine::Runtime first");

@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "engine/core/AtScopeExit.h"
 #include "engine/core/Log.h"
@@ -26,14 +27,32 @@ std::unique_ptr<PrefsStorage> OrMemory(std::unique_ptr<PrefsStorage> p) {
 
 Runtime::Runtime(RuntimeOptions options)
     : _previous(g_current), _previousInput(Input::Bound()), _prefs(OrMemory(std::move(options.prefs))) {
+    // The context became current as it was made (a member): a runtime is current from its start.
     _context.random.Seed(options.seed);
     g_current = this;
     Input::Bind(&_input);
     _previousPrefs = PreferencesStore::SetCurrent(&_prefs);
 }
 
+auto Runtime::Activate() noexcept {
+    EngineContext* const context = _context.MakeCurrent();
+    Runtime* const runtime = std::exchange(g_current, this);
+    InputState* const input = Input::Bound();
+    Input::Bind(&_input);
+    PreferencesStore* const prefs = PreferencesStore::SetCurrent(&_prefs);
+    return AtScopeExit{[context, runtime, input, prefs] {
+        PreferencesStore::SetCurrent(prefs);
+        Input::Bind(input);
+        g_current = runtime;
+        if (context) (void)context->MakeCurrent();
+    }};
+}
+
 Runtime::~Runtime() {
-    DropScene();
+    {
+        const auto active = Activate();
+        DropScene();
+    }
     PreferencesStore::SetCurrent(_previousPrefs);
     Input::Bind(_previousInput);
     g_current = _previous;
@@ -67,7 +86,7 @@ std::unique_ptr<Scene> Runtime::BuildScene(int buildIndex) {
     const SceneSource& src = _build[static_cast<std::size_t>(buildIndex)];
     auto scene = std::make_unique<Scene>(src.name, buildIndex);
     if (!src.path.empty())
-        SceneLoader(_registry).LoadInto(*scene, src.path);
+        SceneLoader(_context.registry).LoadInto(*scene, src.path);
     else if (src.build)
         src.build(*scene);
     return scene;
@@ -95,6 +114,7 @@ void Runtime::RefuseWhileStepsRun(const char* call, const char* instead) const {
 }
 
 void Runtime::LoadSceneNow(int buildIndex) {
+    const auto active = Activate();
     RefuseWhileStepsRun("LoadSceneNow", "use RequestSceneLoad (Scenes::Load), which loads at the end of the frame");
     SwapIn(BuildScene(buildIndex));
 }
@@ -107,6 +127,7 @@ void Runtime::RequestSceneLoad(int buildIndex) {
 }
 
 void Runtime::RunFrame(float unscaledDeltaTime) {
+    const auto active = Activate();
     FrameClock& clock = Clock();
     clock.unscaledDeltaTime = unscaledDeltaTime;
     clock.deltaTime = unscaledDeltaTime * clock.timeScale;
@@ -151,6 +172,7 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
 
 void Runtime::Quit() {
     if (_quitDone) return;
+    const auto active = Activate();
     RefuseWhileStepsRun("Quit", "use RequestQuit, and call Quit once the frame is over");
     _quitDone = true;
     const auto running = Raise(_stepsRunning);

@@ -87,13 +87,15 @@ public:
     [[nodiscard]] ScreenSize& GetScreen() noexcept { return _context.screen; }
     [[nodiscard]] PreferencesStore& Preferences() noexcept { return _prefs; }
     [[nodiscard]] RandomSource& Rng() noexcept { return _context.random; }
-    [[nodiscard]] ComponentRegistry& Registry() noexcept { return _registry; }
+    [[nodiscard]] ComponentRegistry& Registry() noexcept { return _context.registry; }
 
 private:
     std::unique_ptr<Scene> BuildScene(int buildIndex);
     void SwapIn(std::unique_ptr<Scene> scene);
     void DropScene();  // tears the scene down and lets it go
     void RefuseWhileStepsRun(const char* call, const char* instead) const;
+    // Makes this runtime's context, input and preferences the current ones until the result goes.
+    [[nodiscard]] auto Activate() noexcept;
 
     Runtime* _previous;
     InputState* _previousInput;
@@ -110,7 +112,6 @@ private:
     bool _quitDone = false;
     InputState _input;
     PreferencesStore _prefs;
-    ComponentRegistry _registry;
 };
 
 // Scene management of the current runtime.

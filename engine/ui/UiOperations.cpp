@@ -1,41 +1,17 @@
 #include "engine/ui/UiOperations.h"
 
-#include <map>
 #include <utility>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
-namespace {
-
-// Class name → operation name → operation. Filled by registration code before any scene runs.
-std::map<std::string, std::map<std::string, UiOperation, std::less<>>, std::less<>>& Table() {
-    static std::map<std::string, std::map<std::string, UiOperation, std::less<>>, std::less<>> table;
-    return table;
-}
-
-}  // namespace
-
-void UiOperations::AddFor(const std::string& className, std::string name, UiOperation op) {
-    Table()[className][std::move(name)] = std::move(op);
-}
 
 const UiOperation* UiOperations::Find(const ClassDesc& desc, std::string_view name) {
-    for (const ClassDesc* d = &desc; d; d = d->Base()) {
-        const auto cls = Table().find(d->Name());
-        if (cls == Table().end()) continue;
-        const auto op = cls->second.find(name);
-        if (op != cls->second.end()) return &op->second;
-    }
-    return nullptr;
+    return EngineContext::Current().registry.FindOperation(desc, name);
 }
 
 std::vector<std::string> UiOperations::Names(const ClassDesc& desc) {
-    std::vector<std::string> out;
-    for (const ClassDesc* d = &desc; d; d = d->Base()) {
-        const auto cls = Table().find(d->Name());
-        if (cls == Table().end()) continue;
-        for (const auto& [name, op] : cls->second) out.push_back(name);
-    }
-    return out;
+    return EngineContext::Current().registry.OperationNames(desc);
 }
 
 const UiOperation* UiOperations::Resolve(const Component& target, std::string_view binding, std::string& error) {

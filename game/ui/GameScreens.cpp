@@ -22,18 +22,18 @@ void RegisterGameScreens(engine::ComponentRegistry& registry) {
     registry.Add(UserInterfaceManager::Desc());
     registry.Add(WinPopUpUI::Desc());
     registry.Add(SliderUIController::Desc());
-    engine::UiOperations::Add<TapToPlayUI>("OnButtonDown", &TapToPlayUI::OnButtonDown);
-    engine::UiOperations::Add<WinPopUpUI>("OnPressButton", &WinPopUpUI::OnPressButton);
+    engine::UiOperations::Add<TapToPlayUI>(registry, "OnButtonDown", &TapToPlayUI::OnButtonDown);
+    engine::UiOperations::Add<WinPopUpUI>(registry, "OnPressButton", &WinPopUpUI::OnPressButton);
     ShopCatalog::RegisterLoader();
     registry.Add(Wardrobe::Desc());
     registry.Add(ShopUI::Desc());
     registry.Add(ShopCard::Desc());
-    engine::UiOperations::Add<ShopUI>("Open", &ShopUI::Open);
-    engine::UiOperations::Add<ShopUI>("Close", &ShopUI::Close);
-    engine::UiOperations::Add<ShopCard>("OnPress", &ShopCard::OnPress);
+    engine::UiOperations::Add<ShopUI>(registry, "Open", &ShopUI::Open);
+    engine::UiOperations::Add<ShopUI>(registry, "Close", &ShopUI::Close);
+    engine::UiOperations::Add<ShopCard>(registry, "OnPress", &ShopCard::OnPress);
     RegisterDailyRewardLoader();
     registry.Add(GameSave::Desc());
     registry.Add(DailyRewardUI::Desc());
     registry.Add(OfflineBonusUI::Desc());
-    engine::UiOperations::Add<DailyRewardUI>("OnCollect", &DailyRewardUI::OnCollect);
+    engine::UiOperations::Add<DailyRewardUI>(registry, "OnCollect", &DailyRewardUI::OnCollect);
 }

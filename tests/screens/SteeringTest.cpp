@@ -28,7 +28,7 @@ public:
 class SteeringAndButtons : public ::testing::Test {
 protected:
     SteeringAndButtons() {
-        engine::UiOperations::Add<Pressable>("OnPress", &Pressable::OnPress);
+        engine::UiOperations::Add<Pressable>(f.Runtime().Registry(), "OnPress", &Pressable::OnPress);
         f.Build({CodeScene("level", [this](engine::Scene& s) {
             auto& canvas = s.CreateObject("Canvas");
             canvas.AddComponent<engine::Canvas>();

@@ -29,7 +29,7 @@ public:
 class ButtonTap : public ::testing::Test {
 protected:
     ButtonTap() {
-        engine::UiOperations::Add<TapCounter>("OnTap", &TapCounter::OnTap);
+        engine::UiOperations::Add<TapCounter>(f.Runtime().Registry(), "OnTap", &TapCounter::OnTap);
         f.Build({CodeScene("ui", [this](engine::Scene& s) {
             auto& c = s.CreateObject("Canvas");
             c.AddComponent<engine::Canvas>();
@@ -137,8 +137,8 @@ public:
 };
 
 TEST(ButtonPhase, WithTheModuleInstalledATapIsDeliveredInTheInputPhaseBeforeAnyFrameStep) {
-    engine::UiOperations::Add<TapCounter>("OnTap", &TapCounter::OnTap);
     SceneFixture f;
+    engine::UiOperations::Add<TapCounter>(f.Runtime().Registry(), "OnTap", &TapCounter::OnTap);
     engine::InstallUi(f.Runtime().Phases(), f.Runtime().Registry());
     EXPECT_EQ(f.Runtime().Phases().Steps(engine::FramePhase::Input), std::vector<std::string>{"ui"});
     engine::Ref<TapWatcher> watcher;

@@ -1,0 +1,101 @@
+// Two runtimes in one process are two worlds: each frame, scene load and button reads its own
+// runtime's clock, preferences, random source and button operations, whichever was made last.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/ClassDesc.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Prefs.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiOperations.h"
+
+namespace {
+
+class Tally : public engine::Component {
+public:
+    static const engine::ClassDesc& Desc() {
+        static const engine::ClassDesc d = engine::ClassDesc::Of<Tally, engine::Component>("TestTally");
+        return d;
+    }
+    const engine::ClassDesc& GetDesc() const override { return Desc(); }
+    void Tap() { ++taps; }
+    int taps = 0;
+};
+
+// One runtime with a scene of a tally and a button bound to its "Tap".
+struct World {
+    explicit World(std::uint64_t seed) : runtime({seed, nullptr}) {
+        runtime.SetBuildList({{"world", "", [this](engine::Scene& s) {
+                                   tally = s.CreateObject("Tally").AddComponent<Tally>();
+                                   button = s.CreateObject("Button").AddComponent<engine::Button>();
+                                   button->Target = tally;
+                                   button->Operation = "Tap";
+                               }}});
+    }
+    // What the facades said inside this runtime's frame.
+    struct Seen {
+        std::int64_t frame = 0;
+        int kept = 0;
+        int roll = 0;
+    };
+    engine::Connection Watch(std::vector<Seen>& seen) {
+        return runtime.AddFrameTask([&seen] {
+            seen.push_back({engine::Time::FrameCount(), engine::Prefs::GetInt("Kept"), engine::Random::Range(0, 1000000)});
+        });
+    }
+    engine::Runtime runtime;
+    engine::Ref<Tally> tally;
+    engine::Ref<engine::Button> button;
+};
+
+TEST(TwoRuntimes, SideBySideEachFrameSeesItsOwnClockPreferencesAndRandomSource) {
+    World first(1);
+    first.runtime.Preferences().SetInt("Kept", 1);
+    World second(2);  // made last: the current one outside any frame
+    second.runtime.Preferences().SetInt("Kept", 2);
+    for (World* w : {&first, &second}) engine::UiOperations::Add<Tally>(w->runtime.Registry(), "Tap", &Tally::Tap);
+    first.runtime.LoadSceneNow(0);
+    second.runtime.LoadSceneNow(0);
+    std::vector<World::Seen> seenFirst, seenSecond;
+    const engine::Connection a = first.Watch(seenFirst);
+    const engine::Connection b = second.Watch(seenSecond);
+    for (int i = 0; i < 3; ++i) first.runtime.RunFrame(1.0f / 60);
+    second.runtime.RunFrame(1.0f / 60);
+
+    ASSERT_EQ(seenFirst.size(), 3u);
+    ASSERT_EQ(seenSecond.size(), 1u);
+    EXPECT_EQ(seenFirst.back().frame, 3);
+    EXPECT_EQ(seenFirst.back().kept, 1) << "the first runtime's frame read the second one's preferences";
+    EXPECT_EQ(seenSecond.back().frame, 1);
+    EXPECT_EQ(seenSecond.back().kept, 2);
+    // Seeded alike, a runtime's first draw is the same whoever else runs: here seeds 1 and 2.
+    engine::RandomSource one(1), two(2);
+    EXPECT_EQ(seenFirst.front().roll, one.Range(0, 1000000));
+    EXPECT_EQ(seenSecond.front().roll, two.Range(0, 1000000));
+    EXPECT_EQ(&engine::Runtime::Current(), &second.runtime) << "outside a frame the last one made is current";
+}
+
+TEST(TwoRuntimes, ButtonOperationsAreEachRuntimesOwn) {
+    engine::LogCapture logs;
+    World first(1);
+    World second(2);
+    engine::UiOperations::Add<Tally>(first.runtime.Registry(), "Tap", &Tally::Tap);  // the first one only
+    first.runtime.LoadSceneNow(0);
+    second.runtime.LoadSceneNow(0);
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Error, "TestTally has no operation \"Tap\" (it offers: none)"))
+        << "the second runtime's button knows no operation of the first";
+    const engine::Connection clickFirst = first.runtime.AddFrameTask([&] { first.button->Click(); });
+    const engine::Connection clickSecond = second.runtime.AddFrameTask([&] { second.button->Click(); });
+    first.runtime.RunFrame(1.0f / 60);
+    second.runtime.RunFrame(1.0f / 60);
+    EXPECT_EQ(first.tally->taps, 1);
+    EXPECT_EQ(second.tally->taps, 0);
+}
+
+}  // namespace
