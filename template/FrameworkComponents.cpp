@@ -41,6 +41,8 @@ void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
     engine::UiOperations::Add<SettingsHandler>("OpenView", &SettingsHandler::OpenView);
     engine::UiOperations::Add<SettingsHandler>("OnEnableHaptic", &SettingsHandler::OnEnableHaptic);
     engine::UiOperations::Add<SettingsHandler>("OnDisableHaptic", &SettingsHandler::OnDisableHaptic);
+    engine::UiOperations::Add<SettingsHandler>("OnEnableSound", &SettingsHandler::OnEnableSound);
+    engine::UiOperations::Add<SettingsHandler>("OnDisableSound", &SettingsHandler::OnDisableSound);
     engine::UiOperations::Add<SettingsHandler>("OpenPrivacyPolicy", &SettingsHandler::OpenPrivacyPolicy);
     registry.Add(Scripts::UI::Progress::UiProgressView::Desc());
     registry.Add(Scripts::UI::Progress::UiProgressViewBar::Desc());

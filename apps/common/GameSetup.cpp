@@ -4,13 +4,16 @@
 #include <filesystem>
 
 #include "engine/anim/Animation.h"
+#include "engine/audio/Audio.h"
 #include "engine/nav/Navigation.h"
+#include "engine/render/Camera.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderData.h"
 #include "engine/scene_io/SceneLoader.h"
 #include "engine/ui/InstallUi.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
+#include "template/utils/settings/SettingsHandler.h"
 
 namespace app {
 
@@ -22,6 +25,11 @@ void InstallGame(engine::Runtime& runtime) {
     engine::InstallAnimation(runtime.Phases(), runtime.Registry());
     engine::InstallRender(runtime.Phases(), runtime.Registry());
     engine::InstallUi(runtime.Phases(), runtime.Registry());
+    // Sounds are heard from the main camera: its right-hand side is the right ear.
+    runtime.Phases().Join(engine::FramePhase::LateFrame, "audio listener", [&runtime](engine::Scene&) {
+        if (const auto camera = engine::Camera::Main())
+            runtime.GetAudio().SetListener(camera->GetTransform().Position(), camera->GetTransform().Right());
+    });
     RegisterAllComponents(runtime.Registry());
 }
 
@@ -56,6 +64,13 @@ void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
     } catch (const engine::MaterialError& e) {
         throw engine::SceneError(e.what());
     }
+    // The sounds are made here, at load; a bad record stops the start as a bad scene file does.
+    try {
+        runtime.GetAudio().LoadFolder(contentDir);
+    } catch (const engine::SoundError& e) {
+        throw engine::SceneError(e.what());
+    }
+    Template::Scripts::Utils::SettingsHandler::ApplySound();
     runtime.SetBuildList(std::move(scenes));
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "apps/common/GameSetup.h"
+#include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Prefs.h"
@@ -42,6 +43,7 @@ WebGame::WebGame(const char* canvasSelector, const std::string& contentDir, cons
     else LoadSampleBuild(_runtime, contentDir, options.sample);
     CheckLevel(options, _runtime.SceneCount());
     _runtime.LoadSceneNow(options.level.value_or(0));
+    _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
     if (options.autoplay) {
         _bot.emplace(options.seed);
         if (!options.botTapsScreens) _bot->LeaveButtons();
