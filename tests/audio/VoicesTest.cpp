@@ -18,6 +18,11 @@
 #include "engine/runtime/Runtime.h"
 #include "template/utils/settings/SettingsHandler.h"
 
+// Every allocation of the process is counted. g++ sees the replaced pair inlined and mistakes
+// free() of operator new's memory for a mismatch.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
