@@ -43,8 +43,8 @@ void BM_Mix16VoicesOneSecond(benchmark::State& state) {
     int next = 0;
     for (auto _ : state) {
         for (int b = 0; b < kRate / kBlock; ++b) {
-            while (audio.VoicesPlaying() < engine::Audio::kVoices)
-                (void)audio.Play(names[next++ % 8], 0.5f, 1.0f + 0.01f * (next % 40));
+            for (; audio.VoicesPlaying() < engine::Audio::kVoices; ++next)
+                (void)audio.Play(names[next % 8], 0.5f, 1.0f + 0.01f * static_cast<float>(next % 40));
             mixer->Render(block.data(), kBlock);
             context.clock.unscaledNow += double(kBlock) / kRate;
         }

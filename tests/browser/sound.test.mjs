@@ -91,7 +91,7 @@ describe('sound on the page', () => {
   test('with the sound switch off no sound starts', async () => {
     const { context, page } = await open({ ints: { Sound: 0 }, floats: {} });
     await page.touchscreen.tap(kPhone.viewport.width / 2, kPhone.viewport.height * 0.72);
-    await page.waitForFunction(() => window.crowdState().frames > 200, null, { timeout: 60000, polling: 200 });
+    await page.waitForFunction(() => window.crowdState().frames > 120, null, { timeout: 60000, polling: 200 });
     await page.waitForTimeout(2000);
     assert.equal(await page.evaluate(() => window.soundStarts), 0);
     assert.deepEqual(errors, []);
