@@ -90,14 +90,14 @@ void Audio::LoadFolder(const std::string& contentDir) {
 
 void Audio::AddSound(const std::string& name, const SoundRecord& record) {
     StopAll();  // voices point into the list by position
-    Clip clip{name, ToPcm(Synth::RenderSound(record)), 1, -1};
+    Clip clip{name, ToPcm(Synth::RenderSound(record)), -1};
     Upload(clip);
     Insert(_sounds, std::move(clip));
 }
 
 void Audio::AddMusic(const std::string& name, const MusicRecord& record) {
     if (_trackOn && _output) _output->StopMusic();
-    Clip clip{name, ToPcm(Synth::RenderMusic(record)), 1, -1};
+    Clip clip{name, ToPcm(Synth::RenderMusic(record)), -1};
     Upload(clip);
     Insert(_music, std::move(clip));
     if (_trackOn) StartTrack();

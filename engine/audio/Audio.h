@@ -85,8 +85,7 @@ private:
     struct Clip {
         std::string name;
         std::vector<std::int16_t> samples;
-        float volume = 1;  // the music track's own level
-        int buffer = -1;   // on the output
+        int buffer = -1;  // on the output
     };
     struct Voice {
         int clip = -1;
