@@ -20,6 +20,7 @@
 //   nav       navigation geometry, the path planner, the navigation agent
 //   render    the render data: renderers, materials, textures, cameras, particle effects
 //   ui        canvases, rectangles, labels, images, sliders, buttons, the pointer over them
+//   audio     sounds made from their records, voices, music, volume and mute
 //   runtime   the runtime: build list, scene loads, the frame
 // The backends (engine/render/backends/gl, engine/input/backends/glfw and web) are not here: an
 // app picks them. The engine's own internals (engine/core/SceneInternals.h) are not here either.
@@ -84,6 +85,9 @@
 #include "engine/ui/Button.h"               // Button: a tap calls a component's named operation
 #include "engine/ui/UiOperations.h"         // UiOperations: the operations buttons may call by name
 #include "engine/ui/UiRaycast.h"            // RaycastUi, ButtonUnder: the UI elements under the pointer
+
+// ---- audio --------------------------------------------------------------------------------------
+#include "engine/audio/Audio.h"             // Audio: Play, PlayAt, PlayMusic, SetMuted (Runtime::GetAudio); Sound facade
 
 // ---- runtime ----------------------------------------------------------------------------------------
 #include "engine/runtime/Runtime.h"         // Runtime: build list, scene loads, RunFrame, frame tasks; Scenes

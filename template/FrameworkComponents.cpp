@@ -41,6 +41,8 @@ void RegisterFrameworkComponents(engine::ComponentRegistry& registry) {
     engine::UiOperations::Add<SettingsHandler>(registry, "OpenView", &SettingsHandler::OpenView);
     engine::UiOperations::Add<SettingsHandler>(registry, "OnEnableHaptic", &SettingsHandler::OnEnableHaptic);
     engine::UiOperations::Add<SettingsHandler>(registry, "OnDisableHaptic", &SettingsHandler::OnDisableHaptic);
+    engine::UiOperations::Add<SettingsHandler>(registry, "OnEnableSound", &SettingsHandler::OnEnableSound);
+    engine::UiOperations::Add<SettingsHandler>(registry, "OnDisableSound", &SettingsHandler::OnDisableSound);
     engine::UiOperations::Add<SettingsHandler>(registry, "OpenPrivacyPolicy", &SettingsHandler::OpenPrivacyPolicy);
     registry.Add(Scripts::UI::Progress::UiProgressView::Desc());
     registry.Add(Scripts::UI::Progress::UiProgressViewBar::Desc());

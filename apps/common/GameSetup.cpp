@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
+#include "template/utils/settings/SettingsHandler.h"
 
 namespace app {
 
@@ -17,6 +18,11 @@ void InstallGame(engine::Runtime& runtime) {
     engine::InstallAnimation(runtime.Phases(), runtime.Registry());
     engine::InstallRender(runtime.Phases(), runtime.Registry());
     engine::InstallUi(runtime.Phases(), runtime.Registry());
+    // Sounds are heard from the main camera: its right-hand side is the right ear.
+    runtime.Phases().Join(engine::FramePhase::LateFrame, "audio listener", [&runtime](engine::Scene&) {
+        if (const auto camera = engine::Camera::Main())
+            runtime.GetAudio().SetListener(camera->GetTransform().Position(), camera->GetTransform().Right());
+    }).Release();  // for the runtime's whole life
     RegisterAllComponents(runtime.Registry());
 }
 
@@ -51,6 +57,13 @@ void LoadBuild(engine::Runtime& runtime, const std::string& contentDir) {
     } catch (const engine::MaterialError& e) {
         throw engine::SceneError(e.what());
     }
+    // The sounds are made here, at load; a bad record stops the start as a bad scene file does.
+    try {
+        runtime.GetAudio().LoadFolder(contentDir);
+    } catch (const engine::SoundError& e) {
+        throw engine::SceneError(e.what());
+    }
+    Template::Scripts::Utils::SettingsHandler::ApplySound();
     runtime.SetBuildList(std::move(scenes));
 }
 

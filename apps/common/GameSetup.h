@@ -8,6 +8,8 @@
 //   LoadBuild               reads content/build.json into the runtime's build list; refuses (engine::SceneError)
 //                           a missing or malformed list and a build without a level scene; reads the
 //                           content's materials (content/materials, a bad one is a SceneError too)
+//                           and renders the sounds and music (content/sounds, content/music; a bad record
+//                           is a SceneError naming its file and field), muted when the "Sound" switch is off
 //   LevelIndex              the build index of level N (1: the first level after the boot scene); a level the
 //                           build does not have is refused (engine::SceneError naming the levels there are)
 

@@ -19,6 +19,7 @@
 #include "apps/desktop/Screenshot.h"
 #include "apps/headless/ScriptPlayer.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Time.h"
 #include "engine/input/backends/glfw/GlfwInput.h"
 #include "engine/platform/Files.h"
@@ -64,6 +65,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
     runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(prefs);
     engine::Runtime runtime(std::move(runtimeOptions));
     app::InstallGame(runtime);
+    runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // none: silent
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
     input.UpdateScreenSize(runtime.GetScreen());
     engine::SystemBrowser::SetOpener(engine::SystemBrowser::SpawnXdgOpen);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "apps/common/GameSetup.h"
+#include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Prefs.h"
@@ -57,6 +58,7 @@ bool WebGame::StartStep() {
             return false;
         case 2:
             _runtime.LoadSceneNow(_options.level.value_or(0));
+            _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
             if (_options.autoplay) {
                 _bot.emplace(_options.seed);
                 if (!_options.botTapsScreens) _bot->LeaveButtons();

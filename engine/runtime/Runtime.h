@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Connection.h"
 #include "engine/core/FramePhases.h"
@@ -88,6 +89,7 @@ public:
     [[nodiscard]] PreferencesStore& Preferences() noexcept { return _prefs; }
     [[nodiscard]] RandomSource& Rng() noexcept { return _context.random; }
     [[nodiscard]] ComponentRegistry& Registry() noexcept { return _context.registry; }
+    [[nodiscard]] Audio& GetAudio() noexcept { return _audio; }  // sounds and music; no device until the app gives one
 
 private:
     std::unique_ptr<Scene> BuildScene(int buildIndex);
@@ -101,6 +103,7 @@ private:
     InputState* _previousInput;
     PreferencesStore* _previousPrefs = nullptr;
     EngineContext _context;  // clock, random source, screen, active scene: what the modules below see
+    Audio _audio;            // outlives the scene, whose components may still play a sound as it ends
     std::vector<SceneSource> _build;
     std::unique_ptr<Scene> _scene;
     std::optional<int> _pendingLoad;

@@ -1,5 +1,8 @@
 #include "game/crowd/CrowdTargetController.h"
 
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
 #include "game/crowd/AnimateCameraOnFinish.h"
 #include "game/crowd/OnFinishLevel.h"
 #include "game/crowd/OnIncreaseCameraFOV.h"
@@ -24,6 +27,7 @@ std::shared_ptr<Targets> CrowdTargetController::GetFreeTarget() {
         if (!slot || slot->IsTarget) continue;
         _crowdNumber += 1;
         _signalBus->Fire(OnIncreaseCameraFOV{_crowdNumber});
+        engine::Sound::Play("join", 0.8f, std::min(2.0f, 1.0f + 0.05f * static_cast<float>(_crowdNumber - 1)));
         return slot;
     }
     return nullptr;

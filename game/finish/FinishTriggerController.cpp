@@ -1,5 +1,6 @@
 #include "game/finish/FinishTriggerController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/SceneObject.h"
 #include "game/finish/OnFinishCheckCrowdNumber.h"
 #include "template/signal/SignalBus.h"
@@ -11,7 +12,9 @@ const engine::ClassDesc& FinishTriggerController::Desc() {
 }
 
 void FinishTriggerController::OnTriggerEntry(engine::SceneObject& other) {
-    if (other.CompareTag("MainCharacter")) StartRoutine(WaitSomeTime());
+    if (!other.CompareTag("MainCharacter")) return;
+    engine::Sound::Play("finish", 0.9f);
+    StartRoutine(WaitSomeTime());
 }
 
 engine::Routine FinishTriggerController::WaitSomeTime() {

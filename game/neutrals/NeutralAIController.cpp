@@ -1,5 +1,6 @@
 #include "game/neutrals/NeutralAIController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -216,6 +217,7 @@ void NeutralAIController::IsCatched(engine::Ref<engine::SceneObject>) {
     _isRecruited = false;
     _canRecruitAnother = false;
     _isCatched = true;
+    engine::Sound::PlayAt("catch", GetTransform().Position(), 0.9f);
     if (_crowdTargetController) _crowdTargetController->SetCrowdNumber(_crowdTargetController->CrowdNumber() - 1);
 }
 

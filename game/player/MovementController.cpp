@@ -1,5 +1,6 @@
 #include "game/player/MovementController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -42,6 +43,9 @@ void MovementController::OnFirstFrame() {
 }
 
 void MovementController::OnCameraIsDone(OnCameraIsOnStart) {
+    engine::Sound::Play("start");
+    engine::Sound::PlayMusic("play");
+    engine::Sound::SetMusicLevel(1);
     _allowMovingForward = 1;
     _canStart = true;
 }

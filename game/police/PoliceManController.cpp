@@ -1,5 +1,6 @@
 #include "game/police/PoliceManController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/config/ConfigsHandler.h"
@@ -48,6 +49,7 @@ void PoliceManController::OnTriggerEntry(engine::SceneObject& other) {
     _catchingTarget = other.Self();
     _isPatruling = false;
     _isAgring = true;
+    engine::Sound::PlayAt("alert", GetTransform().Position(), 0.7f);
 }
 
 engine::Routine PoliceManController::StateMachine() {

@@ -1,5 +1,6 @@
 #include "game/ui/TapToPlayUI.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -31,9 +32,12 @@ void TapToPlayUI::OnFirstFrame() {
     _slider->Owner().SetActive(false);
     _tapToPlayBtn->Owner().SetActive(true);
     engine::Time::SetTimeScale(0);
+    engine::Sound::PlayMusic("play");
+    engine::Sound::SetMusicLevel(0.4f);
 }
 
 void TapToPlayUI::OnButtonDown() {
+    engine::Sound::Play("button");
     engine::Time::SetTimeScale(1);
     engine::Prefs::SetInt(_gameIsOnString, 0);
     _tapToPlayBtn->Owner().SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "game/ui/OnRefreshCoins.h"
 #include "template/levels/SceneProgression.h"
@@ -15,6 +16,8 @@ const engine::ClassDesc& WinPopUpUI::Desc() {
 }
 
 void WinPopUpUI::OnActivation() {
+    engine::Sound::Play("win");
+    engine::Sound::SetMusicLevel(0.4f);
     StartRoutine(AnimateCoins());
     _level->SetText("LEVEL " + std::to_string(GetScene().BuildIndex()));
 }
@@ -26,6 +29,7 @@ engine::Routine WinPopUpUI::AnimateCoins() {
     for (;;) {
         coins += kStep;
         _coinsText->SetText(std::to_string(coins));
+        engine::Sound::Play("coin", 0.4f, 1.0f + 0.01f * static_cast<float>(i));
         co_await engine::WaitSeconds{kPause};
         i += 1;
         if (i == kSteps) {
@@ -43,6 +47,7 @@ void WinPopUpUI::PayAward() {
 }
 
 void WinPopUpUI::OnPressButton() {
+    engine::Sound::Play("button");
     PayAward();
     _sceneProgression->LoadNextScene(true);
 }

@@ -1,6 +1,7 @@
 // The settings panel: toggled by its button, closed by a release outside every UI element (and
 // only then), the haptics switch kept in the preferences store, and the privacy address opened
 // only when it is a plain web address.
+#include "engine/audio/Audio.h"
 #include "engine/platform/SystemBrowser.h"
 #include "engine/platform/Vibration.h"
 #include "engine/ui/UiOperations.h"
@@ -25,6 +26,8 @@ protected:
             view.AddComponent<engine::Image>();
             auto& on = Rect(s, &view, "HapticOn", {0, 100}, {400, 100});
             auto& off = Rect(s, &view, "HapticOff", {0, 100}, {400, 100});
+            auto& soundOn = Rect(s, &view, "SoundOn", {0, 230}, {400, 100});
+            auto& soundOff = Rect(s, &view, "SoundOff", {0, 230}, {400, 100});
             // An element of another canvas, outside the panel.
             auto& hud = s.CreateObject("Hud");
             hud.AddComponent<engine::Canvas>();
@@ -33,11 +36,15 @@ protected:
             handler->_view = view.Self();
             handler->_hapticOn = on.Self();
             handler->_hapticOff = off.Self();
+            handler->_soundOn = soundOn.Self();
+            handler->_soundOff = soundOff.Self();
             handler->_url = url;
             canvas.Attach(handler);
             openButton = AddButton(s, &canvas, "SettingsButton", {-400, 800}, {150, 150}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OpenView");
             AddButton(s, &on, "Disable", {0, 0}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OnDisableHaptic");
             AddButton(s, &off, "Enable", {0, 0}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OnEnableHaptic");
+            AddButton(s, &soundOn, "Mute", {0, 0}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OnDisableSound");
+            AddButton(s, &soundOff, "Unmute", {0, 0}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OnEnableSound");
             AddButton(s, &view, "Privacy", {0, -200}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OpenPrivacyPolicy");
         })});
         f.Load(0);
@@ -48,7 +55,7 @@ protected:
     engine::Ref<engine::Button> openButton;
     std::string url = "https://www.example.com/privacy-policy";
     static constexpr engine::Vec2 kSettingsButton{140, 1760}, kToggle{540, 1060}, kPrivacy{540, 760}, kPanel{540, 900},
-        kCoinBar{940, 1760}, kOutside{540, 200};
+        kCoinBar{940, 1760}, kOutside{540, 200}, kSoundToggle{540, 1190};
 };
 
 TEST_F(Settings, FirstLaunchShowsHapticsOffAndAClosedPanel) {
@@ -100,6 +107,26 @@ TEST_F(Settings, TheHapticsSwitchPersistsAndItsIconFollowsOnTheSameRelease) {
     Tap(kOutside);
     EXPECT_TRUE(Shown(handler->_hapticOff));
     EXPECT_TRUE(SettingsHandler::IsHaptic()) << "any value but 0 is on";
+}
+
+TEST_F(Settings, TheSoundSwitchIsOnAtFirstAndMutesAndUnmutesAtOnce) {
+    Build();
+    engine::Audio& audio = *engine::Audio::Current();
+    EXPECT_TRUE(SettingsHandler::IsSound()) << "no \"Sound\" key: sound is on";
+    EXPECT_TRUE(Shown(handler->_soundOn));
+    EXPECT_FALSE(Shown(handler->_soundOff));
+    EXPECT_FALSE(audio.Muted());
+    Tap(kSettingsButton);
+    Tap(kSoundToggle);  // "on" is shown: switches off
+    EXPECT_EQ(engine::Prefs::GetInt("Sound", -1), 0);
+    EXPECT_TRUE(audio.Muted()) << "applied at once, not at the next start";
+    EXPECT_TRUE(Shown(handler->_soundOff));
+    EXPECT_FALSE(Shown(handler->_soundOn));
+    EXPECT_FALSE(SettingsHandler::IsHaptic()) << "the haptics switch is its own";
+    Tap(kSoundToggle);
+    EXPECT_EQ(engine::Prefs::GetInt("Sound", -1), 1);
+    EXPECT_FALSE(audio.Muted());
+    EXPECT_TRUE(Shown(handler->_soundOn));
 }
 
 TEST_F(Settings, ThePrivacyButtonOpensTheAuthoredAddress) {

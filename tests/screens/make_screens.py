@@ -69,12 +69,13 @@ def level(b, goal_hint="0/5"):
     st=b.obj("SettingsCanvas",comps=[canvas(5)])
     sbtn=b.obj("SettingsButton",st,rect=([1,1],[1,1],[1,1],[-40,-50],[140,140]),comps=[image(BLUE,"circle",shadow=True),("Button",{"Operation":"SettingsHandler.OpenView"})])
     b.obj("SettingsIcon",sbtn,rect=centre([0,0],[90,90]),comps=[image(WHITE,"gear",target=False)])
-    view=b.obj("SettingsPanel",st,rect=([1,1],[1,1],[1,1],[-40,-220],[780,640]),comps=[image(WHITE,radius=60,shadow=True)])
+    view=b.obj("SettingsPanel",st,rect=([1,1],[1,1],[1,1],[-40,-220],[780,780]),comps=[image(WHITE,radius=60,shadow=True)])
     b.obj("SettingsTitle",view,rect=([.5,1],[.5,1],[.5,1],[0,-40],[700,100]),comps=[label("SETTINGS",80,DARK)])
-    on=b.obj("HapticOn",view,rect=centre([0,10],[640,150]),comps=[image(GREEN,radius=75,shadow=True),("Button",{"Operation":"SettingsHandler.OnDisableHaptic"})])
+    on=b.obj("HapticOn",view,rect=centre([0,95],[640,150]),comps=[image(GREEN,radius=75,shadow=True),("Button",{"Operation":"SettingsHandler.OnDisableHaptic"})])
     b.obj("HapticOnText",on,rect=FULL,comps=[label("VIBRATION: ON",64,WHITE,1,True)])
-    off=b.obj("HapticOff",view,rect=centre([0,10],[640,150]),comps=[image(GREY,radius=75,shadow=True),("Button",{"Operation":"SettingsHandler.OnEnableHaptic"})])
+    off=b.obj("HapticOff",view,rect=centre([0,95],[640,150]),comps=[image(GREY,radius=75,shadow=True),("Button",{"Operation":"SettingsHandler.OnEnableHaptic"})])
     b.obj("HapticOffText",off,rect=FULL,comps=[label("VIBRATION: OFF",64,WHITE,1,True)])
+    son,soff=sound_switch(b,view)
     pr=b.obj("PrivacyButton",view,rect=([.5,0],[.5,0],[.5,0],[0,50],[640,130]),comps=[image(BLUE,radius=65,shadow=True),("Button",{"Operation":"SettingsHandler.OpenPrivacyPolicy"})])
     b.obj("PrivacyText",pr,rect=FULL,comps=[label("PRIVACY POLICY",58,WHITE,1,True)])
     # Controllers on the always-active UI object, so each one has its first frame whatever the
@@ -86,7 +87,7 @@ def level(b, goal_hint="0/5"):
       {"id":b.id(),"type":"UserInterfaceManager","fields":{"_winPopUp":b.comp(win,"Canvas")}},
     ]
     win["components"].append({"id":b.id(),"type":"WinPopUpUI","fields":{"_coinsText":b.comp(ct,"Label"),"_level":b.comp(lvl,"Label")}})
-    st["components"].append({"id":b.id(),"type":"SettingsHandler","fields":{"_url":"https://www.example.com/privacy-policy","_view":view["id"],"_hapticOn":on["id"],"_hapticOff":off["id"]}})
+    st["components"].append({"id":b.id(),"type":"SettingsHandler","fields":{"_url":"https://www.example.com/privacy-policy","_view":view["id"],"_hapticOn":on["id"],"_hapticOff":off["id"],"_soundOn":son["id"],"_soundOff":soff["id"]}})
     # Button targets
     tapid=next(c for c in ui["components"] if c["type"]=="TapToPlayUI")["id"]
     winid=win["components"][-1]["id"]; setid=st["components"][-1]["id"]
@@ -180,6 +181,15 @@ def rewards(b, objs, content):
     dailyid=ui["components"][-2]["id"]
     next(c for c in col["components"] if c["type"]=="Button")["fields"]["Target"]=dailyid
     return objs
+
+# The sound switch, under the vibration switch and built the same way: "SOUND: ON" on green mutes,
+# "SOUND: OFF" on grey unmutes (the preferences' "Sound", on at first).
+def sound_switch(b, view):
+    on=b.obj("SoundOn",view,rect=centre([0,-95],[640,150]),comps=[image(GREEN,radius=75,shadow=True),("Button",{"Operation":"SettingsHandler.OnDisableSound"})])
+    b.obj("SoundOnText",on,rect=FULL,comps=[label("SOUND: ON",64,WHITE,1,True)])
+    off=b.obj("SoundOff",view,rect=centre([0,-95],[640,150]),comps=[image(GREY,radius=75,shadow=True),("Button",{"Operation":"SettingsHandler.OnEnableSound"})])
+    b.obj("SoundOffText",off,rect=FULL,comps=[label("SOUND: OFF",64,WHITE,1,True)])
+    return on,off
 
 def dump(objs):
     return ",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in objs)

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Level 1 in the desktop window under Xvfb, its sound written to a wave file by OpenAL Soft's wave
+# writer, then read through sox's figures, a second at a time:
+#   - the start screen is the quiet music alone (the music under the screens);
+#   - sounds are present: some second of play is much louder than that music;
+#   - nothing clips: the peak stays under 0 dBFS;
+#   - once the count-up has ended, nothing is left playing but the quiet music.
+# Usage: sound_recording.sh DESKTOP_PROGRAM
+set -euo pipefail
+program="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+printf '[general]\ndrivers=wave\n[wave]\nfile=%s/game.wav\n' "$work" > "$work/alsoft.conf"
+# 2010 frames: the bot wins level 1 at about frame 1905; the count-up ends about 50 frames later,
+# and the bot would tap on at frame 2015.
+ALSOFT_CONF="$work/alsoft.conf" ALSOFT_DRIVERS=wave ASAN_OPTIONS=detect_leaks=0 \
+  xvfb-run -a "$program" --size 540x960 --level 1 --autoplay --prefs "$work/prefs.json" --frames 2010 \
+  > "$work/run.log" 2>&1 || { cat "$work/run.log"; echo "the desktop game failed"; exit 1; }
+[ -s "$work/game.wav" ] || { echo "no wave was written"; exit 1; }
+
+length=$(soxi -D "$work/game.wav" 2>/dev/null)
+peak() {  # the largest magnitude in [start, start + seconds)
+  sox "$work/game.wav" -n trim "$1" "$2" stat 2>&1 |
+    awk '/Maximum amplitude/{mx=$3} /Minimum amplitude/{mn=-$3} END{printf "%.4f", (mx > mn ? mx : mn)}'
+}
+whole=$(peak 0 "$length")
+screen=$(peak 0.5 1)                 # the start screen: the music at its low level
+loudest=0
+for s in $(seq 2 1 "$(printf '%.0f' "$length")"); do
+  p=$(peak "$s" 1)
+  loudest=$(awk -v a="$loudest" -v b="$p" 'BEGIN{print (b > a ? b : a)}')
+done
+tail=$(awk -v l="$length" 'BEGIN{printf "%.3f", l - 0.6}')
+last=$(peak "$tail" 0.5)             # after the count-up: the result screen's music alone
+echo "length ${length} s; peak ${whole}; start screen ${screen}; loudest second ${loudest}; last half second ${last}"
+awk -v w="$whole" -v s="$screen" -v l="$loudest" -v t="$last" 'BEGIN{
+  bad = 0
+  if (w >= 1.0) { print "clipped: the peak reaches 0 dBFS"; bad = 1 }
+  if (s <= 0.01) { print "the start screen is silent: no music"; bad = 1 }
+  if (l < 1.6 * s) { print "no sound stands out of the music"; bad = 1 }
+  if (t > 1.25 * s) { print "something still sounds after the count-up, above the screens'"'"' music"; bad = 1 }
+  exit bad
+}'
