@@ -26,14 +26,14 @@ namespace {
 const std::string kContent = std::string(CROWD_SOURCE_DIR) + "/content";
 constexpr std::int64_t kFrames = 100 * 60;  // enough for the bot to win level 1 and go on
 
-// Refuses every write until the store holds the award of a win on top of the 1000 coins the file
-// held, and that write too; the disk has
-// room again from the next write on.
+// Refuses every write until the store holds the award of a win on top of the 250 coins the file
+// held (less than any look in the shop costs, so the bot buys nothing on the start screen), and that
+// write too; the disk has room again from the next write on.
 class FullUntilTheAwardIsStored final : public engine::FileFaults {
 public:
     int Before(engine::FileStep step, const std::string&) override {
         if (step != engine::FileStep::Write || room) return 0;
-        if (engine::PreferencesStore::Current().GetFloat("Coins") >= 1500) room = true;
+        if (engine::PreferencesStore::Current().GetFloat("Coins") >= 750) room = true;
         ++refused;
         return ENOSPC;
     }
@@ -114,7 +114,7 @@ TEST_F(FullDisk, FullFromTheLaunchTheGamePlaysOnAndTheRunFailsNamingTheFile) {
 TEST_F(FullDisk, FullWhileTheWinIsStoredTheCoinsAreWrittenWithTheNextChange) {
     prefs = dir / "prefs.json";
     // A player who had won before: the award adds to what the file holds.
-    std::ofstream(prefs) << R"({"ints": {"CurrentScene": 1}, "floats": {"Coins": 1000}})";
+    std::ofstream(prefs) << R"({"ints": {"CurrentScene": 1}, "floats": {"Coins": 250}})";
     FullUntilTheAwardIsStored disk;
     engine::InjectedFileFaults faults(disk);
     const GameRun run = Play();
@@ -131,7 +131,7 @@ TEST_F(FullDisk, FullWhileTheWinIsStoredTheCoinsAreWrittenWithTheNextChange) {
     ASSERT_GE(awards, 1);
     const engine::PrefMap stored = engine::FilePrefsStorage(prefs.string()).Load();
     ASSERT_TRUE(stored.count("Coins") && stored.count("CurrentScene"));
-    EXPECT_EQ(std::get<float>(stored.at("Coins")), 1000.0f + 500.0f * static_cast<float>(awards)) << "no coin lost";
+    EXPECT_EQ(std::get<float>(stored.at("Coins")), 250.0f + 500.0f * static_cast<float>(awards)) << "no coin lost";
     EXPECT_EQ(std::get<int>(stored.at("CurrentScene")), reached) << "the level reached is kept too";
 }
 
