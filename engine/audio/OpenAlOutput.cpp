@@ -103,8 +103,11 @@ void OpenAlOutput::Render(float* stereo, int frames) { alcRenderSamplesSOFT(Devi
 
 OpenAlOutput::~OpenAlOutput() {
     alcMakeContextCurrent(Context(_context));
-    alSourceStopv(static_cast<ALsizei>(_voices.size()), _voices.data());
-    alSourceStop(_music);
+    for (int v = 0; v < static_cast<int>(_voices.size()); ++v) StopVoice(v);
+    StopMusic();
+    for (std::size_t v = 0; v < _voices.size(); ++v)
+        if (_voiceHasBuffer[v]) alSourcei(_voices[v], AL_BUFFER, 0);  // an attached buffer cannot be deleted
+    if (_musicHasBuffer) alSourcei(_music, AL_BUFFER, 0);
     alDeleteSources(static_cast<ALsizei>(_voices.size()), _voices.data());
     alDeleteSources(1, &_music);
     if (!_buffers.empty()) alDeleteBuffers(static_cast<ALsizei>(_buffers.size()), _buffers.data());
@@ -126,15 +129,19 @@ int OpenAlOutput::AddBuffer(const std::vector<std::int16_t>& samples, int rate) 
 void OpenAlOutput::StartVoice(int voice, int buffer, float gain, float pitch, float pan) {
     alcMakeContextCurrent(Context(_context));
     const unsigned s = _voices[static_cast<std::size_t>(voice)];
-    alSourceStop(s);
+    if (_voiceHasBuffer[static_cast<std::size_t>(voice)]) alSourceStop(s);
     alSourcei(s, AL_BUFFER, static_cast<ALint>(_buffers[static_cast<std::size_t>(buffer)]));
+    _voiceHasBuffer[static_cast<std::size_t>(voice)] = true;
     alSourcef(s, AL_GAIN, gain);
     alSourcef(s, AL_PITCH, pitch);
     alSource3f(s, AL_POSITION, pan, 0, -std::sqrt(1 - pan * pan));
     alSourcePlay(s);
 }
 
+// Only a source that has had a buffer is stopped: emscripten's OpenAL recurses without end on
+// stopping one that never had any.
 void OpenAlOutput::StopVoice(int voice) {
+    if (!_voiceHasBuffer[static_cast<std::size_t>(voice)]) return;
     alcMakeContextCurrent(Context(_context));
     alSourceStop(_voices[static_cast<std::size_t>(voice)]);
 }
@@ -154,8 +161,9 @@ int OpenAlOutput::SourcesPlaying() {
 
 void OpenAlOutput::StartMusic(int buffer, float gain) {
     alcMakeContextCurrent(Context(_context));
-    alSourceStop(_music);
+    if (_musicHasBuffer) alSourceStop(_music);
     alSourcei(_music, AL_BUFFER, static_cast<ALint>(_buffers[static_cast<std::size_t>(buffer)]));
+    _musicHasBuffer = true;
     alSourcef(_music, AL_GAIN, gain);
     alSourcePlay(_music);
 }
@@ -166,6 +174,7 @@ void OpenAlOutput::SetMusicGain(float gain) {
 }
 
 void OpenAlOutput::StopMusic() {
+    if (!_musicHasBuffer) return;
     alcMakeContextCurrent(Context(_context));
     alSourceStop(_music);
 }

@@ -47,6 +47,8 @@ private:
     void* _context;  // ALCcontext
     std::array<unsigned, Audio::kVoices> _voices{};
     unsigned _music = 0;
+    std::array<bool, Audio::kVoices> _voiceHasBuffer{};
+    bool _musicHasBuffer = false;
     std::vector<unsigned> _buffers;
 };
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Level 1 in the desktop window under Xvfb, its sound written to a wave file by OpenAL Soft's wave
 # writer, then read through sox's figures, a second at a time:
-#   - the start screen is the quiet music alone (the music under the screens);
+#   - the start screen (held for 300 frames) is the quiet music alone (the music under the screens);
 #   - sounds are present: some second of play is much louder than that music;
 #   - nothing clips: the peak stays under 0 dBFS;
 #   - once the count-up has ended, nothing is left playing but the quiet music.
@@ -11,10 +11,13 @@ program="$1"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 printf '[general]\ndrivers=wave\n[wave]\nfile=%s/game.wav\n' "$work" > "$work/alsoft.conf"
-# 2010 frames: the bot wins level 1 at about frame 1905; the count-up ends about 50 frames later,
-# and the bot would tap on at frame 2015.
+# The bot steers and leaves the screens to the script, which taps only the start screen: the
+# result screen then stays up. The bot wins level 1 at about frame 2150; the frames after it give
+# the sounds of the win several seconds to end, however fast this machine draws.
+echo '{"events": [{"frame": 300, "pointer": "tap", "x": 270, "y": 690}]}' > "$work/start.json"
 ALSOFT_CONF="$work/alsoft.conf" ALSOFT_DRIVERS=wave ASAN_OPTIONS=detect_leaks=0 \
-  xvfb-run -a "$program" --size 540x960 --level 1 --autoplay --prefs "$work/prefs.json" --frames 2010 \
+  xvfb-run -a "$program" --size 540x960 --level 1 --autoplay --script "$work/start.json" \
+  --prefs "$work/prefs.json" --frames 2500 \
   > "$work/run.log" 2>&1 || { cat "$work/run.log"; echo "the desktop game failed"; exit 1; }
 [ -s "$work/game.wav" ] || { echo "no wave was written"; exit 1; }
 
@@ -24,7 +27,7 @@ peak() {  # the largest magnitude in [start, start + seconds)
     awk '/Maximum amplitude/{mx=$3} /Minimum amplitude/{mn=-$3} END{printf "%.4f", (mx > mn ? mx : mn)}'
 }
 whole=$(peak 0 "$length")
-screen=$(peak 0.5 1)                 # the start screen: the music at its low level
+screen=$(peak 0.1 1)                 # the start screen (tapped at frame 300): the music at its low level
 loudest=0
 for s in $(seq 2 1 "$(printf '%.0f' "$length")"); do
   p=$(peak "$s" 1)
