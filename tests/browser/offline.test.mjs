@@ -24,6 +24,7 @@ const kPageFiles = [
   'manifest.webmanifest',
   'icon-192.png',
   'icon-512.png',
+  'privacy.html',
 ];
 
 // The worker's build record, read from the sw.js the build wrote.
@@ -229,6 +230,13 @@ describe('the installable, offline page', () => {
     for (const name of ['/', '/crowd_web.js', '/crowd_web.wasm', '/crowd_web.data']) {
       assert.equal(loaded.get(name), true, `${name} did not come from the service worker`);
     }
+    // The settings panel's privacy page opens without a network too.
+    const privacy = await page.evaluate(async () => {
+      const r = await fetch('privacy.html');
+      return { ok: r.ok, text: await r.text() };
+    });
+    assert.ok(privacy.ok, 'privacy.html did not come from the service worker');
+    assert.match(privacy.text, /Nothing you do in Crowd leaves your device/);
     assert.deepEqual(consoleErrors, []);
   });
 });
