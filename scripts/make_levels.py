@@ -149,7 +149,7 @@ def systems(lv):
                      end_color=(0.8, 0.8, 0.85, 0))
     recruited = effect("Recruited hearts", "emoji_heart", 8, 2.6, 0.9, 0.5, 0.25, gravity=-2, spread=0.6)
     # The winning crossing: bright flakes of four colours thrown up over the leader.
-    confetti = [effect("Confetti %d" % i, "dot", 36, 11.0, 1.6, 0.45, 0.3, gravity=-12, spread=0.9, color=c,
+    confetti = [effect("Confetti %d" % i, "dot", 40, 11.0, 1.8, 0.8, 0.55, gravity=-12, spread=0.9, color=c,
                        end_color=c[:3] + (0.0,), seed=11 + i)
                 for i, c in enumerate([(1, 0.35, 0.55, 1), (1, 0.85, 0.2, 1), (0.3, 0.7, 1, 1), (0.35, 0.9, 0.45, 1)])]
 
@@ -308,10 +308,10 @@ def camera_rig(lv, leader, flight_start, sweep_from, sweep_to):
 def finish_and_camera(lv, leader, fx, fz, half_width, point_z):
     finish(lv, fx, fz, half_width, point_z)
     fill_ring(lv)
-    # The sweep swings round past the line to a point low over the street beyond the crowd, facing
+    # The sweep swings round past the line to a point over the street beyond the crowd, facing
     # back at the line: the crowd that stands between the line and the finish point fills the
     # screen's lower part, below the result panel, with the street it came along behind it.
-    camera_rig(lv, leader, (0, 46, 60), (fx, 26, fz - 25), (fx + half_width * 0.5, 12, point_z + 6))
+    camera_rig(lv, leader, (0, 46, 60), (fx, 26, fz - 25), (fx + half_width * 0.5, 15, point_z + 4))
 
 
 # ---- level 1: a straight avenue -------------------------------------------------------------------
@@ -517,8 +517,8 @@ def city(lv, streets, low_near=(3, 5), near=(8, 16), far=(14, 26)):
                 h = round(lv.rng.randint(*near) * CITY_HEIGHT)
             else:
                 h = round(lv.rng.randint(*far) * CITY_HEIGHT)
-            # The camera trails the leader from 20 back and 26 up: a block with a street close to its
-            # north would hide the crowd, so its height follows that gap.
+            # The trailing camera looks down over the blocks south of the leader: a block with a
+            # street close to its north would hide the crowd, so its height follows that gap.
             gap = street_gap_north(i, j + d, w)
             if gap is not None:
                 h = min(h, lv.rng.randint(*low_near) + int(gap))

@@ -57,7 +57,8 @@ def level(b, goal_hint="0/5"):
     # Result screen
     win=b.obj("WinCanvas",active=False,comps=[canvas(4)])
     b.obj("Dim",win,rect=FULL,comps=[image([0.03,0.04,0.10,0.6],"rect")])
-    panel=b.obj("ResultPanel",win,rect=centre([0,60],[880,1040]),comps=[image(WHITE,radius=70,shadow=True)])
+    # High on the screen: the crowd the closing sweep looks at stands in the lower third, below it.
+    panel=b.obj("ResultPanel",win,rect=centre([0,240],[880,1040]),comps=[image(WHITE,radius=70,shadow=True)])
     lvl=b.obj("ResultLevel",panel,rect=([.5,1],[.5,1],[.5,1],[0,-70],[800,130]),comps=[label("LEVEL 1",104,DARK)])
     b.obj("ResultBanner",panel,rect=([.5,1],[.5,1],[.5,1],[0,-230],[700,100]),comps=[label("COMPLETED!",72,GREEN)])
     row=b.obj("CoinRow",panel,rect=centre([0,20],[620,200]),comps=[image([1.0,0.95,0.82,1],radius=100,target=False)])
