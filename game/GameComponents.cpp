@@ -4,7 +4,9 @@
 #include "game/config/ConfigsHandler.h"
 #include "game/crowd/CrowdTargetController.h"
 #include "game/crowd/TargetTransformsController.h"
+#include "game/finish/FinishShortfallUI.h"
 #include "game/finish/FinishTriggerController.h"
+#include "game/finish/WinConfetti.h"
 #include "game/neutrals/AITriggerController.h"
 #include "game/neutrals/CanvasRecruitController.h"
 #include "game/neutrals/FillSpriteTag.h"
@@ -40,6 +42,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     registry.Add(CanvasRecruitController::Desc());
     registry.Add(PoliceManController::Desc());
     registry.Add(FinishTriggerController::Desc());
+    registry.Add(FinishShortfallUI::Desc());
+    registry.Add(WinConfetti::Desc());
     registry.Add(CameraController::Desc());
     registry.Add(BillBoardController::Desc());
     registry.Add(BuildingMaterialSetter::Desc());

@@ -35,7 +35,7 @@ LEVEL_CONFIGS = {
     5: {"level": {"NumberOfCharactersToRecruit": 20}},
     6: {"level": {"NumberOfCharactersToRecruit": 22}},
 }
-CAMERA = {"MinValue": 1, "MaxValue": 30, "Coefficient": 0.12, "DivisionCoefficient": 10, "StartingSpeed": 30,
+CAMERA = {"MinValue": 1, "MaxValue": 24, "Coefficient": 0.12, "DivisionCoefficient": 10, "StartingSpeed": 30,
           "AnimationSpeed": 14}
 
 
@@ -131,13 +131,16 @@ def systems(lv):
     root_obj = lv.objects[-1]
 
     def effect(name, picture, burst, speed, lifetime, size, end_size, gravity=0.0, spread=0.4, color=(1, 1, 1, 1),
-               end_color=(1, 1, 1, 0)):
-        return lv.obj(name, (0, -50, 0), parent=root, components=[{"type": "ParticleEffect", "fields": {
+               end_color=(1, 1, 1, 0), seed=None):
+        fields = {
             "Burst": burst, "Rate": 0, "Loop": False, "Duration": 0.2, "PlayOnAwake": False, "Lifetime": lifetime,
             "Speed": speed, "Direction": [0, 1, 0], "Spread": spread, "Gravity": gravity, "StartSize": size,
-            "EndSize": end_size, "StartColor": list(color), "EndColor": list(end_color), "Picture": picture}}])
+            "EndSize": end_size, "StartColor": list(color), "EndColor": list(end_color), "Picture": picture}
+        if seed is not None: fields["Seed"] = seed  # effects played together scatter apart
+        return lv.obj(name, (0, -50, 0), parent=root, components=[{"type": "ParticleEffect", "fields": fields}])
 
-    emoji = [effect("Emoji alarm", "emoji_alarm", 1, 0.9, 1.2, 1.1, 0.9, spread=0.1),
+    # The officer's alert: big enough to see at a glance from the trailing camera.
+    emoji = [effect("Emoji alarm", "emoji_alarm", 1, 1.2, 1.5, 2.6, 2.2, spread=0.1),
              effect("Emoji star", "emoji_star", 3, 1.5, 1.0, 0.7, 0.4),
              effect("Emoji cuff", "emoji_cuff", 1, 0.9, 1.2, 1.0, 0.8, spread=0.1),
              effect("Emoji smile", "emoji_smile", 3, 1.5, 1.0, 0.7, 0.4),
@@ -145,6 +148,10 @@ def systems(lv):
     catched = effect("Catched puff", "dot", 14, 3.0, 0.7, 0.8, 0.2, gravity=-2, spread=1.0, color=(0.8, 0.8, 0.85, 1),
                      end_color=(0.8, 0.8, 0.85, 0))
     recruited = effect("Recruited hearts", "emoji_heart", 8, 2.6, 0.9, 0.5, 0.25, gravity=-2, spread=0.6)
+    # The winning crossing: bright flakes of four colours thrown up over the leader.
+    confetti = [effect("Confetti %d" % i, "dot", 40, 11.0, 1.8, 0.8, 0.55, gravity=-12, spread=0.9, color=c,
+                       end_color=c[:3] + (0.0,), seed=11 + i)
+                for i, c in enumerate([(1, 0.35, 0.55, 1), (1, 0.85, 0.2, 1), (0.3, 0.7, 1, 1), (0.35, 0.9, 0.45, 1)])]
 
     n = lv.number
     crowd = {"type": "CrowdTargetController", "fields": {"_targetTransforms": []}}
@@ -168,6 +175,7 @@ def systems(lv):
         {"id": lv.new_id(), "type": "MaterialsSetter", "fields": {
             "_materials": ["building", "building_see_through"], "_simpleShader": "building",
             "_transparentShader": "building_see_through"}},
+        {"id": lv.new_id(), "type": "WinConfetti", "fields": {"_effects": confetti}},
     ]
     return crowd
 
@@ -274,32 +282,43 @@ def fill_ring(lv):
         {"type": "SpriteRenderer", "fields": {"Material": "fill_ring", "Size": [1.4, 1.4]}}])
 
 
+# The trailing camera of each level on a phone held upright: (height, distance back, pitch). The
+# leader sits a little below the middle of the screen, so the street ahead and the ground round
+# the crowd (where officers come from, behind it too) are in view at once; the plaza's camera
+# comes closer, so that its wide floor does not shrink the figures.
+RIGS = {1: (26, 18, 50), 2: (28, 14, 60), 3: (22, 12, 58), 4: (26, 13, 60), 5: (26, 14, 58), 6: (28, 14, 60)}
+
+
 def camera_rig(lv, leader, flight_start, sweep_from, sweep_to):
     start = lv.obj("Camera flight start", flight_start)
     sweep_a = lv.obj("Camera sweep start", sweep_from)
     sweep_b = lv.obj("Camera sweep end", sweep_to)
-    offset = [0, 26, -20]
-    lv.obj("Main Camera", tuple(offset), euler=(46, 0, 0), tag="MainCamera", components=[
+    height, back, pitch = RIGS[lv.number]
+    offset = [0, height, -back]
+    reach = (height * height + back * back) ** 0.5
+    lv.obj("Main Camera", tuple(offset), euler=(pitch, 0, 0), tag="MainCamera", components=[
         {"type": "Camera", "fields": {"FieldOfView": 70, "FarClip": 360}},
         {"type": "CameraController", "fields": {"_difference": offset, "_mainCharacter": leader, "_finalPos": start,
                                                 "_animFinalPos": [sweep_a, sweep_b]}},
         # Between the camera and the leader: buildings inside it turn see-through.
-        {"type": "BoxCollider", "fields": {"IsTrigger": True, "Size": [6, 6, 26], "Center": [0, 0, 17]}}])
+        {"type": "BoxCollider", "fields": {"IsTrigger": True, "Size": [6, 6, round(reach - 7, 1)],
+                                           "Center": [0, 0, round(reach / 2 + 0.5, 1)]}}])
 
 
 def finish_and_camera(lv, leader, fx, fz, half_width, point_z):
     finish(lv, fx, fz, half_width, point_z)
     fill_ring(lv)
-    # The sweep ends before the line, up and to one side, facing it: the result screen opens over
-    # the crowd gathered past the line and the street it came along, not over the roofs beyond.
-    camera_rig(lv, leader, (0, 46, 60), (fx, 26, fz - 25), (fx + 8, 20, fz - 16))
+    # The sweep swings round past the line to a point over the street beyond the crowd, facing
+    # back at the line: the crowd that stands between the line and the finish point fills the
+    # screen's lower part, below the result panel, with the street it came along behind it.
+    camera_rig(lv, leader, (0, 46, 60), (fx, 26, fz - 25), (fx + half_width * 0.5, 15, point_z + 4))
 
 
 # ---- level 1: a straight avenue -------------------------------------------------------------------
 
 def avenue(lv):
     half_width = 12.0          # walkable from x = -12 to 12, between the boundary walls
-    south, north = -12.0, 186.0
+    south, north = -24.0, 186.0  # the street runs on behind the start: the first view is all street
     finish_z, finish_point_z = 165.0, 176.0
     islands = [(0.0, 55.0, 6.0, 8.0, 10.0), (0.0, 105.0, 6.0, 8.0, 14.0)]  # x, z, width, depth, height
 
@@ -498,8 +517,8 @@ def city(lv, streets, low_near=(3, 5), near=(8, 16), far=(14, 26)):
                 h = round(lv.rng.randint(*near) * CITY_HEIGHT)
             else:
                 h = round(lv.rng.randint(*far) * CITY_HEIGHT)
-            # The camera trails the leader from 20 back and 26 up: a block with a street close to its
-            # north would hide the crowd, so its height follows that gap.
+            # The trailing camera looks down over the blocks south of the leader: a block with a
+            # street close to its north would hide the crowd, so its height follows that gap.
             gap = street_gap_north(i, j + d, w)
             if gap is not None:
                 h = min(h, lv.rng.randint(*low_near) + int(gap))
@@ -509,9 +528,11 @@ def city(lv, streets, low_near=(3, 5), near=(8, 16), far=(14, 26)):
             k += 1
 
 
-def island(lv, streets, name, x, z, sx, sz, h, tint_index=1):
-    """A block standing in a street: the leader walks round it, agents plan round it."""
-    lv.place("building_block", name, (x, 0, z), layer=9, overrides=box_overrides(sx, h, sz, PASTELS[tint_index % len(PASTELS)]))
+def island(lv, streets, name, x, z, sx, sz, h, tint_index=1, wall=True):
+    """A block standing in a street: agents plan round it. A building (`wall`) is on the boundary
+    layer, so the leader walks round it; a low planter is not: a drag into it never pins the leader."""
+    lv.place("building_block", name, (x, 0, z), layer=9 if wall else None,
+             overrides=box_overrides(sx, h, sz, PASTELS[tint_index % len(PASTELS)]))
     streets.block(x, z, sx, sz)
 
 
@@ -520,8 +541,9 @@ def street_level(lv, streets, decorate, groups, units, finish_at, islands=()):
     bystanders, the officers, the finish, the camera."""
     crowd = systems(lv)
     city(lv, streets)
-    for n, (x, z, sx, sz, h) in enumerate(islands):
-        island(lv, streets, "Island %d" % n, x, z, sx, sz, h, n * 2 + 1)
+    for n, (x, z, sx, sz, h, *kind) in enumerate(islands):
+        planter = kind == ["planter"]
+        island(lv, streets, ("Planter %d" if planter else "Island %d") % n, x, z, sx, sz, h, n * 2 + 1, wall=not planter)
     for x, z, _ in units:
         streets.block(x, z, 2.4, 4.4)  # the car
     if decorate:
@@ -569,8 +591,9 @@ def grid(lv):
 def plaza(lv):
     rects = [(-7, -12, 7, 62), (-36, 60, 36, 140), (-7, 138, 7, 262)]
     streets = Streets(rects)
-    islands = [(0, 100, 12, 12, 3), (-20, 80, 4, 4, 1.5), (20, 80, 4, 4, 1.5), (-20, 120, 4, 4, 1.5),
-               (20, 120, 4, 4, 1.5)]
+    # The fountain's basin is a wall; the planters round it are not (the leader passes over them).
+    islands = [(0, 100, 12, 12, 3), (-20, 80, 4, 4, 1.5, "planter"), (20, 80, 4, 4, 1.5, "planter"),
+               (-20, 120, 4, 4, 1.5, "planter"), (20, 120, 4, 4, 1.5, "planter")]
     groups = [(0, 14, 2, 2.5), (0, 36, 2, 2.5), (-29, 67, 3, 3.5), (29, 67, 3, 3.5), (-29, 100, 3, 4.0),
               (29, 100, 3, 4.0), (-29, 133, 3, 3.5), (29, 133, 3, 3.5), ([-12, 12], 86, 2, 3.0),
               ([-12, 12], 114, 2, 3.0), (0, 160, 2, 2.5), (0, 180, 2, 2.0), (-10, 72, 2, 2.5), (10, 128, 2, 2.5),

@@ -62,15 +62,26 @@ bool Allowed(char c) {
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
 
+// A page served beside the game's page ("privacy.html", "help/index.html#top"): no scheme (no ':'
+// at all), no host ('/' first), nothing that climbs out of the page's folder or reads as an option
+// ('-' first), and a path that names an .html file.
+bool IsPageRelative(std::string_view url) {
+    if (url.empty() || url.front() == '/' || url.front() == '.' || url.front() == '-') return false;
+    if (url.find(':') != std::string_view::npos || url.find("..") != std::string_view::npos) return false;
+    const std::string_view path = url.substr(0, url.find_first_of("?#"));
+    return path.size() > 5 && path.substr(path.size() - 5) == ".html";
+}
+
 }  // namespace
 
 std::string SystemBrowser::CheckWebAddress(std::string_view url) {
     if (url.empty()) return "the address is empty";
     if (url.size() > kLongestAddress) return "the address is longer than " + std::to_string(kLongestAddress) + " characters";
     std::size_t rest = 0;
+    const bool relative = IsPageRelative(url);
     if (StartsWithNoCase(url, "https://")) rest = 8;
     else if (StartsWithNoCase(url, "http://")) rest = 7;
-    else return "only http and https addresses are opened";
+    else if (!relative) return "only http and https addresses are opened";
     for (std::size_t i = 0; i < url.size(); ++i) {
         const char c = url[i];
         if (c == ' ' || c == '\t') return "the address holds a space";
@@ -78,6 +89,7 @@ std::string SystemBrowser::CheckWebAddress(std::string_view url) {
         if (c == '%' && (i + 2 >= url.size() || !IsHex(url[i + 1]) || !IsHex(url[i + 2])))
             return "the address holds a '%' that is not followed by two hex digits";
     }
+    if (relative) return {};
     const std::string_view host = url.substr(rest, url.find_first_of("/?#", rest) - rest);
     if (host.empty() || host.front() == '-' || host.front() == '.' || host.front() == ':') return "the address names no host";
     return {};
@@ -99,6 +111,11 @@ bool SystemBrowser::SpawnXdgOpen(const std::string& url) {
 #ifdef __EMSCRIPTEN__
     return DefaultOpen(url);
 #else
+    if (IsPageRelative(url)) {
+        // The desktop game has no page beside it to resolve the address against.
+        Log::Info("system browser: " + url + " is a file of the page, not opened from the desktop");
+        return false;
+    }
     // Children that have ended are reaped on the next call, without waiting for a browser to close.
     static std::vector<pid_t> started;
     for (auto it = started.begin(); it != started.end();)

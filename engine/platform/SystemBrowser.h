@@ -1,5 +1,6 @@
 #pragma once
-// Opens a web address in the system browser. Only plain http and https addresses are opened; any
+// Opens a web address in the system browser. Only plain http and https addresses are opened, and
+// page-relative ones ("privacy.html": a file served beside the page, opened by the page's tab); any
 // other address (file:, javascript:, data:, one with a space, a control character, a quote or a
 // character a shell gives meaning to) is refused with a warning, so an authored or stored address
 // can never run anything.

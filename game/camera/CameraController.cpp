@@ -1,5 +1,8 @@
 #include "game/camera/CameraController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -67,7 +70,28 @@ engine::Routine CameraController::MoveCameraToCharacter() {
 }
 
 void CameraController::OnLateFrame() {
-    if (_canMove && _mainCharacter) GetTransform().SetPosition(_mainCharacter->GetTransform().Position() + _difference);
+    if (!_canMove || !_mainCharacter) return;
+    engine::Vec3 shake{};
+    if (_shakeLeft > 0) {
+        shake = ShakeOffset(_shakeLeft, _shakeTime, _shakeAmplitude);
+        _shakeLeft -= engine::Time::DeltaTime();
+    }
+    GetTransform().SetPosition(_mainCharacter->GetTransform().Position() + _difference + shake);
+}
+
+void CameraController::Shake(float seconds, float amplitude) {
+    if (seconds <= 0) return;
+    _shakeLeft = _shakeTime = seconds;
+    _shakeAmplitude = amplitude;
+}
+
+engine::Vec3 CameraController::ShakeOffset(float left, float seconds, float amplitude) {
+    if (left <= 0 || seconds <= 0) return {};
+    // A few fast swings across and up and down, fading to nothing; the same on every run.
+    const float elapsed = seconds - left;
+    const float fade = std::min(1.0f, left / seconds);
+    const float a = amplitude * fade;
+    return {a * std::sin(elapsed * 71.0f), a * 0.6f * std::sin(elapsed * 53.0f + 1.3f), 0};
 }
 
 void CameraController::IncreaseCameraFOV(OnIncreaseCameraFOV cameraFOV) {

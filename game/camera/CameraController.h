@@ -6,6 +6,9 @@
 // later, OnWin).
 //
 //   GrowOffset(offset, config, n)     the offset after one recruit that brings the count to n
+//   Shake(seconds, amplitude)         a short shake of the following camera, fading out; a new one
+//                                     replaces one still running
+//   ShakeOffset(left, seconds, amplitude)   the shake's displacement with `left` seconds to go
 
 #include <memory>
 #include <vector>
@@ -32,6 +35,8 @@ public:
     static constexpr float kWinDelay = 2;
 
     [[nodiscard]] static engine::Vec3 GrowOffset(engine::Vec3 offset, const CameraConfig& config, int crowdNumber);
+    [[nodiscard]] static engine::Vec3 ShakeOffset(float left, float seconds, float amplitude);
+    void Shake(float seconds, float amplitude);
 
     void OnFirstFrame() override;
     void OnLateFrame() override;
@@ -60,5 +65,6 @@ private:
     engine::Vec3 _startPosition{};
     engine::Ref<engine::SceneObject> lookAtPos;
     bool _canMove = false;
+    float _shakeLeft = 0, _shakeTime = 0, _shakeAmplitude = 0;
     engine::Ref<BuildingMaterialSetter> _setter;
 };

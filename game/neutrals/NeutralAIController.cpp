@@ -11,6 +11,7 @@
 #include "game/config/ConfigsHandler.h"
 #include "game/crowd/CrowdTargetController.h"
 #include "game/crowd/OnFinishLevel.h"
+#include "game/ui/CrowdPopups.h"
 #include "game/neutrals/FillSpriteTag.h"
 #include "game/neutrals/OnDestroyPoliceCarAndPoliceMan.h"
 #include "game/neutrals/ParticleSystemController.h"
@@ -210,6 +211,7 @@ engine::Routine NeutralAIController::AnimateRecruitingImage() {
         i += 1;
     } while (i < kRingSteps);
     _signalBus->Fire(OnSliderRefresh{1});
+    CrowdPopups::Join(GetScene(), GetTransform().Position());
     if (newS) GetScene().Destroy(*newS);
 }
 

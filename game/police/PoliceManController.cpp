@@ -7,6 +7,7 @@
 #include "game/crowd/OnFinishLevel.h"
 #include "game/neutrals/NeutralAIController.h"
 #include "game/neutrals/ParticleSystemController.h"
+#include "game/ui/CrowdPopups.h"
 #include "game/ui/OnSliderRefresh.h"
 #include "template/signal/SignalBus.h"
 
@@ -156,6 +157,7 @@ void PoliceManController::HandOver() {
                                     : engine::Ref<NeutralAIController>();
     if (follower) follower->IsGotToPoliceCar();
     _signalBus->Fire(OnSliderRefresh{-1});
+    CrowdPopups::Loss(GetScene(), follower ? follower->GetTransform().Position() : GetTransform().Position());
     _getArrestedToCar = false;
     _staySomeTime = true;
     fightingTime = 0;

@@ -23,7 +23,15 @@ void CoinBarUI::OnFirstFrame() {
 
 void CoinBarUI::RefreshCoins() {
     engine::Prefs::SetFloat(_coinsString, _coinsValue);
+    _shown = _coinsValue;
     _coinsValueText->SetText(PlainNumber(_coinsValue));
+}
+
+void CoinBarUI::ShowCounting(float figure) {
+    // The award may have been paid before the last coin lands: the total shown then holds it.
+    if (figure <= _shown) return;
+    _shown = figure;
+    _coinsValueText->SetText(PlainNumber(figure));
 }
 
 void CoinBarUI::OnRefreshCoinsValue(OnRefreshCoins refreshCoins) {

@@ -6,6 +6,8 @@
 //   RefreshCoins          stores the total and shows it as a plain decimal number
 //   OnRefreshCoinsValue   listener of OnRefreshCoins: adds CoinsToAdd
 //   OnWalletChangedValue  listener of OnWalletChanged (a purchase stored the total): shows it
+//   ShowCounting(figure)  shows a figure on the way up to a new total (what it shows only; the store
+//                         is not touched, and a figure below the one shown is not shown)
 //   PlainNumber(value)    the label's text: the shortest decimal that reads back as the same float,
 //                         without exponent or digit grouping ("500", "0.1", "16777216")
 
@@ -26,6 +28,7 @@ public:
     void RefreshCoins();
     void OnRefreshCoinsValue(OnRefreshCoins refreshCoins);
     void OnWalletChangedValue(OnWalletChanged changed);
+    void ShowCounting(float figure);
 
     [[nodiscard]] float CoinsValue() const noexcept { return _coinsValue; }
     [[nodiscard]] static std::string PlainNumber(float value);
@@ -35,4 +38,5 @@ public:
 
 private:
     float _coinsValue = 0;
+    float _shown = 0;  // what the label says now
 };

@@ -11,6 +11,8 @@
 #include "game/shop/ShopUI.h"
 #include "game/shop/Wardrobe.h"
 #include "game/ui/CoinBarUI.h"
+#include "game/ui/CoinFlight.h"
+#include "game/ui/CrowdPopups.h"
 #include "game/ui/SliderUIController.h"
 #include "game/ui/TapToPlayUI.h"
 #include "game/ui/UserInterfaceManager.h"
@@ -22,6 +24,8 @@ void RegisterGameScreens(engine::ComponentRegistry& registry) {
     registry.Add(UserInterfaceManager::Desc());
     registry.Add(WinPopUpUI::Desc());
     registry.Add(SliderUIController::Desc());
+    registry.Add(CrowdPopups::Desc());
+    registry.Add(CoinFlight::Desc());
     engine::UiOperations::Add<TapToPlayUI>(registry, "OnButtonDown", &TapToPlayUI::OnButtonDown);
     engine::UiOperations::Add<WinPopUpUI>(registry, "OnPressButton", &WinPopUpUI::OnPressButton);
     ShopCatalog::RegisterLoader();

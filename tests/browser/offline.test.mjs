@@ -299,6 +299,13 @@ describe('the installable, offline page', () => {
     for (const name of ['/', ...staged.map((n) => '/' + n)]) {
       assert.equal(loaded.get(name), true, `${name} did not come from the service worker`);
     }
+    // The settings panel's privacy page opens without a network too.
+    const privacy = await page.evaluate(async () => {
+      const r = await fetch('privacy.html');
+      return { ok: r.ok, text: await r.text() };
+    });
+    assert.ok(privacy.ok, 'privacy.html did not come from the service worker');
+    assert.match(privacy.text, /Nothing you do in Crowd leaves your device/);
     assert.deepEqual(consoleErrors, []);
   });
 });

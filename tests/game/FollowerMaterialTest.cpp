@@ -110,14 +110,19 @@ TEST_F(FollowerLook, WithHapticsOffTheLookChangesWithoutAVibration) {
     EXPECT_EQ(Pulses(), before);
 }
 
+// A won crossing and a crossing short of the goal both stop the crowd; either way the followers
+// stay the player's to see, in the crowd's colour.
 TEST_F(FollowerLook, TheEndOfTheLevelLeavesTheCrowdInItsColour) {
-    Arrange();
-    Recruit();
-    Ticks(6);
-    Fire(OnFinishLevel{true});
-    Ticks(20);  // the followers stop 2.5 s later and take the bystander tag back
-    EXPECT_EQ(character->Owner().Tag(), "StayingCharacter");
-    EXPECT_EQ(MaterialOf(*body), "character_follower");
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "a winning crossing" : "a crossing short of the goal");
+        Arrange();
+        Recruit();
+        Ticks(6);
+        Fire(OnFinishLevel{won});
+        Ticks(20);  // the followers stop 2.5 s later and take the bystander tag back
+        EXPECT_EQ(character->Owner().Tag(), "StayingCharacter");
+        EXPECT_EQ(MaterialOf(*body), "character_follower");
+    }
 }
 
 }  // namespace

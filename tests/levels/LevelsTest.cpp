@@ -3,6 +3,7 @@
 // the ground out of every view the camera takes, and is won by the bot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,9 @@
 #include "game/finish/FinishTriggerController.h"
 #include "game/neutrals/NeutralAIController.h"
 #include "game/police/PoliceManController.h"
+#include "game/camera/OnCameraIsOnStart.h"
+#include "game/player/MovementController.h"
+#include "engine/physics/Physics.h"
 
 namespace {
 
@@ -240,6 +244,79 @@ TEST_P(LevelFile, TheCameraNeverShowsTheEdgeOfTheGround) {
         }
     }
     EXPECT_TRUE(seen.empty()) << seen.front();
+}
+
+bool WallWithin(engine::Scene& scene, engine::Vec3 from, engine::Vec3 along, float reach) {
+    engine::RaycastHit hit;
+    return along.Length() > 0 &&
+           engine::Raycast(scene, engine::Ray{{from.x, 0.5f, from.z}, along.Normalized()}, hit, reach, MovementController::kBoundaryMask);
+}
+
+// Only buildings and kerbs stop the leader. A drag held diagonally into anything else in the street
+// (a parked car, a planter, a tree, a billboard) from each of its sides lets the leader slide past
+// or walk through it: each case starts 0.8 units off one face, on open ground, and must cover at
+// least 1.5 units in half a second (a pinned leader covers none).
+TEST_P(LevelFile, ADiagonalDragIntoWhatIsNoWallDoesNotPinTheLeader) {
+    LoadedLevel lv(GetParam().level);
+    engine::SceneObject* leaderObject = lv.Named("Leader");
+    ASSERT_TRUE(leaderObject);
+    const auto mover = leaderObject->GetComponent<MovementController>();
+    ASSERT_TRUE(mover);
+    auto& input = lv.Runtime().GetInput();
+    lv.Runtime().RunFrame(1.0f / 60);
+    mover->OnCameraIsDone({});  // as when the opening flight ends: the leader is steerable
+    const engine::NavigationGeometry* ground = engine::NavigationWorld::Of(lv.Scene()).Geometry(kAgentClearance);
+    ASSERT_TRUE(ground);
+    const engine::Vec2 anchor{540, 600};
+
+    // The warm-up tap that closes the start screen.
+    input.PointerDown(anchor);
+    lv.Runtime().RunFrame(1.0f / 60);
+    input.PointerUp(anchor);
+    lv.Runtime().RunFrame(1.0f / 60);
+    const std::array<std::string, 5> kinds{"Police car", "Planter", "Tree", "Billboard", "Planter tree"};
+    int tried = 0;
+    std::vector<std::string> pinned;
+    for (engine::SceneObject* o : lv.Scene().AllObjects()) {
+        const std::string& name = o->Name();
+        const bool obstacle = std::any_of(kinds.begin(), kinds.end(), [&](const std::string& k) { return name.rfind(k, 0) == 0; });
+        if (!obstacle || !o->ActiveInHierarchy()) continue;
+        const engine::Vec3 at = o->GetTransform().Position();
+        engine::Vec2 half{1, 1};  // the trunk or the stand of what has no collider
+        if (const auto box = o->GetComponent<engine::BoxCollider>()) half = {box->Size.x / 2, box->Size.z / 2};
+        // From each side, the drag pointing into the obstacle and along it either way.
+        const struct {
+            engine::Vec2 side;  // the face the leader starts off
+            engine::Vec2 along;
+        } faces[] = {{{-1, 0}, {0, 1}}, {{1, 0}, {0, 1}}, {{0, -1}, {1, 0}}, {{0, 1}, {1, 0}}};
+        for (const auto& f : faces)
+            for (const float turn : {-1.0f, 1.0f}) {
+                const engine::Vec3 start{at.x + f.side.x * (half.x + 0.8f), 0, at.z + f.side.y * (half.y + 0.8f)};
+                if (!ground->IsWalkable(start)) continue;
+                const engine::Vec2 drag{-f.side.x + f.along.x * turn, -f.side.y + f.along.y * turn};
+                // A kerb or a building the drag points at stops the leader by the rules: those cases
+                // are the walls' own, not the obstacle's.
+                if (WallWithin(lv.Scene(), start, {drag.x, 0, 0}, 3) || WallWithin(lv.Scene(), start, {0, 0, drag.y}, 3)) continue;
+                leaderObject->GetTransform().SetPosition({start.x, leaderObject->GetTransform().Position().y, start.z});
+                input.PointerDown(anchor);
+                lv.Runtime().RunFrame(1.0f / 60);
+                input.PointerMove({anchor.x + drag.x * 200, anchor.y + drag.y * 200});
+                for (int frame = 0; frame < 30; ++frame) lv.Runtime().RunFrame(1.0f / 60);
+                input.PointerUp({anchor.x + drag.x * 200, anchor.y + drag.y * 200});
+                lv.Runtime().RunFrame(1.0f / 60);
+                const engine::Vec3 end = leaderObject->GetTransform().Position();
+                const float moved = std::hypot(end.x - start.x, end.z - start.z);
+                ++tried;
+                if (moved < 1.5f && pinned.size() < 5)
+                    pinned.push_back(name + " at " + Where(at) + ": from " + Where(start) + " dragging (" +
+                                     std::to_string(drag.x) + ", " + std::to_string(drag.y) + ") the leader moved " +
+                                     std::to_string(moved));
+            }
+    }
+    EXPECT_GT(tried, 0) << "no obstacle that is no wall was found";
+    std::string seen;
+    for (const std::string& p : pinned) seen += "\n  " + p;
+    EXPECT_TRUE(pinned.empty()) << "pinned:" << seen;
 }
 
 // While the bot plays, the characters spread out: no two of them stand on one spot (agents keep

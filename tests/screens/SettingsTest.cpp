@@ -185,6 +185,18 @@ TEST(SystemBrowserAddress, OnlyPlainHttpAndHttpsAddressesAreOpened) {
         {"https://--help", false},
         {"", false},
         {"example.com", false},
+        // Pages served beside the game's own page.
+        {"privacy.html", true},
+        {"help/privacy.html#stored", true},
+        {"privacy.html?lang=en", true},
+        {"/privacy.html", false},
+        {"//example.com/privacy.html", false},
+        {"../privacy.html", false},
+        {"a/../../privacy.html", false},
+        {"-privacy.html", false},
+        {"privacy.htm", false},
+        {"javascript:x.html", false},
+        {"privacy .html", false},
     };
     for (const auto& [url, ok] : cases) EXPECT_EQ(engine::SystemBrowser::CheckWebAddress(url).empty(), ok) << url;
     EXPECT_FALSE(engine::SystemBrowser::CheckWebAddress(std::string(3000, 'a').insert(0, "https://")).empty());

@@ -35,14 +35,14 @@ def canvas(order): return ("Canvas",{"ReferenceResolution":[1080,1920],"SortOrde
 def level(b, goal_hint="0/5"):
     ui=b.obj("UI")
     # Coin counter
-    coins=b.obj("CoinsCanvas",comps=[canvas(3)])
+    coins=b.obj("CoinsCanvas",comps=[canvas(6)])
     bar=b.obj("CoinBar",coins,rect=([0,1],[0,1],[0,1],[40,-60],[340,120]),comps=[image(SHADE,radius=60,target=False)])
     b.obj("CoinIcon",bar,rect=([0,.5],[0,.5],[0,.5],[14,0],[96,96]),comps=[image(GOLD,"coin",target=False)])
     coinsText=b.obj("CoinsValue",bar,rect=([0,0],[1,1],[.5,.5],[40,0],[-130,0]),comps=[label("0",70,WHITE,2)])
     # Crowd slider
     sl=b.obj("SliderCanvas",comps=[canvas(1)])
     slider=b.obj("CrowdSlider",sl,rect=([.5,1],[.5,1],[.5,1],[0,-100],[600,60]),
-                 comps=[("Slider",{"Color":[1,1,1,0.25],"FillColor":ORANGE,"MinValue":0,"MaxValue":1,"Value":0,"RaycastTarget":False})])
+                 comps=[("Slider",{"Color":[0.1,0.12,0.2,0.72],"FillColor":ORANGE,"MinValue":0,"MaxValue":1,"Value":0,"RaycastTarget":False})])
     crowd=b.obj("CrowdNumber",sl,rect=([.5,1],[.5,1],[.5,1],[0,-170],[500,100]),comps=[label(goal_hint,76,WHITE,1,True)])
     # Start screen
     start=b.obj("StartCanvas",comps=[canvas(2)])
@@ -57,7 +57,8 @@ def level(b, goal_hint="0/5"):
     # Result screen
     win=b.obj("WinCanvas",active=False,comps=[canvas(4)])
     b.obj("Dim",win,rect=FULL,comps=[image([0.03,0.04,0.10,0.6],"rect")])
-    panel=b.obj("ResultPanel",win,rect=centre([0,60],[880,1040]),comps=[image(WHITE,radius=70,shadow=True)])
+    # High on the screen: the crowd the closing sweep looks at stands in the lower third, below it.
+    panel=b.obj("ResultPanel",win,rect=centre([0,240],[880,1040]),comps=[image(WHITE,radius=70,shadow=True)])
     lvl=b.obj("ResultLevel",panel,rect=([.5,1],[.5,1],[.5,1],[0,-70],[800,130]),comps=[label("LEVEL 1",104,DARK)])
     b.obj("ResultBanner",panel,rect=([.5,1],[.5,1],[.5,1],[0,-230],[700,100]),comps=[label("COMPLETED!",72,GREEN)])
     row=b.obj("CoinRow",panel,rect=centre([0,20],[620,200]),comps=[image([1.0,0.95,0.82,1],radius=100,target=False)])
@@ -87,7 +88,7 @@ def level(b, goal_hint="0/5"):
       {"id":b.id(),"type":"UserInterfaceManager","fields":{"_winPopUp":b.comp(win,"Canvas")}},
     ]
     win["components"].append({"id":b.id(),"type":"WinPopUpUI","fields":{"_coinsText":b.comp(ct,"Label"),"_level":b.comp(lvl,"Label")}})
-    st["components"].append({"id":b.id(),"type":"SettingsHandler","fields":{"_url":"https://www.example.com/privacy-policy","_view":view["id"],"_hapticOn":on["id"],"_hapticOff":off["id"],"_soundOn":son["id"],"_soundOff":soff["id"]}})
+    st["components"].append({"id":b.id(),"type":"SettingsHandler","fields":{"_url":"privacy.html","_view":view["id"],"_hapticOn":on["id"],"_hapticOff":off["id"],"_soundOn":son["id"],"_soundOff":soff["id"]}})
     # Button targets
     tapid=next(c for c in ui["components"] if c["type"]=="TapToPlayUI")["id"]
     winid=win["components"][-1]["id"]; setid=st["components"][-1]["id"]
@@ -96,6 +97,7 @@ def level(b, goal_hint="0/5"):
             if c["type"]=="Button":
                 op=c["fields"]["Operation"]
                 c["fields"]["Target"]= tapid if op.startswith("TapToPlayUI") else winid if op.startswith("WinPopUpUI") else setid
+    feedback(b,ui,crowd,win,row,bar)
     return b.objs
 
 # The shop: a SHOP button on the start screen (under the tap button, so it goes with it) and a
@@ -190,6 +192,25 @@ def sound_switch(b, view):
     off=b.obj("SoundOff",view,rect=centre([0,-95],[640,150]),comps=[image(GREY,radius=75,shadow=True),("Button",{"Operation":"SettingsHandler.OnEnableSound"})])
     b.obj("SoundOffText",off,rect=FULL,comps=[label("SOUND: OFF",64,WHITE,1,True)])
     return on,off
+
+def feedback(b,ui,crowd,win,coin_row,coin_bar):
+    """What a join, a loss, a short crossing and a win show: the "+1"/"-1" labels over the street, the
+    panel over the finish line, the coins that fly from the result panel into the counter."""
+    named=lambda parent,name: next(o for o in b.objs if o.get("parent")==parent["id"] and o["name"]==name)
+    # The crowd's labels, under every screen.
+    fx=b.obj("FeedbackCanvas",comps=[canvas(0)])
+    pops=[b.obj("CrowdPopup",fx,active=False,rect=([0,0],[0,0],[.5,.5],[0,0],[320,150]),comps=[label("+1",104,GOLD,1,True)]) for _ in range(8)]
+    fx["components"].append({"id":b.id(),"type":"CrowdPopups","fields":{"_popups":[p["id"] for p in pops],"_counter":b.comp(crowd,"Label")}})
+    # A crossing short of the goal.
+    fin=b.obj("FinishCanvas",comps=[canvas(1)])
+    panel=b.obj("ShortfallPanel",fin,active=False,rect=([0,0],[0,0],[.5,.5],[540,1200],[860,210]),comps=[image(WHITE,radius=105,shadow=True,target=False)])
+    text=b.obj("ShortfallText",panel,rect=FULL,comps=[label("5 MORE NEEDED",96,[0.9,0.27,0.2,1],1)])
+    fin["components"].append({"id":b.id(),"type":"FinishShortfallUI","fields":{"_panel":panel["id"],"_label":b.comp(text,"Label")}})
+    # The award's coins, over the result screen's dim; the counter they fly to is drawn over it too.
+    coins=[b.obj("FlyingCoin",win,active=False,rect=([0,0],[0,0],[.5,.5],[0,0],[120,120]),comps=[image(GOLD,"coin",shadow=True,target=False)]) for _ in range(10)]
+    bar_ui=next(c["id"] for c in ui["components"] if c["type"]=="CoinBarUI")
+    win["components"].append({"id":b.id(),"type":"CoinFlight","fields":{"_coins":[c["id"] for c in coins],"_from":named(coin_row,"ResultCoinIcon")["id"],
+        "_to":named(coin_bar,"CoinIcon")["id"],"_coinBar":bar_ui,"_award":500}})
 
 def dump(objs):
     return ",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in objs)
