@@ -192,12 +192,12 @@ describe('the installable, offline page', () => {
       assert.equal(response.headers.get('cache-control'), 'public, max-age=31536000, immutable', name);
       assert.equal(loaded.get('/' + name), false, `the page did not load ${name}`);
     }
-    for (const name of ['', 'index.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png']) {
+    for (const name of ['', 'index.html', 'privacy.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png']) {
       const response = await fetch(server.address + name, { method: 'HEAD' });
       assert.equal(response.headers.get('cache-control'), 'no-cache', name || '/');
     }
     // Nothing of the build folder is staged beside the page.
-    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|index\.html|sw\.js|manifest\.webmanifest)(\.br|\.gz)?$|^icon-[\w-]+\.png$/.test(name)), []);
+    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|index\.html|privacy\.html|sw\.js|manifest\.webmanifest)(\.br|\.gz)?$|^icon-[\w-]+\.png$/.test(name)), []);
   });
 
   test('a reload while a level plays is served by the worker and reaches its first frame', async () => {

@@ -27,7 +27,9 @@ peak() {  # the largest magnitude in [start, start + seconds)
     awk '/Maximum amplitude/{mx=$3} /Minimum amplitude/{mn=-$3} END{printf "%.4f", (mx > mn ? mx : mn)}'
 }
 whole=$(peak 0 "$length")
-screen=$(peak 0.1 1)                 # the start screen (tapped at frame 300): the music at its low level
+# The start screen (tapped at frame 300): the music at its low level. Its first two seconds, since
+# on a loaded machine the device may open well after the window does.
+screen=$(awk -v a="$(peak 0.1 1)" -v b="$(peak 1.1 1)" 'BEGIN{print (b > a ? b : a)}')
 loudest=0
 for s in $(seq 2 1 "$(printf '%.0f' "$length")"); do
   p=$(peak "$s" 1)
