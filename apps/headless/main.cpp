@@ -25,7 +25,9 @@ int RunInNode(const std::vector<std::string>& args) {
                   << "); build it with: cmake --preset web && cmake --build --preset web --target crowd_headless\n";
         return 2;
     }
-    std::vector<std::string> argv{"node", "--no-experimental-fetch", "--stack-size=4000", js};
+    // --single-threaded: no background compiler or collector threads, whose working memory is some
+    // 9 MiB of a run's peak (a 900 s autoplay: 98 MiB without, 89 MiB with, the same wall time).
+    std::vector<std::string> argv{"node", "--no-experimental-fetch", "--stack-size=4000", "--single-threaded", js};
     for (const auto& a : args)
         if (a != "--wasm") argv.push_back(a);
     std::vector<char*> raw;
