@@ -11,7 +11,7 @@ namespace engine {
 namespace {
 
 // One triangle over the whole target, made from the vertex index alone.
-constexpr const char* kCopyVertex = R"(#version 300 es
+constexpr const char* kCopyVertex = R"(
 out vec2 v_uv;
 void main() {
     vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
@@ -20,8 +20,7 @@ void main() {
 }
 )";
 
-constexpr const char* kCopyFragment = R"(#version 300 es
-precision mediump float;
+constexpr const char* kCopyFragment = R"(
 uniform sampler2D u_picture;
 in vec2 v_uv;
 out vec4 fragColor;

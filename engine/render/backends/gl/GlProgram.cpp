@@ -19,10 +19,11 @@ std::string InfoLog(GLuint object, bool program) {
     return log.c_str();
 }
 
-GLuint Compile(GLenum stage, const char* source, const char* name) {
+GLuint Compile(GLenum stage, const char* source, const char* defines, const char* name) {
     const GLuint shader = glCreateShader(stage);
     if (shader == 0) throw std::runtime_error("the GL context cannot create a shader (is it current?)");
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {stage == GL_VERTEX_SHADER ? kVertexPreamble : kFragmentPreamble, defines, source};
+    glShaderSource(shader, 3, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -37,11 +38,11 @@ GLuint Compile(GLenum stage, const char* source, const char* name) {
 
 }  // namespace
 
-unsigned LinkProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
-    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, name);
+unsigned LinkProgram(const char* vertexSource, const char* fragmentSource, const char* name, const char* defines) {
+    const GLuint vertex = Compile(GL_VERTEX_SHADER, vertexSource, defines, name);
     GLuint fragment = 0;
     try {
-        fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, name);
+        fragment = Compile(GL_FRAGMENT_SHADER, fragmentSource, defines, name);
     } catch (...) {
         glDeleteShader(vertex);
         throw;

@@ -10,7 +10,7 @@ namespace engine {
 namespace {
 
 // A quad around the disc, made from the vertex index alone: no vertex buffer to keep.
-constexpr const char* kVertexShader = R"(#version 300 es
+constexpr const char* kVertexShader = R"(
 uniform vec2 u_center;
 uniform float u_radius;
 uniform vec2 u_viewport;
@@ -22,8 +22,7 @@ void main() {
 )";
 
 // One pixel of soft edge; inside it the colour is exact.
-constexpr const char* kFragmentShader = R"(#version 300 es
-precision highp float;
+constexpr const char* kFragmentShader = R"(
 uniform vec2 u_center;
 uniform float u_radius;
 uniform vec4 u_color;

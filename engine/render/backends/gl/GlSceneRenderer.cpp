@@ -55,10 +55,10 @@ GlSceneRenderer::Program& GlSceneRenderer::MeshProgram(SurfaceMode mode, MeshId 
     const std::size_t key = static_cast<std::size_t>(mode) * 8 + (posed ? 4 : 0) + (facade ? 2 : 0) + (textured ? 1 : 0);
     Program& p = _meshPrograms[key];
     if (p.id == 0) {
-        const std::string defines = "#version 300 es\n#define MODE " + std::to_string(static_cast<int>(mode)) + "\n#define POSED " +
+        const std::string defines = "#define MODE " + std::to_string(static_cast<int>(mode)) + "\n#define POSED " +
                                     (posed ? "1" : "0") + "\n#define FACADE " + (facade ? "1" : "0") + "\n#define TEXTURED " +
                                     (textured ? "1" : "0") + "\n";
-        p.id = gl::LinkProgram((defines + gl_shaders::kMeshVertex).c_str(), (defines + gl_shaders::kMeshFragment).c_str(), "mesh");
+        p.id = gl::LinkProgram(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh", defines.c_str());
         Locate(p);
     }
     return p;

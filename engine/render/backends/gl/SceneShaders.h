@@ -1,5 +1,6 @@
 #pragma once
-// GLSL ES 3.00 sources of the scene renderer; the same text compiles for GLES 3.0 and WebGL2.
+// GLSL ES 3.00 sources of the scene renderer; the same text compiles for GLES 3.0 and WebGL2. Each
+// starts at its first declaration: gl::LinkProgram puts the version line and precision before it.
 //
 //   kMeshVertex / kMeshFragment     instanced meshes, compiled once per variant with the defines
 //                                   MODE (a SurfaceMode), POSED (characters: posed per body part from
@@ -123,7 +124,6 @@ void main() {
 )";
 
 inline constexpr const char* kMeshFragment = R"(
-precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -208,7 +208,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSpriteVertex = R"(#version 300 es
+inline constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec4 i_center;
 layout(location = 1) in vec4 i_right;
 layout(location = 2) in vec4 i_up;
@@ -233,8 +233,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSpriteFragment = R"(#version 300 es
-precision highp float;
+inline constexpr const char* kSpriteFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in vec3 v_world;
@@ -272,7 +271,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyVertex = R"(#version 300 es
+inline constexpr const char* kSkyVertex = R"(
 out float v_height;
 void main() {
     vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID >> 1) * 4 - 1));
@@ -281,8 +280,7 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSkyFragment = R"(#version 300 es
-precision highp float;
+inline constexpr const char* kSkyFragment = R"(
 in float v_height;
 uniform vec3 u_zenith;
 uniform vec3 u_horizon;

@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr const char* kVertexShader = R"(#version 300 es
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_local;
 layout(location = 2) in vec2 a_half;
@@ -37,8 +37,7 @@ void main() {
 )";
 
 // Shapes: 0 rect, 1 rounded, 2 circle, 3 coin, 4 gear, 5 glyph, 6 glyph outline.
-constexpr const char* kFragmentShader = R"(#version 300 es
-precision highp float;
+constexpr const char* kFragmentShader = R"(
 in vec2 v_local;
 in vec2 v_half;
 in vec4 v_color;
