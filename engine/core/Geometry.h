@@ -3,6 +3,12 @@
 //
 //   Ray       an origin and a unit direction
 //   Bounds    an axis-aligned box: centre and full size along each axis
+//   ClipToSlabs(origin, direction, lo, hi, t0, t1)
+//             the part of the line origin + direction·t, t in [t0, t1], inside the closed box lo..hi,
+//             in N dimensions (2 on the ground, 3 in space): narrows t0 and t1, false when it misses
+
+#include <algorithm>
+#include <utility>
 
 #include "engine/core/Math.h"
 
@@ -32,5 +38,24 @@ struct Bounds {
     }
     friend constexpr bool operator==(const Bounds&, const Bounds&) = default;
 };
+
+// One slab per axis; an axis the line runs along keeps it only where its origin lies inside. The
+// caller sets t0 and t1 to the range searched (0 and the length, 0 and 1 for a segment).
+template <int N>
+[[nodiscard]] bool ClipToSlabs(const float (&origin)[N], const float (&direction)[N], const float (&lo)[N],
+                               const float (&hi)[N], float& t0, float& t1) {
+    for (int k = 0; k < N; ++k) {
+        if (direction[k] == 0) {
+            if (origin[k] < lo[k] || origin[k] > hi[k]) return false;
+            continue;
+        }
+        float ta = (lo[k] - origin[k]) / direction[k], tb = (hi[k] - origin[k]) / direction[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Geometry.h"
 #include "engine/core/Log.h"
 #include "engine/nav/Navigation.h"
 
@@ -129,18 +130,7 @@ constexpr int kMaxRun = 64;
     const float o[2] = {a.x, a.y};
     const float mn[2] = {lo.x - kEps, lo.y - kEps};
     const float mx[2] = {hi.x + kEps, hi.y + kEps};
-    for (int k = 0; k < 2; ++k) {
-        if (d[k] == 0) {
-            if (o[k] < mn[k] || o[k] > mx[k]) return false;
-            continue;
-        }
-        float ta = (mn[k] - o[k]) / d[k], tb = (mx[k] - o[k]) / d[k];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    return true;
+    return ClipToSlabs(o, d, mn, mx, t0, t1);
 }
 
 }  // namespace

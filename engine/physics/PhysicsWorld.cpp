@@ -350,18 +350,7 @@ namespace {
     const float d[3] = {ray.direction.x, ray.direction.y, ray.direction.z};
     const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
     float t0 = 0, t1 = limit;
-    for (int i = 0; i < 3; ++i) {
-        if (d[i] == 0) {
-            if (o[i] < l[i] || o[i] > h[i]) return false;
-            continue;
-        }
-        float ta = (l[i] - o[i]) / d[i], tb = (h[i] - o[i]) / d[i];
-        if (ta > tb) std::swap(ta, tb);
-        t0 = std::max(t0, ta);
-        t1 = std::min(t1, tb);
-        if (t0 > t1) return false;
-    }
-    return true;
+    return ClipToSlabs(o, d, l, h, t0, t1);
 }
 }  // namespace
 
