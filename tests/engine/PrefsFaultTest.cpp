@@ -15,6 +15,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
 #include "tests/engine/EngineTest.h"
+#include "tests/support/EachFailingFileStep.h"
 
 using engine::FailNthFileStep;
 using engine::FilePrefsStorage;
@@ -48,13 +49,12 @@ protected:
         return names;
     }
 
-    // One run with the n-th file step failing; returns the step that failed, if one did.
-    std::optional<FileStep> Run(std::size_t n) {
+    // One run of the changes, the faults injected once the file holds its first content.
+    void Run(FailNthFileStep& faults) {
         std::filesystem::remove(file);
         PreferencesStore(std::make_unique<FilePrefsStorage>(file)).SetFloat("Coins", 500);
         std::string lastGood = OnDisk();
 
-        FailNthFileStep faults(n);
         std::optional<std::size_t> failedChange;
         PreferencesStore store(std::make_unique<FilePrefsStorage>(file));
         engine::InjectedFileFaults injected(faults);
@@ -75,7 +75,7 @@ protected:
                 const std::string problem = *store.SaveProblem();
                 if (!faults.Failed()) {
                     ADD_FAILURE() << "only the injected fault fails: " << problem;
-                    return std::nullopt;
+                    return;
                 }
                 failedChange = c;
                 EXPECT_NE(problem.find(file), std::string::npos) << "names the file: " << problem;
@@ -93,21 +93,12 @@ protected:
             EXPECT_EQ(OnDisk(), engine::EncodePrefs(store.Values()))
                 << "the change after a failed one wrote the whole store, the failed change included";
         }
-        return faults.Failed();
     }
 };
 
 TEST_F(PrefsFaults, AFailingStepIsReportedToTheCallerAndTheFileKeepsItsLastGoodContent) {
-    std::set<FileStep> failed;
-    for (std::size_t n = 1;; ++n) {
-        SCOPED_TRACE("step " + std::to_string(n) + " fails");
-        const auto step = Run(n);
-        if (!step) break;
-        failed.insert(*step);
-        ASSERT_LT(n, 200u) << "the runs never ended";
-        if (HasFailure()) break;
-    }
-    EXPECT_EQ(failed, (std::set<FileStep>{FileStep::Write, FileStep::Flush, FileStep::Rename, FileStep::FlushFolder}));
+    const auto runs = testing_support::EachFailingFileStep([&](FailNthFileStep& faults) { Run(faults); });
+    EXPECT_EQ(runs.failed, (std::set<FileStep>{FileStep::Write, FileStep::Flush, FileStep::Rename, FileStep::FlushFolder}));
 }
 
 }  // namespace

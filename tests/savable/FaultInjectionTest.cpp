@@ -19,6 +19,7 @@
 #include "template/savable/LocalReadFileInterface.h"
 #include "template/savable/SavableAPI.h"
 #include "template/savable/SaveFileWriter.h"
+#include "tests/support/EachFailingFileStep.h"
 
 namespace {
 
@@ -42,12 +43,6 @@ constexpr int kChanges = 4;
 
 Bytes FileOf(const SavableAPI& store) { return SaveFileWriter::Write(store.DataSource()); }
 
-// What a run with the n-th step failing saw.
-struct FaultedRun {
-    std::size_t steps = 0;                // steps asked about
-    std::optional<FileStep> failed;       // the step that failed, when there were n steps
-};
-
 class SaveStoreFaults : public ::testing::Test {
 protected:
     savetest::TempFolder folder;
@@ -69,11 +64,10 @@ protected:
         return names;
     }
 
-    // Runs the changes with the frame-loop schedule, one turn after each, with the n-th file step
-    // failing; checks the file after every turn.
-    FaultedRun RunOnTheFrameLoop(std::size_t n) {
+    // Runs the changes with the frame-loop schedule, one turn after each, with `faults` injected;
+    // checks the file after every turn.
+    void RunOnTheFrameLoop(FailNthFileStep& faults) {
         Bytes old = WriteFirstRecord();
-        FailNthFileStep faults(n);
         const auto t0 = std::chrono::steady_clock::now();
         auto now = t0;
         {
@@ -100,35 +94,20 @@ protected:
             }
         }
         EXPECT_EQ(OnDisk(), old) << "nothing was pending when the store closed";
-        return {faults.Steps(), faults.Failed()};
     }
 };
 
 TEST_F(SaveStoreFaults, EveryFailingStepOfAFrameLoopRunIsRetriedAndTheFileIsAlwaysTheOldOrTheNewRecord) {
-    std::set<FileStep> failed;
-    std::size_t n = 1;
-    for (;; ++n) {
-        SCOPED_TRACE("step " + std::to_string(n) + " fails");
-        const FaultedRun run = RunOnTheFrameLoop(n);
-        if (!run.failed) {
-            EXPECT_LT(run.steps, n) << "a run that met no fault had fewer than n steps";
-            break;
-        }
-        failed.insert(*run.failed);
-        // A failed write is written again whole, so a failing run has more steps than a clean one.
-        ASSERT_LT(n, 200u) << "the runs never ended";
-        if (HasFatalFailure() || HasNonfatalFailure()) break;
-    }
-    EXPECT_GE(n, 4u * kChanges) << "each change writes, flushes, renames and flushes the folder";
-    EXPECT_EQ(failed, (std::set<FileStep>{FileStep::Write, FileStep::Flush, FileStep::Rename, FileStep::FlushFolder}))
+    // A failed write is written again whole, so a failing run has more steps than a clean one.
+    const auto runs = testing_support::EachFailingFileStep([&](FailNthFileStep& faults) { RunOnTheFrameLoop(faults); });
+    EXPECT_GE(runs.clean, 4u * kChanges) << "each change writes, flushes, renames and flushes the folder";
+    EXPECT_EQ(runs.failed, (std::set<FileStep>{FileStep::Write, FileStep::Flush, FileStep::Rename, FileStep::FlushFolder}))
         << "the runs made every kind of step fail";
 }
 
 TEST_F(SaveStoreFaults, AFailingLastWriteWhenTheStoreClosesKeepsTheOldRecordAndSaysSo) {
-    for (std::size_t n = 1;; ++n) {
-        SCOPED_TRACE("step " + std::to_string(n) + " fails");
+    testing_support::EachFailingFileStep([&](FailNthFileStep& faults) {
         const Bytes old = WriteFirstRecord();
-        FailNthFileStep faults(n);
         engine::LogCapture log;
         Bytes fresh;
         {
@@ -139,22 +118,20 @@ TEST_F(SaveStoreFaults, AFailingLastWriteWhenTheStoreClosesKeepsTheOldRecordAndS
             fresh = FileOf(store);
             store.Dispose();  // no turn came: the close writes
         }
-        if (!faults.Failed()) break;
+        if (!faults.Failed()) return;
         const bool renamed = *faults.Failed() == FileStep::FlushFolder;
         EXPECT_EQ(OnDisk(), renamed ? fresh : old);
         EXPECT_EQ(Files(), std::vector<std::string>{"save.bin"});
         const auto errors = log.Texts(engine::LogLevel::Error);
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_NE(errors[0].find("could not be written when the store closed"), std::string::npos) << errors[0];
-        ASSERT_LT(n, 20u);
-    }
+    }, 20);
 }
 
 // The store's own thread, turning every few milliseconds, while another thread reads the file as
 // fast as it can: every read is one of the records the store held, whole.
 TEST_F(SaveStoreFaults, OnItsOwnThreadTheLoopRetriesAndAReaderNeverSeesAMix) {
-    for (std::size_t n = 1;; ++n) {
-        SCOPED_TRACE("step " + std::to_string(n) + " fails");
+    testing_support::EachFailingFileStep([&](FailNthFileStep& faults) {
         std::vector<Bytes> whole{WriteFirstRecord()};
         std::atomic<bool> reading{true};
         std::atomic<int> mixes{0};
@@ -175,7 +152,6 @@ TEST_F(SaveStoreFaults, OnItsOwnThreadTheLoopRetriesAndAReaderNeverSeesAMix) {
                 ++reads;
             }
         });
-        FailNthFileStep faults(n);
         {
             SavableAPI store(SavableContext{path}, std::make_shared<LocalReadFileInterface>(),
                              {AutoSaveSchedule::Runner::OwnThread, 2ms});
@@ -194,10 +170,7 @@ TEST_F(SaveStoreFaults, OnItsOwnThreadTheLoopRetriesAndAReaderNeverSeesAMix) {
             if (std::find(whole.begin(), whole.end(), seen) == whole.end()) ++mixes;
         EXPECT_EQ(mixes.load(), 0) << "of " << reads.load() << " reads";
         EXPECT_EQ(Files(), std::vector<std::string>{"save.bin"});
-        if (!faults.Failed()) break;
-        ASSERT_LT(n, 200u);
-        if (HasFailure()) break;
-    }
+    });
 }
 
 }  // namespace
