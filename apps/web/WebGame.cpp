@@ -46,8 +46,9 @@ WebGame::WebGame(const char* canvasSelector, std::string contentDir, PageOptions
 bool WebGame::StartStep() {
     switch (_startStep++) {
         case 0:
-            _renderer = std::make_unique<engine::FrameRenderer>(
-                std::vector<std::string>{_contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"});
+            // The drawers' shaders start compiling here and are asked about three steps on: the
+            // browser compiles them while the build list and the glyph atlas are made.
+            _renderer = std::make_unique<engine::FrameRenderer>();
             _renderer->SetDynamicResolution(_options.dynamicResolution);
             _renderer->SetStatsShown(_options.stats);
             return false;
@@ -57,6 +58,17 @@ bool WebGame::StartStep() {
             CheckLevel(_options, _runtime.SceneCount());
             return false;
         case 2:
+            _renderer->LoadFont({_contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"});
+            return false;
+        case 3:
+            // One program a step, each once its compile is done where the browser can say so. Past
+            // kProgramPolls steps the start goes on, and the first frame asks about the rest.
+            if (_renderer->ProgramsPending() && ++_programPolls < kProgramPolls) {
+                (void)_renderer->FinishReadyProgram();
+                --_startStep;
+            }
+            return false;
+        case 4:
             _runtime.LoadSceneNow(_options.level.value_or(0));
             _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
             if (_options.autoplay) {
