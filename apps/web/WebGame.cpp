@@ -61,13 +61,15 @@ bool WebGame::StartStep() {
             _renderer->LoadFont({_contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"});
             return false;
         case 3:
+        case 6:
             // One program a step, each once its compile is done where the browser can say so. Past
             // kProgramPolls steps the start goes on, and the first frame asks about the rest.
             if (_renderer->ProgramsPending() && ++_programPolls < kProgramPolls) {
                 (void)_renderer->FinishReadyProgram();
                 --_startStep;
+                return false;
             }
-            return false;
+            return _startStep > 6;
         case 4:
             _runtime.LoadSceneNow(_options.level.value_or(0));
             _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
@@ -75,7 +77,13 @@ bool WebGame::StartStep() {
                 _bot.emplace(_options.seed);
                 if (!_options.botTapsScreens) _bot->LeaveButtons();
             }
-            return true;
+            return false;
+        case 5:
+            // The shader variants the first frame draws, compiled before it rather than inside it.
+            FitCanvas();
+            if (_runtime.HasScene()) _renderer->StartProgramsFor(_runtime.ActiveScene(), _stats.width, _stats.height);
+            _programPolls = 0;
+            return false;
         default:
             return true;
     }

@@ -4,9 +4,9 @@
 //
 //   WebGame     builds the runtime and the browser input
 //   StartStep   one step of the start: the renderers (their shaders start compiling), the build
-//               list, the glyph atlas, the shaders asked about one a step once compiled, then the
-//               boot scene or the level the address names; true once the game is ready for its
-//               first frame. The page runs
+//               list, the glyph atlas, the shaders asked about one a step once compiled, the boot
+//               scene or the level the address names, then the shader variants its first frame
+//               draws, the same way; true once the game is ready for its first frame. The page runs
 //               each step in a task of its own, so that the browser paints the loading screen
 //               between them (throws engine::SceneError, PageOptionError)
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at

@@ -55,6 +55,12 @@ void GlRenderer::FinishMarkProgram() {
     _colorLocation = glGetUniformLocation(_program, "u_color");
 }
 
+void GlRenderer::StartProgramsFor(const Scene& scene, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    _list.Build(scene, width, height);
+    if (_list.GetView().valid) _scene->StartProgramsFor(_list);
+}
+
 bool GlRenderer::FinishReadyProgram() {
     if (!_pending.Empty() && gl::ProgramDone(_pending)) {
         FinishMarkProgram();

@@ -13,6 +13,7 @@
 //   ContextRestored  the GL context was lost and is back: every GL object made again
 //   FinishReadyProgram / ProgramsPending   the shaders compile while the caller goes on: asks GL
 //                    about one whose compile is done (true when it did); Prepare finishes the rest
+//   StartProgramsFor(scene, w, h)   starts compiling the variants the scene's first frame draws
 //   LastDrawList / DrawCalls / Triangles   what the last frame drew, for tests and tools
 //   MarkerRadius     the disc's radius in pixels for a framebuffer of that size
 //   kClearColor, kMarkerColor, kReleasedAlpha   what a frame shows; tests look for these
@@ -48,6 +49,7 @@ public:
     void DrawMarks(int width, int height) const;
     void ContextRestored();
     [[nodiscard]] bool FinishReadyProgram();
+    void StartProgramsFor(const Scene& scene, int width, int height);
     [[nodiscard]] bool ProgramsPending() const noexcept { return !_pending.Empty() || _scene->ProgramsPending(); }
     [[nodiscard]] int DrawCalls() const noexcept { return _list.GetView().valid ? _scene->DrawCalls() : 0; }
     [[nodiscard]] std::int64_t Triangles() const noexcept { return _list.GetView().valid ? _scene->Triangles() : 0; }

@@ -88,6 +88,12 @@ bool GlSceneRenderer::ProgramsPending() const noexcept {
            std::any_of(_meshPrograms.begin(), _meshPrograms.end(), [](const Program& p) { return !p.pending.Empty(); });
 }
 
+void GlSceneRenderer::StartProgramsFor(const DrawList& list) {
+    for (const MeshBatch& b : list.MeshBatches()) (void)MeshProgram(b.mode, b.mesh, b.texture);
+    if (!list.Shadows().empty()) (void)MeshProgram(SurfaceMode::Shadow, MeshId::Plane, TextureLibrary::Shared().Get("shadow"));
+    for (const SeeThroughItem& item : list.SeeThrough()) (void)MeshProgram(SurfaceMode::SeeThrough, item.mesh, item.texture);
+}
+
 void GlSceneRenderer::FinishPrograms() {
     if (!ProgramsPending()) return;
     Ready(_sprite);

@@ -11,7 +11,9 @@
 //   DrawCalls, Triangles            what the last frame drew
 //   FinishReadyProgram              asks GL about one program made by the constructor whose
 //                                   compile is done (true when it did); a draw finishes the rest
-//   ProgramsPending                 some program made by the constructor is not asked about yet
+//   ProgramsPending                 some started program is not asked about yet
+//   StartProgramsFor(list)          starts compiling the shader variants the list's draws take
+//                                   (asked about by FinishReadyProgram or the first draw)
 //   kZenith, kHorizon           the sky's colours (the horizon is also the fog's)
 
 #include <array>
@@ -45,6 +47,7 @@ public:
     [[nodiscard]] std::int64_t Triangles() const noexcept { return _triangles; }
     [[nodiscard]] bool FinishReadyProgram();
     [[nodiscard]] bool ProgramsPending() const noexcept;
+    void StartProgramsFor(const DrawList& list);
 
 private:
     struct Program {
