@@ -46,8 +46,9 @@ WebGame::WebGame(const char* canvasSelector, std::string contentDir, PageOptions
 bool WebGame::StartStep() {
     switch (_startStep++) {
         case 0:
-            _renderer = std::make_unique<engine::FrameRenderer>(
-                std::vector<std::string>{_contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"});
+            // The drawers' shaders start compiling here and are asked about three steps on: the
+            // browser compiles them while the build list and the glyph atlas are made.
+            _renderer = std::make_unique<engine::FrameRenderer>();
             _renderer->SetDynamicResolution(_options.dynamicResolution);
             _renderer->SetStatsShown(_options.stats);
             return false;
@@ -57,13 +58,32 @@ bool WebGame::StartStep() {
             CheckLevel(_options, _runtime.SceneCount());
             return false;
         case 2:
+            _renderer->LoadFont({_contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"});
+            return false;
+        case 3:
+        case 6:
+            // One program a step, each once its compile is done where the browser can say so. Past
+            // kProgramPolls steps the start goes on, and the first frame asks about the rest.
+            if (_renderer->ProgramsPending() && ++_programPolls < kProgramPolls) {
+                (void)_renderer->FinishReadyProgram();
+                --_startStep;
+                return false;
+            }
+            return _startStep > 6;
+        case 4:
             _runtime.LoadSceneNow(_options.level.value_or(0));
             _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
             if (_options.autoplay) {
                 _bot.emplace(_options.seed);
                 if (!_options.botTapsScreens) _bot->LeaveButtons();
             }
-            return true;
+            return false;
+        case 5:
+            // The shader variants the first frame draws, compiled before it rather than inside it.
+            FitCanvas();
+            if (_runtime.HasScene()) _renderer->StartProgramsFor(_runtime.ActiveScene(), _stats.width, _stats.height);
+            _programPolls = 0;
+            return false;
         default:
             return true;
     }

@@ -3,9 +3,10 @@
 // the browser input, and runs one frame each time the browser asks for one.
 //
 //   WebGame     builds the runtime and the browser input
-//   StartStep   one step of the start: the scene renderer (its shaders), the screens' renderer
-//               (shaders and glyph atlas), the build list, then the boot scene or the level the
-//               address names; true once the game is ready for its first frame. The page runs
+//   StartStep   one step of the start: the renderers (their shaders start compiling), the build
+//               list, the glyph atlas, the shaders asked about one a step once compiled, the boot
+//               scene or the level the address names, then the shader variants its first frame
+//               draws, the same way; true once the game is ready for its first frame. The page runs
 //               each step in a task of its own, so that the browser paints the loading screen
 //               between them (throws engine::SceneError, PageOptionError)
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
@@ -78,6 +79,10 @@ private:
     engine::WebInput _input;
     std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first step
     int _startStep = 0;
+    // Steps that wait for the shaders' compiles before the start goes on without them (a browser
+    // that says "not done" for ever must not hold the start; the first frame asks about the rest).
+    static constexpr int kProgramPolls = 200;
+    int _programPolls = 0;
     FrameDriver _driver;
     std::optional<Bot> _bot;
     WebStats _stats;

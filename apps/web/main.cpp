@@ -12,6 +12,7 @@
 #include "apps/web/DisplayPacer.h"
 #include "apps/web/WebGame.h"
 #include "engine/core/Time.h"
+#include "engine/render/backends/gl/GlProgram.h"
 #include "engine/scene_io/SceneLoader.h"
 
 namespace {
@@ -29,6 +30,13 @@ app::DisplayPacer g_pacer;  // which display callbacks start a game frame
 bool g_looping = false;  // the browser runs our frame loop (it may be paused)
 bool g_paused = false;   // paused because the page is hidden
 bool g_contextLost = false;  // the canvas's GL context is gone until the browser restores it
+
+// Where the browser has it, the start asks whether a shader is compiled before asking how it went,
+// so that the page's thread never waits for a compile.
+void EnableParallelCompile() {
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
+    engine::gl::UseParallelCompile(context > 0 && emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile"));
+}
 
 }  // namespace
 
@@ -146,6 +154,7 @@ EM_BOOL OnContextLost(int, const void*, void*) {
 EM_BOOL OnContextRestored(int, const void*, void*) {
     if (!g_game || !g_contextLost) return EM_TRUE;
     try {
+        EnableParallelCompile();
         g_game->ContextRestored();
     } catch (const std::exception& e) {
         Fail(e.what());
@@ -286,6 +295,7 @@ int main() {
         return 1;
     }
     emscripten_webgl_make_context_current(context);
+    EnableParallelCompile();
     crowd_mount_persistent_files();
     return 0;
 }

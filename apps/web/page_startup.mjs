@@ -1,10 +1,11 @@
 // Measures the built page's start in headless Chromium on a phone viewport (390x844 points,
-// device scale 3, touch), each run in a fresh browser context (nothing cached), served over
+// device scale 3, touch), each run in a fresh browser context (nothing cached; with --cold, in a
+// browser of its own, whose GPU side starts with the page, as on a browser's first visit), served over
 // loopback by serve.mjs: the time from navigation to the first frame, and the main thread's long
 // tasks (over 50 ms, from PerformanceObserver 'longtask') until then. Prints each run and the
 // medians. A figure for a note, never a test.
 //
-//   node apps/web/page_startup.mjs [--dir build/web/apps/web/site] [--runs 5] [--query ?level=1]
+//   node apps/web/page_startup.mjs [--dir build/web/apps/web/site] [--runs 5] [--query ?level=1] [--cold]
 import { chromium } from '../../tests/browser/node_modules/playwright-core/index.mjs';
 
 import { launchChromium, startServer, webDir } from '../../tests/browser/harness.mjs';
@@ -16,13 +17,18 @@ const argument = (name, fallback) => {
 const dir = argument('--dir', webDir);
 const runs = Number(argument('--runs', '5'));
 const query = argument('--query', '');
+const cold = process.argv.includes('--cold');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const server = await startServer(dir);
-const browser = await launchChromium(chromium);
+let browser = await launchChromium(chromium);
 const results = [];
 try {
   for (let run = 0; run < runs; run++) {
+    if (cold && run > 0) {
+      await browser.close();
+      browser = await launchChromium(chromium);
+    }
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
     await context.addInitScript(() => {
       window.startupLog = { longTasks: [], firstFrame: null };

@@ -75,7 +75,8 @@ describe('the installable, offline page', () => {
     page.on('pageerror', (error) => consoleErrors.push(String(error)));
     page.on('response', (response) => {
       const url = new URL(response.url());
-      if (url.origin === new URL(server.address).origin) loaded.set(url.pathname, response.fromServiceWorker());
+      // A blob: address is made by the page itself (its GPU warm-up worker), never fetched.
+      if (url.protocol !== 'blob:' && url.origin === new URL(server.address).origin) loaded.set(url.pathname, response.fromServiceWorker());
     });
     cdp = await context.newCDPSession(page);
     await page.goto(server.address);

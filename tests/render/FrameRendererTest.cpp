@@ -1,17 +1,20 @@
 // The whole frame on a real GLES 3.0 context (Xvfb with Mesa's software driver, a window of more
 // pixels than the budget): a picture kept under a full-screen backdrop is the picture drawn afresh,
-// the scene is not drawn again while the backdrop stays, and a rebuilt context draws the same frame.
+// the scene is not drawn again while the backdrop stays, a rebuilt context draws the same frame, and
+// so does a renderer whose shaders and font came in steps.
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "desktop/VirtualDisplay.h"
 #include "engine/render/backends/gl/FrameRenderer.h"
+#include "engine/render/backends/gl/GlProgram.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiRect.h"
@@ -153,6 +156,63 @@ TEST_F(FrameRendererTest, AfterTheContextIsRebuiltTheSameFrameIsDrawn) {
             differing += std::abs(before[i] - after[i]) > 2 ? 1 : 0;
         }
     EXPECT_EQ(differing, 0);
+}
+
+TEST_F(FrameRendererTest, ARendererBuiltInStepsDrawsTheSameFrame) {
+    dim->Owner().SetActive(true);
+    panel->Owner().SetActive(true);
+    const auto atOnce = Draw();
+
+    renderer = std::make_unique<engine::FrameRenderer>();
+    EXPECT_TRUE(renderer->ProgramsPending()) << "the shaders are started, not yet asked about";
+    renderer->LoadFont({"/no/such/font.ttf", std::string(CROWD_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf"});
+    int finished = 0;
+    while (renderer->ProgramsPending() && finished < 50) finished += renderer->FinishReadyProgram() ? 1 : 0;
+    EXPECT_FALSE(renderer->ProgramsPending());
+    EXPECT_EQ(finished, 5) << "the scene's three, the marks' and the UI's, one a call";
+    EXPECT_FALSE(renderer->FinishReadyProgram()) << "nothing is left to ask about";
+    EXPECT_EQ(Differences(Draw(), atOnce), 0);
+
+    // Drawn before any was asked about, the first frame asks about them all.
+    renderer = std::make_unique<engine::FrameRenderer>();
+    renderer->LoadFont({std::string(CROWD_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf"});
+    EXPECT_EQ(Differences(Draw(), atOnce), 0);
+    EXPECT_FALSE(renderer->ProgramsPending());
+}
+
+TEST_F(FrameRendererTest, AShaderThatDoesNotBuildIsNamedWhenItIsAskedAbout) {
+    constexpr const char* kVertex = "in vec2 a;\nout vec2 v;\nvoid main() { v = a; gl_Position = vec4(a, 0, 1); }\n";
+    constexpr const char* kFragment =
+        "in vec2 v;\nout vec4 c;\nvoid main() { c = vec4(v, 0, 1); }\n";
+    struct Case {
+        const char *vertex, *fragment, *message;
+    };
+    const Case cases[] = {
+        {"void main() { gl_Position = nothing; }\n", kFragment, "the probe vertex shader does not compile"},
+        {kVertex, "out vec4 c;\nvoid main() { c = 1; }\n", "the probe fragment shader does not compile"},
+        // Each stage compiles; the pair disagrees on the varying's type.
+        {kVertex, "in vec3 v;\nout vec4 c;\nvoid main() { c = vec4(v, 1); }\n",
+         "the probe shaders do not link"},
+    };
+    for (const Case& c : cases) {
+        engine::gl::PendingProgram pending = engine::gl::StartProgram(c.vertex, c.fragment, "probe");
+        EXPECT_FALSE(pending.Empty()) << "starting asks GL nothing, so it cannot fail yet";
+        try {
+            (void)engine::gl::FinishProgram(pending);
+            ADD_FAILURE() << "no error for: " << c.message;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(pending.Empty()) << "nothing is left behind";
+        EXPECT_THROW((void)engine::gl::LinkProgram(c.vertex, c.fragment, "probe"), std::runtime_error);
+    }
+    engine::gl::PendingProgram good = engine::gl::StartProgram(kVertex, kFragment, "probe");
+    EXPECT_TRUE(engine::gl::ProgramDone(good)) << "with no way to ask, a program counts as done";
+    const unsigned program = engine::gl::FinishProgram(good);
+    EXPECT_NE(program, 0u);
+    EXPECT_TRUE(good.Empty());
+    glDeleteProgram(program);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 }  // namespace

@@ -13,6 +13,13 @@
 // Needs a current GLES 3.0 / WebGL2 context (throws std::runtime_error when it refuses a shader).
 //
 //   FrameRenderer(fontPaths)   the scene's and the UI's drawers (see UiRenderer for the font)
+//   FrameRenderer() / LoadFont the same in two steps: the drawers (their shaders start compiling),
+//                              then the UI's font and glyph atlas
+//   FinishReadyProgram         asks GL about one started shader program whose compile is done
+//                              (true when it did); the first frame finishes the rest
+//   ProgramsPending            some started program is not asked about yet
+//   StartProgramsFor(scene, w, h)  starts compiling the shader variants the scene's first frame
+//                              on a w x h screen draws
 //   Render(scene, input, w, h) one frame into the default framebuffer of w x h pixels
 //   ContextRestored            the GL context was lost and is back: every GL object made again
 //   SetDynamicResolution       on: the scene's scale follows the frame time (off: always 1)
@@ -45,7 +52,13 @@ class FrameRenderer {
 public:
     static constexpr double kPixelBudget = GlSceneRenderer::kPixelBudget;
 
+    FrameRenderer() = default;
     explicit FrameRenderer(const std::vector<std::string>& fontPaths);
+
+    void LoadFont(const std::vector<std::string>& fontPaths) { _ui.LoadFont(fontPaths); }
+    [[nodiscard]] bool FinishReadyProgram() { return _scene.FinishReadyProgram() || _ui.FinishReadyProgram(); }
+    [[nodiscard]] bool ProgramsPending() const noexcept { return _scene.ProgramsPending() || _ui.ProgramPending(); }
+    void StartProgramsFor(const Scene& scene, int width, int height) { _scene.StartProgramsFor(scene, width, height); }
 
     void Render(Scene& scene, const InputState& input, int width, int height);
     void ContextRestored();

@@ -39,18 +39,39 @@ void main() {
 GlRenderer::GlRenderer() { MakeGlObjects(); }
 
 void GlRenderer::MakeGlObjects() {
-    _program = gl::LinkProgram(kVertexShader, kFragmentShader, "pointer mark");
+    _program = 0;
+    _pending = gl::StartProgram(kVertexShader, kFragmentShader, "pointer mark");
+    glGenVertexArrays(1, &_vertexArray);
+    _scene = std::make_unique<GlSceneRenderer>();
+}
+
+void GlRenderer::FinishMarkProgram() {
+    if (_pending.Empty()) return;
+    _program = gl::FinishProgram(_pending);
     _centerLocation = glGetUniformLocation(_program, "u_center");
     _radiusLocation = glGetUniformLocation(_program, "u_radius");
     _viewportLocation = glGetUniformLocation(_program, "u_viewport");
     _colorLocation = glGetUniformLocation(_program, "u_color");
-    glGenVertexArrays(1, &_vertexArray);
-    _scene = std::make_unique<GlSceneRenderer>();
+}
+
+void GlRenderer::StartProgramsFor(const Scene& scene, int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    _list.Build(scene, width, height);
+    if (_list.GetView().valid) _scene->StartProgramsFor(_list);
+}
+
+bool GlRenderer::FinishReadyProgram() {
+    if (!_pending.Empty() && gl::ProgramDone(_pending)) {
+        FinishMarkProgram();
+        return true;
+    }
+    return _scene->FinishReadyProgram();
 }
 
 GlRenderer::~GlRenderer() {
     glDeleteVertexArrays(1, &_vertexArray);
     glDeleteProgram(_program);
+    gl::AbandonProgram(_pending);
 }
 
 void GlRenderer::ContextRestored() {
@@ -58,6 +79,7 @@ void GlRenderer::ContextRestored() {
     _scene.reset();
     glDeleteVertexArrays(1, &_vertexArray);
     glDeleteProgram(_program);
+    gl::AbandonProgram(_pending);
     MakeGlObjects();
 }
 
@@ -67,6 +89,7 @@ float GlRenderer::MarkerRadius(int width, int height) noexcept {
 }
 
 bool GlRenderer::Prepare(const Scene* scene, const InputState& input, int width, int height) {
+    FinishMarkProgram();
     _marks.Update(input);
     if (scene && width > 0 && height > 0) _list.Build(*scene, width, height);
     else _list.Clear();

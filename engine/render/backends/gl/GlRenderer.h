@@ -11,6 +11,9 @@
 //   Prepare / DrawSceneInto / DrawMarks   the same frame in steps, for a caller that picks the
 //                    framebuffer: Prepare builds the draw list (true when the scene has a view)
 //   ContextRestored  the GL context was lost and is back: every GL object made again
+//   FinishReadyProgram / ProgramsPending   the shaders compile while the caller goes on: asks GL
+//                    about one whose compile is done (true when it did); Prepare finishes the rest
+//   StartProgramsFor(scene, w, h)   starts compiling the variants the scene's first frame draws
 //   LastDrawList / DrawCalls / Triangles   what the last frame drew, for tests and tools
 //   MarkerRadius     the disc's radius in pixels for a framebuffer of that size
 //   kClearColor, kMarkerColor, kReleasedAlpha   what a frame shows; tests look for these
@@ -45,6 +48,9 @@ public:
     void DrawSceneInto(int targetWidth, int targetHeight) { _scene->DrawInto(_list, targetWidth, targetHeight); }
     void DrawMarks(int width, int height) const;
     void ContextRestored();
+    [[nodiscard]] bool FinishReadyProgram();
+    void StartProgramsFor(const Scene& scene, int width, int height);
+    [[nodiscard]] bool ProgramsPending() const noexcept { return !_pending.Empty() || _scene->ProgramsPending(); }
     [[nodiscard]] int DrawCalls() const noexcept { return _list.GetView().valid ? _scene->DrawCalls() : 0; }
     [[nodiscard]] std::int64_t Triangles() const noexcept { return _list.GetView().valid ? _scene->Triangles() : 0; }
 
@@ -52,9 +58,11 @@ public:
 
 private:
     void MakeGlObjects();
+    void FinishMarkProgram();
     void DrawMark(Vec2 center, float radius, float alpha) const;
 
     unsigned _program = 0;
+    gl::PendingProgram _pending;  // the marks' program, started, not yet asked about
     unsigned _vertexArray = 0;
     int _centerLocation = -1;
     int _radiusLocation = -1;

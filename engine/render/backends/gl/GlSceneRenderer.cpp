@@ -54,23 +54,59 @@ GlSceneRenderer::Program& GlSceneRenderer::MeshProgram(SurfaceMode mode, MeshId 
     const bool textured = texture && texture != TextureLibrary::Shared().Get("white");
     const std::size_t key = static_cast<std::size_t>(mode) * 8 + (posed ? 4 : 0) + (facade ? 2 : 0) + (textured ? 1 : 0);
     Program& p = _meshPrograms[key];
-    if (p.id == 0) {
+    if (p.id == 0 && p.pending.Empty()) {
         const std::string defines = "#define MODE " + std::to_string(static_cast<int>(mode)) + "\n#define POSED " +
                                     (posed ? "1" : "0") + "\n#define FACADE " + (facade ? "1" : "0") + "\n#define TEXTURED " +
                                     (textured ? "1" : "0") + "\n";
-        p.id = gl::LinkProgram(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh", defines.c_str());
-        Locate(p);
+        p.pending = gl::StartProgram(gl_shaders::kMeshVertex, gl_shaders::kMeshFragment, "mesh", defines.c_str());
     }
     return p;
 }
 
+void GlSceneRenderer::Ready(Program& p) {
+    if (p.pending.Empty()) return;
+    p.id = gl::FinishProgram(p.pending);
+    Locate(p);
+}
+
+bool GlSceneRenderer::FinishReadyProgram() {
+    for (Program* p : {&_sprite, &_sky})
+        if (!p->pending.Empty() && gl::ProgramDone(p->pending)) {
+            Ready(*p);
+            return true;
+        }
+    for (Program& p : _meshPrograms)
+        if (!p.pending.Empty() && gl::ProgramDone(p.pending)) {
+            Ready(p);
+            return true;
+        }
+    return false;
+}
+
+bool GlSceneRenderer::ProgramsPending() const noexcept {
+    return !_sprite.pending.Empty() || !_sky.pending.Empty() ||
+           std::any_of(_meshPrograms.begin(), _meshPrograms.end(), [](const Program& p) { return !p.pending.Empty(); });
+}
+
+void GlSceneRenderer::StartProgramsFor(const DrawList& list) {
+    for (const MeshBatch& b : list.MeshBatches()) (void)MeshProgram(b.mode, b.mesh, b.texture);
+    if (!list.Shadows().empty()) (void)MeshProgram(SurfaceMode::Shadow, MeshId::Plane, TextureLibrary::Shared().Get("shadow"));
+    for (const SeeThroughItem& item : list.SeeThrough()) (void)MeshProgram(SurfaceMode::SeeThrough, item.mesh, item.texture);
+}
+
+void GlSceneRenderer::FinishPrograms() {
+    if (!ProgramsPending()) return;
+    Ready(_sprite);
+    Ready(_sky);
+    for (Program& p : _meshPrograms) Ready(p);
+}
+
 GlSceneRenderer::GlSceneRenderer() {
-    // The plain variant now, so that a context that refuses the shaders says so at once.
-    MeshProgram(SurfaceMode::Lit, MeshId::Box, nullptr);
-    _sprite.id = gl::LinkProgram(gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment, "sprite");
-    _sky.id = gl::LinkProgram(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, "sky");
-    Locate(_sprite);
-    Locate(_sky);
+    // The plain variant now, with the sprites' and the sky's: all three compile together while the
+    // caller goes on, and are asked about by FinishReadyProgram or the first draw.
+    (void)MeshProgram(SurfaceMode::Lit, MeshId::Box, nullptr);
+    _sprite.pending = gl::StartProgram(gl_shaders::kSpriteVertex, gl_shaders::kSpriteFragment, "sprite");
+    _sky.pending = gl::StartProgram(gl_shaders::kSkyVertex, gl_shaders::kSkyFragment, "sky");
 
     glGenBuffers(1, &_instanceBuffer);
     glGenBuffers(1, &_spriteBuffer);
@@ -126,10 +162,14 @@ GlSceneRenderer::~GlSceneRenderer() {
     glDeleteVertexArrays(1, &_emptyArray);
     glDeleteBuffers(1, &_instanceBuffer);
     glDeleteBuffers(1, &_spriteBuffer);
-    for (const Program& p : _meshPrograms)
+    for (Program& p : _meshPrograms) {
         if (p.id != 0) glDeleteProgram(p.id);
-    glDeleteProgram(_sprite.id);
-    glDeleteProgram(_sky.id);
+        gl::AbandonProgram(p.pending);
+    }
+    for (Program* p : {&_sprite, &_sky}) {
+        glDeleteProgram(p->id);
+        gl::AbandonProgram(p->pending);
+    }
 }
 
 unsigned GlSceneRenderer::TextureId(const Texture* texture) {
@@ -186,7 +226,8 @@ void GlSceneRenderer::DrawMeshInstances(MeshId mesh, SurfaceMode mode, const Tex
     glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(MeshInstance, rows) + 32));
     glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(MeshInstance, color)));
     glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, Offset(byteOffset + offsetof(MeshInstance, params)));
-    const Program& program = MeshProgram(mode, mesh, texture);
+    Program& program = MeshProgram(mode, mesh, texture);
+    Ready(program);
     if (program.id != _currentProgram) {
         glUseProgram(program.id);
         SetFrameUniforms(program, *_frameView);
@@ -226,6 +267,7 @@ void GlSceneRenderer::Draw(const DrawList& list, int width, int height) {
 }
 
 void GlSceneRenderer::DrawInto(const DrawList& list, int width, int height) {
+    FinishPrograms();
     _drawCalls = 0;
     _triangles = 0;
     glViewport(0, 0, width, height);

@@ -9,6 +9,11 @@
 //   Draw(list, width, height)       one frame into the default framebuffer, within the budget
 //   DrawInto(list, width, height)   one frame into the bound framebuffer, at exactly that size
 //   DrawCalls, Triangles            what the last frame drew
+//   FinishReadyProgram              asks GL about one program made by the constructor whose
+//                                   compile is done (true when it did); a draw finishes the rest
+//   ProgramsPending                 some started program is not asked about yet
+//   StartProgramsFor(list)          starts compiling the shader variants the list's draws take
+//                                   (asked about by FinishReadyProgram or the first draw)
 //   kZenith, kHorizon           the sky's colours (the horizon is also the fog's)
 
 #include <array>
@@ -20,6 +25,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/backends/gl/GlFrameTarget.h"
+#include "engine/render/backends/gl/GlProgram.h"
 
 namespace engine {
 
@@ -39,10 +45,14 @@ public:
     void DrawInto(const DrawList& list, int width, int height);
     [[nodiscard]] int DrawCalls() const noexcept { return _drawCalls; }
     [[nodiscard]] std::int64_t Triangles() const noexcept { return _triangles; }
+    [[nodiscard]] bool FinishReadyProgram();
+    [[nodiscard]] bool ProgramsPending() const noexcept;
+    void StartProgramsFor(const DrawList& list);
 
 private:
     struct Program {
         unsigned id = 0;
+        gl::PendingProgram pending;  // started, not yet asked about
         int viewProjection = -1, texture = -1, mode = -1, eye = -1, lightDirection = -1, lightColor = -1;
         int skyAmbient = -1, groundAmbient = -1, fogColor = -1, fog = -1, seeThroughFloor = -1, zenith = -1, horizon = -1;
     };
@@ -52,6 +62,8 @@ private:
     };
 
     static void Locate(Program& p);
+    static void Ready(Program& p);
+    void FinishPrograms();
     Program& MeshProgram(SurfaceMode mode, MeshId mesh, const Texture* texture);
     void FitTarget(int width, int height);
     void DrawScene(const DrawList& list, const View& view);

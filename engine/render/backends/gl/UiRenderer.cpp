@@ -85,7 +85,12 @@ void main() {
 
 }  // namespace
 
-UiRenderer::UiRenderer(const std::vector<std::string>& fontPaths) {
+UiRenderer::UiRenderer() { MakeGlObjects(); }
+
+UiRenderer::UiRenderer(const std::vector<std::string>& fontPaths) : UiRenderer() { LoadFont(fontPaths); }
+
+void UiRenderer::LoadFont(const std::vector<std::string>& fontPaths) {
+    _atlas.reset();
     std::string tried;
     for (const std::string& path : fontPaths) {
         try {
@@ -96,7 +101,7 @@ UiRenderer::UiRenderer(const std::vector<std::string>& fontPaths) {
         }
     }
     if (!_atlas) Log::Warning("the UI's text is not drawn: no font could be read (" + tried + ")");
-    MakeGlObjects();
+    Upload();
 }
 
 void UiRenderer::ContextRestored() {
@@ -106,10 +111,8 @@ void UiRenderer::ContextRestored() {
 }
 
 void UiRenderer::MakeGlObjects() {
-    _program = gl::LinkProgram(kVertexShader, kFragmentShader, "UI");
-    _viewportLocation = glGetUniformLocation(_program, "u_viewport");
-    _atlasLocation = glGetUniformLocation(_program, "u_atlas");
-    _pixelLocation = glGetUniformLocation(_program, "u_pixel");
+    _program = 0;
+    _pending = gl::StartProgram(kVertexShader, kFragmentShader, "UI");
 
     glGenVertexArrays(1, &_vertexArray);
     glGenBuffers(1, &_buffer);
@@ -137,6 +140,20 @@ void UiRenderer::MakeGlObjects() {
     Upload();
 }
 
+void UiRenderer::FinishProgram() {
+    if (_pending.Empty()) return;
+    _program = gl::FinishProgram(_pending);
+    _viewportLocation = glGetUniformLocation(_program, "u_viewport");
+    _atlasLocation = glGetUniformLocation(_program, "u_atlas");
+    _pixelLocation = glGetUniformLocation(_program, "u_pixel");
+}
+
+bool UiRenderer::FinishReadyProgram() {
+    if (_pending.Empty() || !gl::ProgramDone(_pending)) return false;
+    FinishProgram();
+    return true;
+}
+
 UiRenderer::~UiRenderer() { DeleteGlObjects(); }
 
 void UiRenderer::DeleteGlObjects() {
@@ -144,6 +161,7 @@ void UiRenderer::DeleteGlObjects() {
     glDeleteBuffers(1, &_buffer);
     glDeleteVertexArrays(1, &_vertexArray);
     glDeleteProgram(_program);
+    gl::AbandonProgram(_pending);
 }
 
 void UiRenderer::Upload() {
@@ -171,6 +189,7 @@ void UiRenderer::AddText(std::string_view text, const UiBox& box, float size, Co
 }
 
 void UiRenderer::Draw(std::size_t first, std::size_t last, int targetWidth, int targetHeight) {
+    FinishProgram();
     if (_atlas && _atlas->TakeDirty()) Upload();
     last = std::min(last, _quads.size());
     if (first >= last || _width <= 0 || _height <= 0) return;
