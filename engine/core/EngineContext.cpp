@@ -1,5 +1,6 @@
 #include "engine/core/EngineContext.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace engine {
@@ -10,7 +11,15 @@ EngineContext* g_current = nullptr;
 EngineContext::EngineContext() noexcept : _previous(g_current) { g_current = this; }
 
 EngineContext::~EngineContext() {
+    // A module's state may reach the context (a material's owner, a log line): it goes while the
+    // context is still whole, newest first.
+    for (auto it = _madeOrder.rbegin(); it != _madeOrder.rend(); ++it) _states[*it].reset();
     if (g_current == this) g_current = _previous;
+}
+
+std::size_t EngineContext::NextStateId() noexcept {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 EngineContext* EngineContext::MakeCurrent() noexcept {
