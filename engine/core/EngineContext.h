@@ -1,11 +1,13 @@
 #pragma once
 // What the running runtime shares with the engine modules below it: the frame clock, the random
 // source, the screen, the component registry (with the operations buttons call) and the active
-// scene, and each module's own state above core (the materials, vibration, the analytics stand-in's
-// memory). The runtime owns one; it is current from the runtime's construction on, and again during
+// scene, and each module's own state above core (the runtime, its input and preferences, the
+// materials, vibration, the analytics stand-in's memory, the audio). The runtime owns one; it is current from the runtime's construction on, and again during
 // each of the runtime's frames, scene loads and its quit, so that a module (a camera, a collider, a
 // button) reaches these without depending on the runtime itself, and two runtimes side by side stay
-// two worlds. The facades Time, Random and Screen read the current context.
+// two worlds. The facades Time, Random and Screen read the current context; Input, Prefs, Scenes,
+// Sound, Vibration and the materials read what their module keeps in it (Own<T>()), and nothing
+// else says which runtime is current.
 //
 //   EngineContext::Current()     the live context; std::logic_error when no runtime exists
 //   EngineContext::HasCurrent()  whether one exists

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/AnalyticsSdk.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Vibration.h"
@@ -109,11 +110,13 @@ struct ModuleState {
     int pulses = 0;
     std::vector<std::string> events;
     const engine::Audio* audio = nullptr;
+    const engine::Runtime* runtime = nullptr;
+    const engine::InputState* input = nullptr;
 };
 
 ModuleState ReadModuleState() {
     ModuleState seen{engine::MaterialLibrary::Shared().Get("building")->MainColor, engine::Vibration::Pulses(), {},
-                     engine::Audio::Current()};
+                     engine::Audio::Current(), &engine::Runtime::Current(), engine::Input::Bound()};
     for (const auto& e : engine::AnalyticsEvents::Recorded()) seen.events.push_back(e.value("event", ""));
     return seen;
 }
@@ -146,6 +149,10 @@ TEST(TwoRuntimes, MaterialsVibrationAnalyticsAndAudioAreEachRuntimesOwn) {
     EXPECT_THAT(seenSecond[0].events, ::testing::IsEmpty()) << "the first runtime's events were recorded in the second";
     EXPECT_EQ(seenFirst[0].audio, &first.runtime.GetAudio()) << "the first runtime's sounds played through another audio";
     EXPECT_EQ(seenSecond[0].audio, &second.runtime.GetAudio());
+    EXPECT_EQ(seenFirst[0].runtime, &first.runtime);
+    EXPECT_EQ(seenFirst[0].input, &first.runtime.GetInput()) << "the first runtime's frame read another's input";
+    EXPECT_EQ(seenSecond[0].runtime, &second.runtime);
+    EXPECT_EQ(seenSecond[0].input, &second.runtime.GetInput());
 }
 
 TEST(TwoRuntimes, ARuntimesModuleStateEndsWithIt) {
@@ -161,6 +168,21 @@ TEST(TwoRuntimes, ARuntimesModuleStateEndsWithIt) {
     EXPECT_EQ(seen.pulses, 0);
     EXPECT_THAT(seen.events, ::testing::IsEmpty());
     EXPECT_EQ(seen.audio, &next.runtime.GetAudio());
+    EXPECT_EQ(seen.input, &next.runtime.GetInput());
+}
+
+TEST(TwoRuntimes, WhenTheLastRuntimeGoesTheOneBeforeIsCurrentAgain) {
+    World first(1);
+    first.runtime.Preferences().SetInt("Kept", 1);
+    {
+        World second(2);
+        second.runtime.Preferences().SetInt("Kept", 2);
+        EXPECT_EQ(engine::Prefs::GetInt("Kept"), 2);
+    }
+    EXPECT_EQ(&engine::Runtime::Current(), &first.runtime);
+    EXPECT_EQ(engine::Input::Bound(), &first.runtime.GetInput());
+    EXPECT_EQ(engine::Prefs::GetInt("Kept"), 1) << "the second runtime's preferences outlived it";
+    EXPECT_EQ(engine::Audio::Current(), &first.runtime.GetAudio());
 }
 
 }  // namespace
