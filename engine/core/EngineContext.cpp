@@ -14,6 +14,13 @@ EngineContext::~EngineContext() {
     // A module's state may reach the context (a material's owner, a log line): it goes while the
     // context is still whole, newest first.
     for (auto it = _madeOrder.rbegin(); it != _madeOrder.rend(); ++it) _states[*it].reset();
+    // A context that goes before a newer one (an older runtime ended first) hands its place in the
+    // chain on, so that the newer one's end never makes a dead context current.
+    for (EngineContext* c = g_current; c; c = c->_previous)
+        if (c->_previous == this) {
+            c->_previous = _previous;
+            break;
+        }
     if (g_current == this) g_current = _previous;
 }
 

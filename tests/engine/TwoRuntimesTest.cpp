@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/ClassDesc.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -169,6 +171,17 @@ TEST(TwoRuntimes, ARuntimesModuleStateEndsWithIt) {
     EXPECT_THAT(seen.events, ::testing::IsEmpty());
     EXPECT_EQ(seen.audio, &next.runtime.GetAudio());
     EXPECT_EQ(seen.input, &next.runtime.GetInput());
+}
+
+TEST(TwoRuntimes, AnOlderRuntimeMayEndFirst) {
+    {
+        auto first = std::make_unique<World>(1);
+        World second(2);
+        first.reset();
+        EXPECT_EQ(&engine::Runtime::Current(), &second.runtime);
+        EXPECT_EQ(engine::Prefs::GetInt("Kept", 7), 7);
+    }
+    EXPECT_FALSE(engine::EngineContext::HasCurrent()) << "the last runtime's end made the first one's dead context current";
 }
 
 TEST(TwoRuntimes, WhenTheLastRuntimeGoesTheOneBeforeIsCurrentAgain) {
