@@ -269,7 +269,6 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
             engine::Trace::Emit("log", {{"level", engine::LogLevelName(level)}, {"text", text}});
         },
         "trace");
-    engine::AnalyticsEvents::SetFile(options.analyticsFile);
 
     std::vector<ScriptEvent> script;
     if (!options.scriptFile.empty()) {
@@ -309,6 +308,7 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     ro.seed = options.seed;
     if (!options.prefsFile.empty()) ro.prefs = std::make_unique<engine::FilePrefsStorage>(options.prefsFile);
     engine::Runtime runtime(std::move(ro));
+    engine::AnalyticsEvents::SetFile(options.analyticsFile);  // the runtime's own analytics record
     runtime.GetScreen().Set(options.width, options.height);
     InstallGame(runtime);
 

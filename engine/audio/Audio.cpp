@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -17,7 +18,10 @@
 namespace engine {
 namespace {
 
-Audio* g_current = nullptr;
+// The audio a context's sound facade plays through: the one made last in it that still lives.
+struct CurrentAudio {
+    Audio* audio = nullptr;
+};
 constexpr float kPanWidth = 12.0f;  // scene units to one side for the fullest pan
 constexpr float kPanMost = 0.45f;   // a gentle pan: never wholly in one ear
 
@@ -51,15 +55,23 @@ const std::vector<std::int16_t> kNoSamples;
 
 }  // namespace
 
-Audio::Audio() noexcept : _previous(g_current) { g_current = this; }
+Audio::Audio() : _context(EngineContext::HasCurrent() ? &EngineContext::Current() : nullptr) {
+    if (!_context) return;
+    Audio*& current = _context->Own<CurrentAudio>().audio;
+    _previous = std::exchange(current, this);
+}
 
 Audio::~Audio() {
     StopAll();
     _output.reset();
-    if (g_current == this) g_current = _previous;
+    if (!_context) return;
+    Audio*& current = _context->Own<CurrentAudio>().audio;
+    if (current == this) current = _previous;
 }
 
-Audio* Audio::Current() noexcept { return g_current; }
+Audio* Audio::Current() {
+    return EngineContext::HasCurrent() ? EngineContext::Current().Own<CurrentAudio>().audio : nullptr;
+}
 
 double Audio::Now() noexcept {
     return EngineContext::HasCurrent() ? EngineContext::Current().clock.unscaledNow : 0.0;

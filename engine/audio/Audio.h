@@ -3,7 +3,9 @@
 // looping music track, a master volume and mute. The runtime owns one (Runtime::GetAudio()); the
 // game reaches the live one through the Sound facade below.
 //
-//   Audio                  becomes the current one while it lives (the one before it is current again after)
+//   Audio                  becomes the current one of the current runtime's EngineContext while it
+//                          lives (the one before it is current again after); one made with no
+//                          context is never current
 //   LoadFolder(content)    renders every content/sounds/NAME.json and content/music/NAME.json; throws
 //                          SoundError naming the file and field of a bad record; a missing folder is no sound
 //   AddSound / AddMusic    one record under a name (tests, tools)
@@ -41,16 +43,18 @@
 
 namespace engine {
 
+class EngineContext;
+
 class Audio {
 public:
     static constexpr int kVoices = 16;
 
-    Audio() noexcept;
+    Audio();
     ~Audio();
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
 
-    [[nodiscard]] static Audio* Current() noexcept;  // nullptr when there is none
+    [[nodiscard]] static Audio* Current();  // the current context's; nullptr when there is none
 
     void LoadFolder(const std::string& contentDir);
     void AddSound(const std::string& name, const SoundRecord& record);
@@ -102,7 +106,8 @@ private:
     [[nodiscard]] float MusicGain() const noexcept;
     void StartTrack();
 
-    Audio* _previous;
+    EngineContext* _context;    // the one this audio is current in, if any
+    Audio* _previous = nullptr;  // the one current in it before
     std::unique_ptr<AudioOutput> _output;
     std::vector<Clip> _sounds;  // sorted by name
     std::vector<Clip> _music;   // sorted by name

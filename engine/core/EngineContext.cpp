@@ -1,5 +1,6 @@
 #include "engine/core/EngineContext.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace engine {
@@ -10,7 +11,22 @@ EngineContext* g_current = nullptr;
 EngineContext::EngineContext() noexcept : _previous(g_current) { g_current = this; }
 
 EngineContext::~EngineContext() {
+    // A module's state may reach the context (a material's owner, a log line): it goes while the
+    // context is still whole, newest first.
+    for (auto it = _madeOrder.rbegin(); it != _madeOrder.rend(); ++it) _states[*it].reset();
+    // A context that goes before a newer one (an older runtime ended first) hands its place in the
+    // chain on, so that the newer one's end never makes a dead context current.
+    for (EngineContext* c = g_current; c; c = c->_previous)
+        if (c->_previous == this) {
+            c->_previous = _previous;
+            break;
+        }
     if (g_current == this) g_current = _previous;
+}
+
+std::size_t EngineContext::NextStateId() noexcept {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 EngineContext* EngineContext::MakeCurrent() noexcept {

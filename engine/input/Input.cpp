@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/EngineContext.h"
+
 namespace engine {
 namespace {
 constexpr std::array<std::string_view, static_cast<std::size_t>(Key::Count)> kKeyNames = {
@@ -67,16 +69,22 @@ bool InputState::AnyKeyHeld() const noexcept {
 }
 
 namespace {
-InputState* g_bound = nullptr;
+// The input state a context's facade reads.
+struct BoundInput {
+    InputState* state = nullptr;
+};
 
 InputState& BoundState() {
-    if (!g_bound) throw std::logic_error("no input state is bound: create an engine::Runtime first");
-    return *g_bound;
+    InputState* const state = Input::Bound();
+    if (!state) throw std::logic_error("no input state is bound: create an engine::Runtime first");
+    return *state;
 }
 }  // namespace
 
-void Input::Bind(InputState* state) noexcept { g_bound = state; }
-InputState* Input::Bound() noexcept { return g_bound; }
+void Input::Bind(InputState* state) { EngineContext::Current().Own<BoundInput>().state = state; }
+InputState* Input::Bound() {
+    return EngineContext::HasCurrent() ? EngineContext::Current().Own<BoundInput>().state : nullptr;
+}
 
 bool Input::PointerPressed() { return BoundState().PointerPressed(); }
 bool Input::PointerHeld() { return BoundState().PointerHeld(); }

@@ -60,11 +60,11 @@ private:
     std::array<bool, kKeys> _keysHeld{}, _keysPressed{}, _keysReleased{}, _keysDown{};
 };
 
-// The current runtime's input state. The runtime binds its own while it lives (the screen's size is
-// in engine/core/Screen.h).
+// The current runtime's input state: the runtime binds its own in its EngineContext (the screen's
+// size is in engine/core/Screen.h).
 struct Input {
-    static void Bind(InputState* state) noexcept;     // nullptr: none
-    [[nodiscard]] static InputState* Bound() noexcept;
+    static void Bind(InputState* state);  // in the current context; nullptr: none
+    [[nodiscard]] static InputState* Bound();  // the current context's, or nullptr
 
     [[nodiscard]] static bool PointerPressed();
     [[nodiscard]] static bool PointerHeld();

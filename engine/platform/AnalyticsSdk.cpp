@@ -4,6 +4,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -17,16 +18,14 @@ EM_JS(void, crowd_console_event, (const char* line), {
 
 namespace engine {
 namespace {
+// What the current runtime's context keeps of the stand-in: its events file and latest events.
 struct EventState {
     std::mutex mutex;
     std::string file;
     std::deque<nlohmann::ordered_json> recorded;
     bool fileFailed = false;
 };
-EventState& State() {
-    static EventState s;
-    return s;
-}
+EventState& State() { return EngineContext::Current().Own<EventState>(); }
 }  // namespace
 
 void AnalyticsEvents::SetFile(const std::string& path) {

@@ -1,12 +1,14 @@
 #pragma once
 // Stand-ins for the analytics and publishing SDKs, which do not exist here. Each call becomes one
-// event: {"sdk": "analytics" | "publishing", "event": ..., ...}. Events are kept in memory (for tests
-// and tools), appended as JSON lines to an events file when one is set, and printed to the browser
-// console in the web build. Nothing goes to a network.
+// event: {"sdk": "analytics" | "publishing", "event": ..., ...}. Events are kept in the current
+// runtime's memory (its EngineContext: two runtimes keep two records; for tests and tools),
+// appended as JSON lines to an events file when one is set, and printed to the browser console in
+// the web build. Nothing goes to a network.
 //
 //   AnalyticsSdk::Initialize / ProgressionStart / ProgressionComplete / DesignEvent
 //   PublishingSdk::LevelStarted / LevelComplete
-//   AnalyticsEvents::SetFile / Recorded / Clear    where events go, the latest sent (kKept at most)
+//   AnalyticsEvents::SetFile / Recorded / Clear    where the current runtime's events go, the latest
+//                                                  it sent (kKept at most)
 
 #include <cstddef>
 #include <string>

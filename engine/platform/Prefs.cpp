@@ -8,10 +8,12 @@
 #include <limits>
 #include <span>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -294,18 +296,20 @@ void PreferencesStore::DeleteAll() {
 }
 
 namespace {
-PreferencesStore* g_currentStore = nullptr;
+// The store a context's Prefs facade reads.
+struct CurrentStore {
+    PreferencesStore* store = nullptr;
+};
 }  // namespace
 
 PreferencesStore& PreferencesStore::Current() {
-    if (!g_currentStore) throw std::logic_error("no preferences store is current: create an engine::Runtime first");
-    return *g_currentStore;
+    PreferencesStore* const store = EngineContext::HasCurrent() ? EngineContext::Current().Own<CurrentStore>().store : nullptr;
+    if (!store) throw std::logic_error("no preferences store is current: create an engine::Runtime first");
+    return *store;
 }
 
-PreferencesStore* PreferencesStore::SetCurrent(PreferencesStore* store) noexcept {
-    PreferencesStore* previous = g_currentStore;
-    g_currentStore = store;
-    return previous;
+PreferencesStore* PreferencesStore::SetCurrent(PreferencesStore* store) {
+    return std::exchange(EngineContext::Current().Own<CurrentStore>().store, store);
 }
 
 int Prefs::GetInt(const std::string& key, int d) { return PreferencesStore::Current().GetInt(key, d); }

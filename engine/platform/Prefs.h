@@ -114,9 +114,9 @@ public:
     // Tries once more to keep the values (at the end of a run); true when storage holds them all.
     bool Flush();
 
-    // The store the Prefs facade reads: the runtime's own, made current while the runtime lives.
+    // The store the Prefs facade reads: the current EngineContext's, which a runtime sets to its own.
     [[nodiscard]] static PreferencesStore& Current();  // std::logic_error when none is current
-    static PreferencesStore* SetCurrent(PreferencesStore* store) noexcept;  // returns the one it replaces
+    static PreferencesStore* SetCurrent(PreferencesStore* store);  // in the current context; returns the one it replaces
 
 private:
     void Save();

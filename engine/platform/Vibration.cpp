@@ -1,5 +1,6 @@
 #include "engine/platform/Vibration.h"
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 
 #ifdef __EMSCRIPTEN__
@@ -16,18 +17,23 @@ namespace engine {
 namespace {
 
 constexpr int kPulseMilliseconds = 20;
-int g_pulses = 0;
+
+// What the current runtime's context keeps of its vibration.
+struct VibrationState {
+    int pulses = 0;
+};
+VibrationState& State() { return EngineContext::Current().Own<VibrationState>(); }
 
 }  // namespace
 
 void Vibration::ShortPulse() {
-    ++g_pulses;
+    ++State().pulses;
 #ifdef __EMSCRIPTEN__
     if (crowd_vibrate(kPulseMilliseconds)) return;
 #endif
     Log::Info("vibration: short pulse (" + std::to_string(kPulseMilliseconds) + " ms)");
 }
 
-int Vibration::Pulses() noexcept { return g_pulses; }
+int Vibration::Pulses() { return State().pulses; }
 
 }  // namespace engine

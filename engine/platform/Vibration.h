@@ -5,13 +5,14 @@
 // which have no vibration motor, the pulse is an info line in the log ("vibration: short pulse").
 //
 //   ShortPulse()   one pulse
-//   Pulses()       pulses asked for since the program started (for tests and traces)
+//   Pulses()       pulses the current runtime asked for since it was made (for tests and traces);
+//                  each runtime's EngineContext keeps its own count
 
 namespace engine {
 
 struct Vibration {
     static void ShortPulse();
-    [[nodiscard]] static int Pulses() noexcept;
+    [[nodiscard]] static int Pulses();
 };
 
 }  // namespace engine

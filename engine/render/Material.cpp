@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/scene_io/FieldCodec.h"
 
@@ -55,10 +56,7 @@ void AddBuiltIns(std::map<std::string, std::shared_ptr<Material>, std::less<>>& 
 
 }  // namespace
 
-MaterialLibrary& MaterialLibrary::Shared() {
-    static MaterialLibrary library;
-    return library;
-}
+MaterialLibrary& MaterialLibrary::Shared() { return EngineContext::Current().Own<MaterialLibrary>(); }
 
 MaterialLibrary::MaterialLibrary() { AddBuiltIns(_materials); }
 

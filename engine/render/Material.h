@@ -3,9 +3,10 @@
 //
 //   Material                 Name, Shader, MainColor, MainTexture; shared by every renderer that uses it,
 //                            so a change to a shared material reaches all of them
-//   MaterialLibrary          the process's materials by name: the built-in table below, then
+//   MaterialLibrary          the runtime's materials by name: the built-in table below, then
 //                            content/materials/NAME.json files, which add names or replace built-ins
-//     Shared()               the library
+//     Shared()               the current runtime's library (its EngineContext owns it); two runtimes
+//                            have two, so a change to one runtime's material leaves the other's alone
 //     Get(name)              the material of that name, or nullptr
 //     Names()                every name, sorted
 //     LoadFolder(folder)     reads every NAME.json in a folder: {"Shader": "...", "MainColor": [r, g, b, a],
@@ -79,6 +80,7 @@ public:
 
 class MaterialLibrary {
 public:
+    MaterialLibrary();  // the built-in table
     [[nodiscard]] static MaterialLibrary& Shared();
 
     [[nodiscard]] std::shared_ptr<Material> Get(std::string_view name) const;
@@ -88,7 +90,6 @@ public:
     void Reset();
 
 private:
-    MaterialLibrary();
     std::map<std::string, std::shared_ptr<Material>, std::less<>> _materials;
 };
 

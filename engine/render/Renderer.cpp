@@ -63,8 +63,8 @@ Material& Renderer::OwnMaterial() {
 const Material& Renderer::DrawnMaterial() const {
     if (_own) return *_own;
     if (const auto shared = SharedMaterial()) return *shared;
-    static const std::shared_ptr<Material> fallback = MaterialLibrary::Shared().Get("default");
-    return *fallback;
+    // The runtime's library keeps "default" (a content file may replace it, never remove it).
+    return *MaterialLibrary::Shared().Get("default");
 }
 
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {

@@ -11,7 +11,10 @@
 
 namespace engine {
 namespace {
-Runtime* g_current = nullptr;
+// The runtime whose context is current.
+struct CurrentRuntime {
+    Runtime* runtime = nullptr;
+};
 
 std::unique_ptr<PrefsStorage> OrMemory(std::unique_ptr<PrefsStorage> p) {
     return p ? std::move(p) : std::make_unique<MemoryPrefsStorage>();
@@ -25,37 +28,29 @@ std::unique_ptr<PrefsStorage> OrMemory(std::unique_ptr<PrefsStorage> p) {
 }
 }  // namespace
 
-Runtime::Runtime(RuntimeOptions options)
-    : _previous(g_current), _previousInput(Input::Bound()), _prefs(OrMemory(std::move(options.prefs))) {
-    // The context became current as it was made (a member): a runtime is current from its start.
+Runtime::Runtime(RuntimeOptions options) : _prefs(OrMemory(std::move(options.prefs))) {
+    // The context became current as it was made (a member): a runtime is current from its start,
+    // and its context names it, its input and its preferences from then on.
     _context.random.Seed(options.seed);
-    g_current = this;
+    _context.Own<CurrentRuntime>().runtime = this;
     Input::Bind(&_input);
-    _previousPrefs = PreferencesStore::SetCurrent(&_prefs);
+    (void)PreferencesStore::SetCurrent(&_prefs);
 }
 
 auto Runtime::Activate() noexcept {
     EngineContext* const context = _context.MakeCurrent();
-    Runtime* const runtime = std::exchange(g_current, this);
-    InputState* const input = Input::Bound();
-    Input::Bind(&_input);
-    PreferencesStore* const prefs = PreferencesStore::SetCurrent(&_prefs);
-    return AtScopeExit{[context, runtime, input, prefs] {
-        PreferencesStore::SetCurrent(prefs);
-        Input::Bind(input);
-        g_current = runtime;
+    return AtScopeExit{[context] {
         if (context) (void)context->MakeCurrent();
     }};
 }
 
 Runtime::~Runtime() {
-    {
-        const auto active = Activate();
-        DropScene();
-    }
-    PreferencesStore::SetCurrent(_previousPrefs);
-    Input::Bind(_previousInput);
-    g_current = _previous;
+    const auto active = Activate();
+    DropScene();
+    // The input and preferences go before the context does: it names them no more.
+    Input::Bind(nullptr);
+    (void)PreferencesStore::SetCurrent(nullptr);
+    _context.Own<CurrentRuntime>().runtime = nullptr;
 }
 
 void Runtime::DropScene() {
@@ -66,11 +61,14 @@ void Runtime::DropScene() {
 }
 
 Runtime& Runtime::Current() {
-    if (!g_current) throw std::logic_error("no engine runtime exists: create an engine::Runtime first");
-    return *g_current;
+    Runtime* const runtime = EngineContext::HasCurrent() ? EngineContext::Current().Own<CurrentRuntime>().runtime : nullptr;
+    if (!runtime) throw std::logic_error("no engine runtime exists: create an engine::Runtime first");
+    return *runtime;
 }
 
-bool Runtime::HasCurrent() noexcept { return g_current != nullptr; }
+bool Runtime::HasCurrent() {
+    return EngineContext::HasCurrent() && EngineContext::Current().Own<CurrentRuntime>().runtime != nullptr;
+}
 
 void Runtime::SetBuildList(std::vector<SceneSource> scenes) { _build = std::move(scenes); }
 

@@ -51,8 +51,8 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    [[nodiscard]] static Runtime& Current();  // the most recently constructed live runtime
-    [[nodiscard]] static bool HasCurrent() noexcept;
+    [[nodiscard]] static Runtime& Current();  // the current context's: the most recently constructed live runtime
+    [[nodiscard]] static bool HasCurrent();
 
     // Build list
     void SetBuildList(std::vector<SceneSource> scenes);
@@ -99,10 +99,8 @@ private:
     // Makes this runtime's context, input and preferences the current ones until the result goes.
     [[nodiscard]] auto Activate() noexcept;
 
-    Runtime* _previous;
-    InputState* _previousInput;
-    PreferencesStore* _previousPrefs = nullptr;
-    EngineContext _context;  // clock, random source, screen, active scene: what the modules below see
+    EngineContext _context;  // clock, random source, screen, active scene, the current input and
+                             // preferences: what the modules below see
     Audio _audio;            // outlives the scene, whose components may still play a sound as it ends
     std::vector<SceneSource> _build;
     std::unique_ptr<Scene> _scene;

@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "engine/platform/AnalyticsSdk.h"
+#include "engine/runtime/Runtime.h"
 #include "support/SceneFixture.h"
 #include "template/ads/AdsSystem.h"
 #include "template/analytics/AnalyticsHandler.h"
@@ -109,6 +110,7 @@ TEST(Analytics, LevelEventsGoToBothStandInsInOrder) {
 
 // A session that plays for hours sends events without end: memory keeps only the latest.
 TEST(Analytics, MemoryKeepsTheLatestEventsOnly) {
+    const engine::Runtime runtime({1, nullptr});  // its context keeps the record
     engine::AnalyticsEvents::Clear();
     const int sent = static_cast<int>(engine::AnalyticsEvents::kKept) + 40;
     for (int level = 0; level < sent; ++level) engine::PublishingSdk::LevelStarted(level);

@@ -1,16 +1,24 @@
 // Two runtimes in one process are two worlds: each frame, scene load and button reads its own
-// runtime's clock, preferences, random source and button operations, whichever was made last.
+// runtime's clock, preferences, random source, button operations, materials, vibration, analytics
+// record and audio, whichever was made last.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/ClassDesc.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/AnalyticsSdk.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Vibration.h"
+#include "engine/render/Material.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiOperations.h"
@@ -96,6 +104,98 @@ TEST(TwoRuntimes, ButtonOperationsAreEachRuntimesOwn) {
     second.runtime.RunFrame(1.0f / 60);
     EXPECT_EQ(first.tally->taps, 1);
     EXPECT_EQ(second.tally->taps, 0);
+}
+
+// What a runtime's frame reads of the state modules keep in its context.
+struct ModuleState {
+    engine::Color building;
+    int pulses = 0;
+    std::vector<std::string> events;
+    const engine::Audio* audio = nullptr;
+    const engine::Runtime* runtime = nullptr;
+    const engine::InputState* input = nullptr;
+};
+
+ModuleState ReadModuleState() {
+    ModuleState seen{engine::MaterialLibrary::Shared().Get("building")->MainColor, engine::Vibration::Pulses(), {},
+                     engine::Audio::Current(), &engine::Runtime::Current(), engine::Input::Bound()};
+    for (const auto& e : engine::AnalyticsEvents::Recorded()) seen.events.push_back(e.value("event", ""));
+    return seen;
+}
+
+TEST(TwoRuntimes, MaterialsVibrationAnalyticsAndAudioAreEachRuntimesOwn) {
+    World first(1);
+    World second(2);
+    first.runtime.LoadSceneNow(0);
+    second.runtime.LoadSceneNow(0);
+    const engine::Color red{1, 0, 0, 1};
+    std::vector<ModuleState> seenFirst, seenSecond;
+    const engine::Connection changeFirst = first.runtime.AddFrameTask([&] {
+        engine::MaterialLibrary::Shared().Get("building")->MainColor = red;
+        engine::Vibration::ShortPulse();
+        engine::Vibration::ShortPulse();
+        engine::AnalyticsSdk::DesignEvent("first_only");
+        seenFirst.push_back(ReadModuleState());
+    });
+    const engine::Connection readSecond = second.runtime.AddFrameTask([&] { seenSecond.push_back(ReadModuleState()); });
+    first.runtime.RunFrame(1.0f / 60);
+    second.runtime.RunFrame(1.0f / 60);
+
+    ASSERT_EQ(seenFirst.size(), 1u);
+    ASSERT_EQ(seenSecond.size(), 1u);
+    EXPECT_EQ(seenFirst[0].building.g, 0) << "the first runtime's frame did not see its own material change";
+    EXPECT_EQ(seenFirst[0].pulses, 2);
+    EXPECT_THAT(seenFirst[0].events, ::testing::ElementsAre("design"));
+    EXPECT_EQ(seenSecond[0].building.g, 1) << "a material changed in the first runtime reached the second";
+    EXPECT_EQ(seenSecond[0].pulses, 0) << "the first runtime's pulses were counted in the second";
+    EXPECT_THAT(seenSecond[0].events, ::testing::IsEmpty()) << "the first runtime's events were recorded in the second";
+    EXPECT_EQ(seenFirst[0].audio, &first.runtime.GetAudio()) << "the first runtime's sounds played through another audio";
+    EXPECT_EQ(seenSecond[0].audio, &second.runtime.GetAudio());
+    EXPECT_EQ(seenFirst[0].runtime, &first.runtime);
+    EXPECT_EQ(seenFirst[0].input, &first.runtime.GetInput()) << "the first runtime's frame read another's input";
+    EXPECT_EQ(seenSecond[0].runtime, &second.runtime);
+    EXPECT_EQ(seenSecond[0].input, &second.runtime.GetInput());
+}
+
+TEST(TwoRuntimes, ARuntimesModuleStateEndsWithIt) {
+    {
+        World gone(1);
+        engine::MaterialLibrary::Shared().Get("building")->MainColor = {1, 0, 0, 1};
+        engine::Vibration::ShortPulse();
+        engine::AnalyticsSdk::Initialize();
+    }
+    World next(1);
+    const ModuleState seen = ReadModuleState();
+    EXPECT_EQ(seen.building.g, 1) << "a new runtime starts from the built-in materials";
+    EXPECT_EQ(seen.pulses, 0);
+    EXPECT_THAT(seen.events, ::testing::IsEmpty());
+    EXPECT_EQ(seen.audio, &next.runtime.GetAudio());
+    EXPECT_EQ(seen.input, &next.runtime.GetInput());
+}
+
+TEST(TwoRuntimes, AnOlderRuntimeMayEndFirst) {
+    {
+        auto first = std::make_unique<World>(1);
+        World second(2);
+        first.reset();
+        EXPECT_EQ(&engine::Runtime::Current(), &second.runtime);
+        EXPECT_EQ(engine::Prefs::GetInt("Kept", 7), 7);
+    }
+    EXPECT_FALSE(engine::EngineContext::HasCurrent()) << "the last runtime's end made the first one's dead context current";
+}
+
+TEST(TwoRuntimes, WhenTheLastRuntimeGoesTheOneBeforeIsCurrentAgain) {
+    World first(1);
+    first.runtime.Preferences().SetInt("Kept", 1);
+    {
+        World second(2);
+        second.runtime.Preferences().SetInt("Kept", 2);
+        EXPECT_EQ(engine::Prefs::GetInt("Kept"), 2);
+    }
+    EXPECT_EQ(&engine::Runtime::Current(), &first.runtime);
+    EXPECT_EQ(engine::Input::Bound(), &first.runtime.GetInput());
+    EXPECT_EQ(engine::Prefs::GetInt("Kept"), 1) << "the second runtime's preferences outlived it";
+    EXPECT_EQ(engine::Audio::Current(), &first.runtime.GetAudio());
 }
 
 }  // namespace

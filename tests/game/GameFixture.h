@@ -101,8 +101,6 @@ protected:
     }
     ~GameFixture() override {
         _traceSink.Disconnect();
-        // Shared materials are process-wide: a test's changes to them end with it.
-        engine::MaterialLibrary::Shared().Reset();
     }
 
     // The level's composition root with its services and `slotCount` crowd slots 1 unit apart on x.

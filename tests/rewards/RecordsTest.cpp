@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene_io/JsonFile.h"
 #include "game/rewards/DailyRewardRecord.h"
@@ -51,6 +52,7 @@ TEST(PrefsSaveFile, ReadsBackWhatItWroteAtAnyLengthInOneWrite) {
     auto storage = std::make_unique<Counting>();
     Counting* counting = storage.get();
     engine::PreferencesStore store(std::move(storage));
+    const engine::EngineContext context;  // the facade reads the store this context names
     engine::PreferencesStore* before = engine::PreferencesStore::SetCurrent(&store);
     PrefsSaveFile file;
     EXPECT_TRUE(file.ReadBytes("game.save").empty()) << "no file yet";
