@@ -15,22 +15,7 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Physics.h"
-
-// Allocations are counted by replacing the global allocation functions for this program. GCC sees
-// the replaced pair as malloc and free and would warn at every inlined delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-namespace {
-std::atomic<std::int64_t> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountedAllocations.h"
 
 namespace {
 
@@ -126,9 +111,9 @@ void BM_PhysicsStep(benchmark::State& state) {
     std::int64_t allocations = 0;
     for (auto _ : state) {
         street.Move();
-        const std::int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const std::int64_t before = test_support::AllocationCount();
         street.World().Step();
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += test_support::AllocationCount() - before;
     }
     state.counters["colliders"] = static_cast<double>(street.World().ColliderCount());
     state.counters["contacts"] = static_cast<double>(street.World().ContactCount());
@@ -154,9 +139,9 @@ void BM_RaycastWalls(benchmark::State& state) {
         const float z = street.Rng().Range(-kHalf, kHalf);
         const Vec3 dir = rays % 2 == 0 ? Vec3{rays % 4 == 0 ? 1.0f : -1.0f, 0, 0} : Vec3{0, 0, rays % 4 == 1 ? 1.0f : -1.0f};
         engine::RaycastHit hit;
-        const std::int64_t before = g_allocations.load(std::memory_order_relaxed);
+        const std::int64_t before = test_support::AllocationCount();
         hits += street.World().Raycast({{x, 1, z}, dir}, hit, engine::kInfinity, 512u) ? 1 : 0;
-        allocations += g_allocations.load(std::memory_order_relaxed) - before;
+        allocations += test_support::AllocationCount() - before;
         benchmark::DoNotOptimize(hit);
         ++rays;
     }

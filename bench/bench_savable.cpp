@@ -16,27 +16,11 @@
 #include "template/savable/MemoryFileInterface.h"
 #include "template/savable/SavableAPI.h"
 #include "template/savable/SaveFileWriter.h"
+#include "tests/support/CountedAllocations.h"
 
 #ifdef CROWD_HAVE_SQLITE
 #include <sqlite3.h>
 #endif
-
-// Every allocation of the process is counted, so a benchmark can show that its operation makes none.
-// g++ sees the replaced pair inlined and mistakes free() of operator new's memory for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -45,9 +29,9 @@ using namespace Template::Scripts::Savable;
 constexpr int Entries = 1000;
 
 // Reports the allocations made per iteration since `before`.
-void ReportAllocations(benchmark::State& state, std::size_t before) {
+void ReportAllocations(benchmark::State& state, std::int64_t before) {
     state.counters["allocs/op"] =
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations());
+        static_cast<double>(test_support::AllocationCount() - before) / static_cast<double>(state.iterations());
 }
 
 std::unique_ptr<SavableAPI> StoreWithEntries(std::shared_ptr<IFileInterface> file, const std::string& path,
@@ -89,7 +73,7 @@ private:
 void BM_GetIntExisting(benchmark::State& state) {
     auto store = StoreWithEntries(std::make_shared<MemoryFileInterface>(), "bench.bin", true);
     std::uint16_t id = 0;
-    const std::size_t before = allocations.load();
+    const std::int64_t before = test_support::AllocationCount();
     for (auto _ : state) {
         benchmark::DoNotOptimize(store->GetInt(id, -1));
         id = static_cast<std::uint16_t>((id + 1) % Entries);
@@ -102,7 +86,7 @@ void BM_SaveIntOverwrite(benchmark::State& state) {
     auto store = StoreWithEntries(std::make_shared<MemoryFileInterface>(), "bench.bin", true);
     std::uint16_t id = 0;
     int value = 0;
-    const std::size_t before = allocations.load();
+    const std::int64_t before = test_support::AllocationCount();
     for (auto _ : state) {
         store->SaveInt(id, ++value);
         id = static_cast<std::uint16_t>((id + 1) % Entries);

@@ -17,23 +17,7 @@
 #include "engine/core/Trace.h"
 #include "engine/runtime/Runtime.h"
 #include "template/utils/settings/SettingsHandler.h"
-
-// Every allocation of the process is counted. g++ sees the replaced pair inlined and mistakes
-// free() of operator new's memory for a mismatch.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountedAllocations.h"
 
 namespace {
 
@@ -138,13 +122,13 @@ TEST(VoicesHeadless, PlayingAWarmSoundAllocatesNothing) {
     engine::Audio audio;
     audio.LoadFolder(kContent);
     (void)audio.Play("join");
-    const long before = g_allocations.load();
+    const std::int64_t before = test_support::AllocationCount();
     for (int i = 0; i < 100; ++i) {
         (void)audio.Play("join", 0.5f, 1.0f + 0.01f * i);
         (void)audio.PlayAt("catch", {float(i), 0, 3});
         context.clock.unscaledNow += 0.01;
     }
-    EXPECT_EQ(g_allocations.load(), before);
+    EXPECT_EQ(test_support::AllocationCount(), before);
 }
 
 TEST(SoundSwitch, TheStoredSwitchIsAppliedAtStart) {

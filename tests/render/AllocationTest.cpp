@@ -8,19 +8,7 @@
 
 #include "engine/render/DrawList.h"
 #include "tests/render/RenderTest.h"
-
-namespace {
-std::atomic<bool> g_counting{false};
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (g_counting.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/CountedAllocations.h"
 
 namespace {
 
@@ -60,19 +48,15 @@ TEST_F(RenderTest, AWarmDrawListBuildsAFrameWithoutAllocating) {
         list.Build(Scene(), camera.Get(), 390, 844);
     }
     ASSERT_GT(list.LastStats().instances, 300);
-    g_allocations = 0;
-    g_counting = true;
+    std::int64_t before = test_support::AllocationCount();
     for (int i = 0; i < 10; ++i) list.Build(Scene(), camera.Get(), 390, 844);
-    g_counting = false;
-    EXPECT_EQ(g_allocations.load(), 0);
+    EXPECT_EQ(test_support::AllocationCount() - before, 0);
 
     // The count does see allocations: a cold list grows its storage.
     engine::DrawList cold;
-    g_allocations = 0;
-    g_counting = true;
+    before = test_support::AllocationCount();
     cold.Build(Scene(), camera.Get(), 390, 844);
-    g_counting = false;
-    EXPECT_GT(g_allocations.load(), 0);
+    EXPECT_GT(test_support::AllocationCount() - before, 0);
 }
 
 }  // namespace
