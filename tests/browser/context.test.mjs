@@ -9,6 +9,8 @@ import { chromium } from 'playwright-core';
 import { collectErrors, countPixels, looks, openSession } from './harness.mjs';
 import { decodePng } from './png.mjs';
 
+// The longest step a real frame takes (a stall is cut to it).
+const kLongestFrame = 0.25;
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
 describe('a lost GL context on a phone', () => {
@@ -38,11 +40,12 @@ describe('a lost GL context on a phone', () => {
   after(() => session?.close());
 
   test('the game pauses with a message while the context is lost, and goes on where it stood once it is back', async () => {
-    // How far the leader goes in a frame: the yardstick for "where it stood".
+    // How fast the leader goes in the game's own time: the yardstick for "where it stood". The game
+    // steps by real elapsed time, so a slow machine's first frames after the restore are long ones.
     const a = await state();
     await waitFor((frames) => window.crowdState().frames >= frames + 10, a.frames);
     const b = await state();
-    const perFrame = Math.hypot(b.leader.x - a.leader.x, b.leader.z - a.leader.z) / (b.frames - a.frames);
+    const speed = Math.hypot(b.leader.x - a.leader.x, b.leader.z - a.leader.z) / (b.time - a.time);
     const drawnBefore = await streetPixels();
     assert.ok(drawnBefore > 2000, `the level shows its street before the loss (${drawnBefore} samples)`);
 
@@ -67,11 +70,16 @@ describe('a lost GL context on a phone', () => {
     assert.ok(back.crowd >= lost.crowd, `the crowd of ${lost.crowd} went back to ${back.crowd}`);
     assert.equal(back.coins, lost.coins);
     assert.equal(back.contextLost, false);
-    // From where it stood: the first frames after the restore go on from the place of the loss.
+    // From where it stood: the game's clock took only the frames since the restore (the first of
+    // them one ordinary step, none longer than the longest frame), never the time it stood still,
+    // and the leader went no further than that time allows.
     const frames = back.frames - lost.frames;
+    const ran = back.time - lost.time;
+    assert.ok(ran <= 1 / 60 + (frames - 1) * kLongestFrame + 1e-6,
+              `the game's clock ran ${ran.toFixed(3)} s over ${frames} frames after the restore`);
     const moved = Math.hypot(back.leader.x - lost.leader.x, back.leader.z - lost.leader.z);
-    assert.ok(moved <= 2 * perFrame * frames + 0.05,
-              `the leader is ${moved.toFixed(2)} from where it stood after ${frames} frames (${perFrame.toFixed(3)} a frame)`);
+    assert.ok(moved <= 1.5 * speed * ran + 0.05,
+              `the leader is ${moved.toFixed(2)} from where it stood after ${ran.toFixed(3)} s (${speed.toFixed(2)} a second)`);
     assert.equal((await status()).shown, false, 'the message stays after the restore');
 
     const drawnAfter = await streetPixels();
