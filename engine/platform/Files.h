@@ -25,6 +25,10 @@
 //                          killed mid-write (`<file>.tmp.<pid>.<n>` of processes that no longer run);
 //                          returns how many it removed
 //
+//   InPlaceFile            a file written at chosen offsets and flushed, never renamed (a write-ahead
+//                          journal's): its writes and flushes are file steps as the others are; a
+//                          target that is not a regular file is refused as ReplaceFileAtomically does
+//
 //   FileStep               a step of writing a file that can fail: a write, a flush of the file, the
 //                          rename over the target, the flush of the folder
 //   FileFaults             asked before every such step whether it is to fail (fault injection for
@@ -74,6 +78,25 @@ void CheckReplaceable(const std::string& path);
 int RemoveStaleTemporaries(const std::string& path);
 [[nodiscard]] bool CopyToNewFile(const std::string& path, std::span<const std::uint8_t> bytes);
 [[nodiscard]] bool IsStorageTrouble(int error) noexcept;
+
+class InPlaceFile {
+public:
+    // Opens the file for reading and writing, creating it (and flushing its folder) when absent.
+    explicit InPlaceFile(const std::string& path);
+    ~InPlaceFile();
+    InPlaceFile(const InPlaceFile&) = delete;
+    InPlaceFile& operator=(const InPlaceFile&) = delete;
+
+    [[nodiscard]] std::uint64_t Size() const;
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Makes what was written durable: the data, and the size when it grew.
+    void Flush();
+    [[nodiscard]] const std::string& Path() const noexcept { return _path; }
+
+private:
+    std::string _path;
+    int _fd = -1;
+};
 
 enum class FileStep { Write, Flush, Rename, FlushFolder };
 [[nodiscard]] std::string_view FileStepName(FileStep step) noexcept;  // "write", "flush", ...

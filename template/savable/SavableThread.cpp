@@ -90,13 +90,22 @@ void SavableThread::Dispose() {
     if (_loop.joinable()) _loop.join();
     Delist(this);
     // An orderly close loses nothing: what changed since the loop's last write is written now.
-    if (_container.SavedTimes() <= _currentSaveTime) return;
+    if (_container.SavedTimes() > _currentSaveTime) {
+        try {
+            _currentSaveTime = WriteFile();
+        } catch (const std::exception& error) {
+            _currentSaveTime = 0;
+            engine::Log::Error("The save file '" + _context.SourceFilePath +
+                               "' could not be written when the store closed: " + error.what());
+            return;
+        }
+    }
+    // What a journal holds is safe where it is; folding it in leaves the save file whole on its own.
     try {
-        _currentSaveTime = WriteFile();
+        _file->Checkpoint(_context.SourceFilePath);
     } catch (const std::exception& error) {
-        _currentSaveTime = 0;
-        engine::Log::Error("The save file '" + _context.SourceFilePath +
-                           "' could not be written when the store closed: " + error.what());
+        engine::Log::Warning("The save file '" + _context.SourceFilePath +
+                             "' keeps its latest changes in its journal: " + error.what());
     }
 }
 

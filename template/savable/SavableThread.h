@@ -6,7 +6,8 @@
 //                      as far as it goes, with a warning. What killed writers left beside the
 //                      file is removed first
 //   StartAutoSave      start the loop; a second start while it runs is refused with a warning
-//   Dispose            stop the loop, wait for it, and write once more if changes are pending
+//   Dispose            stop the loop, wait for it, write once more if changes are pending, and
+//                      let the file fold in a journal it keeps (IFileInterface::Checkpoint)
 //   Pump / PumpAll     one turn from the frame loop, when the schedule is FrameLoop
 //   IsAutoSaving       whether the loop is running
 //
