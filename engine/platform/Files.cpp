@@ -11,6 +11,8 @@
 #include <charconv>
 #include <climits>
 
+#include "engine/core/EngineContext.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -63,11 +65,21 @@ std::string ReasonFor(int error) {
     throw FileError(error, step, path);
 }
 
-std::atomic<FileFaults*> g_faults{nullptr};
+// A runtime's own, in its context; the process's below, for work with no runtime and for every
+// runtime that has none of its own.
+struct ContextFileFaults {
+    std::atomic<FileFaults*> faults{nullptr};
+};
+std::atomic<FileFaults*> g_processFaults{nullptr};
+
+std::atomic<FileFaults*>& FaultsOf(EngineContext* context) {
+    return context ? context->Own<ContextFileFaults>().faults : g_processFaults;
+}
 
 // The error an injected fault gives the step, or 0 when it is to run.
 [[nodiscard]] int InjectedFault(FileStep step, const std::string& path) {
-    FileFaults* faults = g_faults.load();
+    FileFaults* faults = EngineContext::HasCurrent() ? FaultsOf(&EngineContext::Current()).load() : nullptr;
+    if (!faults) faults = g_processFaults.load();
     return faults ? faults->Before(step, path) : 0;
 }
 
@@ -420,7 +432,17 @@ std::string_view FileStepName(FileStep step) noexcept {
     return "step";
 }
 
-FileFaults* SetFileFaults(FileFaults* faults) noexcept { return g_faults.exchange(faults); }
+FileFaults* SetFileFaults(EngineContext* context, FileFaults* faults) { return FaultsOf(context).exchange(faults); }
+
+FileFaults* SetFileFaults(FileFaults* faults) {
+    return SetFileFaults(EngineContext::HasCurrent() ? &EngineContext::Current() : nullptr, faults);
+}
+
+InjectedFileFaults::InjectedFileFaults(FileFaults& faults)
+    : _context(EngineContext::HasCurrent() ? &EngineContext::Current() : nullptr),
+      _previous(SetFileFaults(_context, &faults)) {}
+
+InjectedFileFaults::~InjectedFileFaults() { SetFileFaults(_context, _previous); }
 
 int FailNthFileStep::Before(FileStep step, const std::string& path) {
     (void)path;

@@ -34,9 +34,13 @@
 //   FileFaults             asked before every such step whether it is to fail (fault injection for
 //                          tests and soak runs); a failing write first writes half its bytes, as a
 //                          full disk does
-//   SetFileFaults          makes `faults` the one asked by every thread from now on (nullptr: none);
-//                          returns the one it replaces
-//   InjectedFileFaults     SetFileFaults for the life of a scope: the one it replaced comes back
+//   SetFileFaults          makes `faults` the current runtime's (kept in its EngineContext), so that
+//                          only its file steps meet them, from whichever thread they run on (an
+//                          autosave loop carries its runtime's context to its thread); with no
+//                          runtime, the process's, asked wherever a runtime has none of its own.
+//                          nullptr: none. Returns the one it replaces
+//   InjectedFileFaults     SetFileFaults for the life of a scope: the one it replaced comes back, in
+//                          the same place
 //   FailNthFileStep        FileFaults that fails the n-th step it is asked about (1 the first), once
 //   FullDisk               FileFaults that fails every write with ENOSPC while it is full
 //
@@ -54,6 +58,8 @@
 #include <vector>
 
 namespace engine {
+
+class EngineContext;
 
 class FileError : public std::system_error {
 public:
@@ -109,16 +115,19 @@ public:
     [[nodiscard]] virtual int Before(FileStep step, const std::string& path) = 0;
 };
 
-FileFaults* SetFileFaults(FileFaults* faults) noexcept;
+FileFaults* SetFileFaults(FileFaults* faults);
+// Those of `context` (nullptr: the process's).
+FileFaults* SetFileFaults(EngineContext* context, FileFaults* faults);
 
 class InjectedFileFaults {
 public:
-    explicit InjectedFileFaults(FileFaults& faults) noexcept : _previous(SetFileFaults(&faults)) {}
-    ~InjectedFileFaults() { SetFileFaults(_previous); }
+    explicit InjectedFileFaults(FileFaults& faults);
+    ~InjectedFileFaults();
     InjectedFileFaults(const InjectedFileFaults&) = delete;
     InjectedFileFaults& operator=(const InjectedFileFaults&) = delete;
 
 private:
+    EngineContext* _context;  // where they were put: the current runtime's, or none (the process's)
     FileFaults* _previous;
 };
 
