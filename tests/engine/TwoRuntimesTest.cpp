@@ -29,6 +29,7 @@
 #include "template/savable/LocalReadFileInterface.h"
 #include "template/savable/MemoryFileInterface.h"
 #include "template/savable/SavableAPI.h"
+#include "tests/savable/SaveTestSupport.h"
 
 namespace {
 
@@ -205,21 +206,6 @@ TEST(TwoRuntimes, WhenTheLastRuntimeGoesTheOneBeforeIsCurrentAgain) {
     EXPECT_EQ(engine::Audio::Current(), &first.runtime.GetAudio());
 }
 
-// A scratch folder for the tests that write real files.
-struct Folder {
-    Folder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "two-runtimes-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a scratch folder");
-        path = pattern;
-    }
-    ~Folder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    [[nodiscard]] std::string File(const char* name) const { return (path / name).string(); }
-    std::filesystem::path path;
-};
-
 const std::vector<std::uint8_t> kBytes{1, 2, 3};
 
 // Whether a file write made now, on this thread, meets a fault.
@@ -233,7 +219,7 @@ bool WriteFails(const std::string& file) {
 }
 
 TEST(TwoRuntimes, FileFaultsInjectedInOneRuntimeMeetOnlyItsWrites) {
-    Folder folder;
+    savetest::TempFolder folder;
     World first(1);
     World second(2);
     engine::FullDisk disk;
@@ -294,7 +280,7 @@ TEST(TwoRuntimes, EachRuntimesFramesTurnOnlyItsOwnAutosaveLoops) {
 // runtime it was started in, not of the one the frame thread has current.
 TEST(TwoRuntimes, AnAutosaveThreadWritesInItsOwnRuntime) {
     using namespace std::chrono_literals;
-    Folder folder;
+    savetest::TempFolder folder;
     World first(1);
     World second(2);  // current on the test's thread from here on
     engine::FullDisk disk;
