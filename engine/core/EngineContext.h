@@ -43,7 +43,7 @@ class Scene;
 
 class EngineContext {
 public:
-    static constexpr std::size_t MostStates = 64;
+    static constexpr std::size_t MostStates = 128;
 
     EngineContext() noexcept;   // becomes the current context
     ~EngineContext();           // the one current before it is current again

@@ -1,6 +1,6 @@
 // Two runtimes in one process are two worlds: each frame, scene load and button reads its own
 // runtime's clock, preferences, random source, button operations, materials, vibration, analytics
-// record, audio, file fault hooks and autosave loops, whichever was made last.
+// record, audio, file fault hooks, autosave loops, pools and ads provider, whichever was made last.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -26,9 +26,11 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiOperations.h"
+#include "template/ads/AdsSystem.h"
 #include "template/savable/LocalReadFileInterface.h"
 #include "template/savable/MemoryFileInterface.h"
 #include "template/savable/SavableAPI.h"
+#include "template/utils/Pool.h"
 #include "tests/savable/SaveTestSupport.h"
 
 namespace {
@@ -306,6 +308,44 @@ TEST(TwoRuntimes, AnAutosaveThreadWritesInItsOwnRuntime) {
         EXPECT_TRUE(std::filesystem::exists(fileFirst)) << "once there is room the first runtime's loop saves too";
     }
     injected.reset();
+}
+
+struct Pooled final : Template::Scripts::Utils::IPoolObject {
+    explicit Pooled(int n = 0) : n(n) {}
+    void OnEnterPool() override {}
+    void OnExitPool() override {}
+    int n;
+};
+
+TEST(TwoRuntimes, PoolsAndTheAdsProviderAreEachRuntimesOwn) {
+    using PooledPool = Template::Scripts::Utils::Pool<std::shared_ptr<Pooled>>;
+    World first(1);
+    World second(2);
+    first.runtime.LoadSceneNow(0);
+    second.runtime.LoadSceneNow(0);
+    std::shared_ptr<Template::Scripts::Ads::IAdsProvider> adsFirst, adsSecond;
+    int takenFirst = -1, takenSecond = -1;
+    const engine::Connection inFirst = first.runtime.AddFrameTask([&] {
+        PooledPool::SetInPool(std::make_shared<Pooled>(1));
+        first.runtime.ActiveScene().CreateObject("Ads").AddComponent<Template::Scripts::Ads::AdsSystem>();
+        adsFirst = Template::Scripts::Ads::AdsSystem::SharedProvider();
+    });
+    const engine::Connection inSecond = second.runtime.AddFrameTask([&] {
+        takenSecond = PooledPool::GetFromPool([] { return std::make_shared<Pooled>(2); })->n;
+        second.runtime.ActiveScene().CreateObject("Ads").AddComponent<Template::Scripts::Ads::AdsSystem>();
+        adsSecond = Template::Scripts::Ads::AdsSystem::SharedProvider();
+    });
+    first.runtime.RunFrame(1.0f / 60);
+    second.runtime.RunFrame(1.0f / 60);
+    const engine::Connection takeFirst = first.runtime.AddFrameTask([&] {
+        takenFirst = PooledPool::GetFromPool([] { return std::make_shared<Pooled>(3); })->n;
+    });
+    first.runtime.RunFrame(1.0f / 60);
+    EXPECT_EQ(takenSecond, 2) << "the second runtime was handed the first one's pooled element";
+    EXPECT_EQ(takenFirst, 1) << "the first runtime's element waited in its own pool";
+    ASSERT_NE(adsFirst, nullptr);
+    ASSERT_NE(adsSecond, nullptr);
+    EXPECT_NE(adsFirst, adsSecond) << "the two runtimes shared one ads provider";
 }
 
 }  // namespace
