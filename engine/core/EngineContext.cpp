@@ -14,10 +14,13 @@ EngineContext::EngineContext() noexcept : _previous(g_current) { g_current = thi
 EngineContext::~EngineContext() {
     // A module's state may reach the context (a material's owner, a log line): it goes while the
     // context is still whole, newest first.
-    for (auto it = _made.rbegin(); it != _made.rend(); ++it) {
+    // One that a going state makes again goes in its turn.
+    while (!_made.empty()) {
+        std::unique_ptr<State> last = std::move(_made.back());
+        _made.pop_back();
         for (auto& slot : _slots)
-            if (slot.load(std::memory_order_relaxed) == it->get()) slot.store(nullptr, std::memory_order_relaxed);
-        it->reset();
+            if (slot.load(std::memory_order_relaxed) == last.get()) slot.store(nullptr, std::memory_order_relaxed);
+        last.reset();
     }
     // A context that goes before a newer one (an older runtime ended first) hands its place in the
     // chain on, so that the newer one's end never makes a dead context current.

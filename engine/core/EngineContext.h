@@ -3,7 +3,7 @@
 // source, the screen, the component registry (with the operations buttons call) and the active
 // scene, and each module's own state above core (the runtime, its input and preferences, the
 // materials, vibration, the analytics stand-in's memory, the audio, the file fault hooks, the
-// autosave loops). The runtime owns one; it is current from the runtime's construction on, and
+// autosave loops, the framework's pools and ads provider). The runtime owns one; it is current from the runtime's construction on, and
 // again during each of the runtime's frames, scene loads and its quit, so that a module (a camera,
 // a collider, a button) reaches these without depending on the runtime itself, and two runtimes
 // side by side stay two worlds. The facades Time, Random and Screen read the current context;
