@@ -228,7 +228,9 @@ TEST_F(JournaledSaveFile, EveryFailingStepLosesNoAcknowledgedChange) {
                 acknowledged = fresh;
                 if (n == 0) firstSaved = OnDisk();
             }
-            if (!faults.Failed()) EXPECT_NE(OnDisk(), firstSaved) << "the journal's room ran out and a new one started";
+            if (!faults.Failed()) {
+                EXPECT_NE(OnDisk(), firstSaved) << "the journal's room ran out and a new one started";
+            }
         }
         // The faults end before the store closes (they were injected after it was made).
         EXPECT_EQ(Replayed(), acknowledged);
