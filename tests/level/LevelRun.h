@@ -30,7 +30,7 @@ struct Signal {
 
 class LevelRun : public test_support::GameHarness {
 public:
-    explicit LevelRun(std::uint64_t seed) : GameHarness(Options(seed)) {
+    explicit LevelRun(std::uint64_t seed) : GameHarness({.seed = seed}) {
         _traceSink = engine::Trace::AddSink([this](const nlohmann::ordered_json& line) {
             if (line["event"] != "signal" || !Runtime().HasScene()) return;
             const auto crowd = Runtime().ActiveScene().Find<CrowdTargetController>();
@@ -60,12 +60,6 @@ public:
     std::vector<Signal> signals;
 
 private:
-    static test_support::GameHarnessOptions Options(std::uint64_t seed) {
-        test_support::GameHarnessOptions o;
-        o.seed = seed;
-        return o;
-    }
-
     engine::Connection _traceSink;
 };
 
