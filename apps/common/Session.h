@@ -22,6 +22,7 @@
 //   Resume               after a pause: the next real frame is a first frame again
 //   Running, Frames      false once the game asked to quit; frames run through the session
 //   Finish               the quit steps, once
+//   Runtime, Input, Autoplayer   the runtime, its input state, the bot (nullptr without autoplay)
 //
 // A time scale that changes (a screen that holds the game still) is traced as "timescale".
 
@@ -70,7 +71,6 @@ public:
     [[nodiscard]] engine::Runtime& Runtime() noexcept { return _runtime; }
     [[nodiscard]] const engine::Runtime& Runtime() const noexcept { return _runtime; }
     [[nodiscard]] engine::InputState& Input() noexcept { return _runtime.GetInput(); }
-    [[nodiscard]] const FrameDriver& Driver() const noexcept { return _driver; }
     [[nodiscard]] const Bot* Autoplayer() const noexcept { return _bot ? &*_bot : nullptr; }
 
 private:
