@@ -32,9 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/bot/Bot.h"
-#include "apps/common/FrameDriver.h"
-#include "apps/common/GameSetup.h"
+#include "apps/common/Session.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Runtime.h"
 #include "game/crowd/CrowdTargetController.h"
@@ -222,21 +220,20 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
     double longest = 0, early = 0;  // frames of play in processor time: the longest, the longest of the 2nd to 4th
     for (auto _ : state) {
         state.PauseTiming();
-        auto runtime = std::make_unique<engine::Runtime>(engine::RuntimeOptions{});
-        runtime->GetScreen().Set(1080, 1920);
-        app::InstallGame(*runtime);
-        app::LoadBuild(*runtime, content);
-        runtime->LoadSceneNow(1);
-        app::FrameDriver driver(*runtime);
-        app::Bot bot(7);
+        app::SessionOptions options;
+        options.width = 1080;
+        options.height = 1920;
+        auto session = std::make_unique<app::Session>(std::move(options));
+        session->LoadContent(content);
+        session->Start(1);
+        session->Autoplay(7);
         const auto count = static_cast<std::int64_t>(seconds / kDt);
         state.ResumeTiming();
         // The first frame runs every component's first-frame step (each bystander's scene-wide
         // look-ups among them): timed on its own, apart from the frames of play.
         auto begin = std::chrono::steady_clock::now();
         double cpuBegin = ThreadCpuSeconds();
-        bot.BeforeFrame(&runtime->ActiveScene(), runtime->GetInput());
-        driver.FixedFrame(kDt);
+        session->FixedFrame(kDt);
         auto now = std::chrono::steady_clock::now();
         const double cpuNow = ThreadCpuSeconds();
         first = std::max(first, std::chrono::duration<double>(now - begin).count());
@@ -245,8 +242,7 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
         cpuBegin = cpuNow;
         for (std::int64_t i = 1; i < count; ++i) {
             const double frameBegin = ThreadCpuSeconds();
-            bot.BeforeFrame(&runtime->ActiveScene(), runtime->GetInput());
-            driver.FixedFrame(kDt);
+            session->FixedFrame(kDt);
             const double frame = ThreadCpuSeconds() - frameBegin;
             if (i < 4) early = std::max(early, frame);
             longest = std::max(longest, frame);
@@ -256,10 +252,10 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
         --frames;
         frames += count;
         state.PauseTiming();
-        if (auto crowd = runtime->ActiveScene().Find<CrowdTargetController>()) crowdAtEnd = crowd->CrowdNumber();
+        if (auto crowd = session->Runtime().ActiveScene().Find<CrowdTargetController>()) crowdAtEnd = crowd->CrowdNumber();
         const auto goneFrom = std::chrono::steady_clock::now();
-        driver.Finish();
-        runtime.reset();
+        session->Finish();
+        session.reset();
         teardown = std::max(teardown, std::chrono::duration<double>(std::chrono::steady_clock::now() - goneFrom).count());
         state.ResumeTiming();
     }

@@ -11,13 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "apps/bot/Bot.h"
-#include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
+#include "apps/common/Session.h"
 #include "apps/desktop/DesktopOptions.h"
 #include "apps/desktop/DesktopWindow.h"
 #include "apps/desktop/Screenshot.h"
-#include "apps/headless/ScriptPlayer.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Time.h"
@@ -61,16 +59,16 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         return 2;
     }
     app::DesktopWindow& window = *made;
-    engine::RuntimeOptions runtimeOptions;
-    runtimeOptions.prefs = std::make_unique<engine::FilePrefsStorage>(prefs);
-    engine::Runtime runtime(std::move(runtimeOptions));
-    app::InstallGame(runtime);
+    app::SessionOptions sessionOptions;
+    sessionOptions.runtime.prefs = std::make_unique<engine::FilePrefsStorage>(prefs);
+    app::Session session(std::move(sessionOptions));
+    engine::Runtime& runtime = session.Runtime();
     runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // none: silent
     engine::GlfwInput input(window.Handle(), runtime.GetInput());
     input.UpdateScreenSize(runtime.GetScreen());
     engine::SystemBrowser::SetOpener(engine::SystemBrowser::SpawnXdgOpen);
     std::unique_ptr<engine::FrameRenderer> renderer;  // made once the content folder is known
-    const engine::Connection drawing = runtime.Phases().Join(engine::FramePhase::Render, "gl", [&](engine::Scene& scene) {
+    session.DrawWith([&](engine::Scene& scene) {
         const engine::PixelSize size = window.FramebufferSize();
         if (renderer) renderer->Render(scene, runtime.GetInput(), size.width, size.height);
     });
@@ -83,9 +81,8 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
 
     try {
         const std::string content = options.contentDir.empty() ? app::FindContentDir(argv0) : options.contentDir;
-        if (options.sample.empty()) app::LoadBuild(runtime, content);
-        else app::LoadSampleBuild(runtime, content, options.sample);
-        runtime.LoadSceneNow(options.level ? app::LevelIndex(runtime, *options.level) : 0);
+        session.LoadContent(content, options.sample);
+        session.Start(options.level ? app::LevelIndex(runtime, *options.level) : 0);
         // A content folder without the UI font (a test's, a look-book's) borrows the game's.
         renderer = std::make_unique<engine::FrameRenderer>(std::vector<std::string>{
             content + "/fonts/DejaVuSans-Bold.ttf", app::FindContentDir(argv0) + "/fonts/DejaVuSans-Bold.ttf"});
@@ -96,20 +93,15 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         return 2;
     }
 
-    std::vector<app::ScriptEvent> events;
     if (!options.script.empty()) {
         try {
-            events = app::ReadInputScript(options.script, options.width, options.height);
+            session.PlayScript(app::ReadInputScript(options.script, options.width, options.height));
         } catch (const std::exception& e) {
             std::cerr << e.what() << "\n";
             return 2;
         }
     }
-    app::ScriptPlayer script(std::move(events));
-    std::optional<app::Bot> bot;
-    if (options.autoplay) bot.emplace(options.seed);
-    if (bot && !script.Empty()) bot->LeaveButtons();
-    app::FrameDriver driver(runtime);
+    if (options.autoplay) session.Autoplay(options.seed);
     bool statsKeyDown = false;
     for (;;) {
         const auto start = Clock::now();
@@ -121,17 +113,15 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         // A held point stays put whatever the window reports: a display that an earlier window used
         // can still send that window's last cursor position to a new one.
         if (options.hold) input.CursorMoved(options.hold->x, options.hold->y);
-        script.BeforeFrame(runtime.Clock().frameCount + 1, runtime.GetInput());
-        if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, runtime.GetInput());
         try {
             // A bounded run is a reproducible one: its frames do not depend on how fast this machine draws.
-            if (options.frames) driver.FixedFrame(app::kFixedStep);
-            else driver.RealFrame(std::chrono::duration<double>(start.time_since_epoch()).count());
+            if (options.frames) session.FixedFrame(app::kFixedStep);
+            else session.RealFrame(std::chrono::duration<double>(start.time_since_epoch()).count());
         } catch (const engine::SceneError& e) {
             std::cerr << e.what() << "\n";
             return 2;
         }
-        const bool lastFrame = (options.frames && driver.Frames() >= *options.frames) || !driver.Running() || window.ShouldClose();
+        const bool lastFrame = (options.frames && session.Frames() >= *options.frames) || !session.Running() || window.ShouldClose();
         if (lastFrame && !options.screenshot.empty()) {
             const engine::PixelSize size = window.FramebufferSize();
             app::WriteScreenshot(options.screenshot, size.width, size.height);
@@ -140,7 +130,7 @@ int RunGame(const app::DesktopOptions& options, const std::string& argv0) {
         if (lastFrame) break;
         if (!options.frames) Pace(window, start);
     }
-    driver.Finish();
+    session.Finish();
     return 0;
 }
 

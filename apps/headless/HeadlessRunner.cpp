@@ -1,7 +1,5 @@
 #include "apps/headless/HeadlessRunner.h"
 
-#include "apps/headless/ScriptPlayer.h"
-
 #include <charconv>
 #include <cstdio>
 #include <cmath>
@@ -11,10 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/bot/Bot.h"
-#include "apps/common/FrameDriver.h"
 #include "apps/common/GameSetup.h"
-#include "engine/core/JsonDepth.h"
+#include "apps/common/Session.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/runtime/Runtime.h"
@@ -23,7 +19,6 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
 #include "engine/scene_io/SceneLoader.h"
-#include "game/rewards/RewardClock.h"
 #include "template/time_services/DateTime.h"
 
 namespace app {
@@ -174,73 +169,6 @@ std::int64_t HeadlessOptions::FramesToRun() const {
     return count > static_cast<double>(kMostRunFrames) + 1 ? kMostRunFrames + 1 : std::llround(count);
 }
 
-std::vector<ScriptEvent> ReadInputScript(const std::string& path, int width, int height) {
-    std::string text;
-    try {
-        const std::vector<std::uint8_t> bytes = engine::ReadWholeFile(path);
-        text.assign(bytes.begin(), bytes.end());
-    } catch (const engine::FileError& e) {
-        throw std::runtime_error(path + ": cannot read the input script (" + e.Reason() + ")");
-    }
-    if (const auto deep = engine::FindTooDeepJson(text)) throw std::runtime_error(path + ": the input script is " + deep->Describe());
-    const auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) throw std::runtime_error(path + ": the input script is not valid JSON");
-    const auto events = j.is_object() ? j.find("events") : j.end();
-    if (!j.is_object() || events == j.end() || !events->is_array())
-        throw std::runtime_error(path + ": the input script needs an \"events\" list");
-    std::vector<ScriptEvent> out;
-    for (std::size_t i = 0; i < events->size(); ++i) {
-        const auto& e = (*events)[i];
-        auto fail = [&](const std::string& what) {
-            throw std::runtime_error(path + ": event " + std::to_string(i) + ": " + what);
-        };
-        if (!e.is_object() || !e.contains("frame") || !e["frame"].is_number_integer() || e["frame"].get<std::int64_t>() < 1)
-            fail("needs a \"frame\" of 1 or more");
-        const std::int64_t frame = e["frame"].get<std::int64_t>();
-        // A pointer that is pressed or moves is somewhere on the screen; only a release may be
-        // "wherever it was".
-        auto pos = [&](bool mayKeepLast) -> engine::Vec2 {
-            if (mayKeepLast && !e.contains("x") && !e.contains("y")) return {-1, -1};
-            if (!e.contains("x") || !e.contains("y") || !e["x"].is_number() || !e["y"].is_number())
-                fail("needs numeric \"x\" and \"y\"");
-            const double x = e["x"].get<double>(), y = e["y"].get<double>();
-            if (!(x >= 0 && x < width && y >= 0 && y < height))
-                fail("x " + e["x"].dump() + ", y " + e["y"].dump() + " lies outside the " + std::to_string(width) + "x" +
-                     std::to_string(height) + " screen (x from 0 to under " + std::to_string(width) +
-                     ", y from 0 to under " + std::to_string(height) + ")");
-            return {static_cast<float>(x), static_cast<float>(y)};
-        };
-        if (e.contains("pointer") && e["pointer"].is_string()) {
-            const std::string p = e["pointer"].get<std::string>();
-            if (p != "down" && p != "move" && p != "up" && p != "tap") fail("\"pointer\" must be down, move, up or tap");
-            const engine::Vec2 at = pos(p == "up");
-            using K = ScriptEvent::Kind;
-            if (p == "down") out.push_back({frame, K::PointerDown, at});
-            else if (p == "move") out.push_back({frame, K::PointerMove, at});
-            else if (p == "up") out.push_back({frame, K::PointerUp, at});
-            else if (p == "tap") {
-                out.push_back({frame, K::PointerDown, at});
-                out.push_back({frame, K::PointerUp, at});
-            } else fail("\"pointer\" must be down, move, up or tap");
-        } else if (e.contains("key") && e["key"].is_string()) {
-            const engine::Key key = engine::KeyFromName(e["key"].get<std::string>());
-            if (key == engine::Key::Count) fail("unknown key \"" + e["key"].get<std::string>() + "\"");
-            const std::string action = e.value("action", std::string("tap"));
-            using K = ScriptEvent::Kind;
-            if (action == "down") out.push_back({frame, K::KeyDown, {}, key});
-            else if (action == "up") out.push_back({frame, K::KeyUp, {}, key});
-            else if (action == "tap") {
-                out.push_back({frame, K::KeyDown, {}, key});
-                out.push_back({frame, K::KeyUp, {}, key});
-            } else fail("\"action\" must be down, up or tap");
-        } else {
-            fail("needs \"pointer\" or \"key\"");
-        }
-    }
-    std::stable_sort(out.begin(), out.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-    return out;
-}
-
 int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
     std::ofstream traceFile;
     std::ostream* trace = nullptr;
@@ -296,28 +224,21 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
         }
     }
 
+    SessionOptions so;
+    so.runtime.seed = options.seed;
+    if (!options.prefsFile.empty()) so.runtime.prefs = std::make_unique<engine::FilePrefsStorage>(options.prefsFile);
+    so.width = options.width;
+    so.height = options.height;
     // The wall clock of the run starts at --now and moves with the fixed step, never with the machine's.
-    engine::TestClock wallClock(options.nowTicks);
-    RewardClock::Use(&wallClock);
-    struct ClockBack {
-        ~ClockBack() { RewardClock::Use(nullptr); }
-    } clockBack;
-    const auto stepTicks = static_cast<std::int64_t>(std::llround(static_cast<double>(options.dt) * engine::TicksPerSecond));
-
-    engine::RuntimeOptions ro;
-    ro.seed = options.seed;
-    if (!options.prefsFile.empty()) ro.prefs = std::make_unique<engine::FilePrefsStorage>(options.prefsFile);
-    engine::Runtime runtime(std::move(ro));
+    so.fixedNow = options.nowTicks;
+    Session session(std::move(so));
+    engine::Runtime& runtime = session.Runtime();
     engine::AnalyticsEvents::SetFile(options.analyticsFile);  // the runtime's own analytics record
-    runtime.GetScreen().Set(options.width, options.height);
-    InstallGame(runtime);
 
     const std::int64_t frames = options.FramesToRun();
     std::int64_t ran = 0;
     try {
-        const std::string content = options.contentDir.empty() ? FindContentDir(argv0) : options.contentDir;
-        if (options.sample.empty()) LoadBuild(runtime, content);
-        else LoadSampleBuild(runtime, content, options.sample);
+        session.LoadContent(options.contentDir.empty() ? FindContentDir(argv0) : options.contentDir, options.sample);
         int first = options.scene;
         if (options.level) {
             try {
@@ -329,29 +250,12 @@ int RunHeadless(const HeadlessOptions& options, const std::string& argv0) {
             throw HeadlessUsageError("--scene " + std::to_string(options.scene) + " is not in the build list (0 to " +
                                      std::to_string(runtime.SceneCount() - 1) + ")");
         }
-        runtime.LoadSceneNow(first);
-        FrameDriver driver(runtime);
-        ScriptPlayer player(std::move(script));
-        engine::InputState& input = runtime.GetInput();
-        std::optional<Bot> bot;
-        if (options.autoplay) bot.emplace(options.seed);
-        // Two hands on one pointer would fight over the screens' buttons: with a script they are its own.
-        if (bot && !player.Empty()) bot->LeaveButtons();
-        float timeScale = 1;
-        for (ran = 0; ran < frames && driver.Running(); ++ran) {
-            const std::int64_t frame = runtime.Clock().frameCount + 1;
-            player.BeforeFrame(frame, input);
-            if (bot) bot->BeforeFrame(runtime.HasScene() ? &runtime.ActiveScene() : nullptr, input);
-            driver.FixedFrame(options.dt);
-            wallClock.Advance(stepTicks);
-            // A screen that holds the game still (the start screen) shows in the trace as the scale it set.
-            if (const float scale = engine::Time::TimeScale(); scale != timeScale) {
-                timeScale = scale;
-                engine::Trace::Emit("timescale", {{"scale", engine::Trace::ShortestFloat(scale)}});
-            }
-        }
+        session.Start(first);
+        session.PlayScript(std::move(script));
+        if (options.autoplay) session.Autoplay(options.seed);
+        for (ran = 0; ran < frames && session.Running(); ++ran) session.FixedFrame(options.dt);
         const int sceneIndex = runtime.HasScene() ? runtime.ActiveScene().BuildIndex() : -1;
-        driver.Finish();
+        session.Finish();
         engine::Trace::Emit("end", {{"frames", ran}, {"scene", sceneIndex}});
         // Progress that storage still refuses after one more try is lost when the run ends: the
         // run failed, whatever it played.

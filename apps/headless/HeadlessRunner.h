@@ -3,7 +3,7 @@
 // what happened. A run is a pure function of its options and files.
 //
 //   ParseHeadlessOptions   command line → options, or a usage error (HeadlessUsageError)
-//   ReadInputScript        the --script timeline: pointer presses, moves, releases and keys by frame
+//   ReadInputScript        the --script timeline (apps/common/InputScript.h)
 //   RunHeadless            runs the build list from the chosen scene; returns the exit status
 //                          (0: ran, 2: a scene was refused or a file could not be read or written)
 
@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Math.h"
-#include "engine/input/Input.h"
+#include "apps/common/InputScript.h"
 
 namespace app {
 
@@ -57,22 +56,6 @@ struct HeadlessOptions {
 
 [[nodiscard]] std::string HeadlessUsage();
 [[nodiscard]] HeadlessOptions ParseHeadlessOptions(const std::vector<std::string>& args);
-
-struct ScriptEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp };
-    std::int64_t frame;
-    Kind kind;
-    engine::Vec2 position;
-    engine::Key key = engine::Key::Other;
-};
-
-// {"events": [{"frame": 10, "pointer": "down", "x": 540, "y": 300}, {"frame": 11, "pointer": "move", ...},
-//             {"frame": 20, "pointer": "up"}, {"frame": 30, "pointer": "tap", "x": 1, "y": 2},
-//             {"frame": 40, "key": "Space", "action": "down" | "up" | "tap"}]}
-// Pointer down, move and tap need "x" and "y" inside the screen (0 <= x < width, 0 <= y < height);
-// an up may leave both out and is then where the pointer last was (position -1, -1 here).
-// Throws std::runtime_error naming the file and the event when it cannot be read or is malformed.
-[[nodiscard]] std::vector<ScriptEvent> ReadInputScript(const std::string& path, int width, int height);
 
 int RunHeadless(const HeadlessOptions& options, const std::string& argv0);
 

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "apps/common/GameSetup.h"
 #include "engine/audio/OpenAlOutput.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -21,9 +20,9 @@
 namespace app {
 namespace {
 
-engine::RuntimeOptions BrowserOptions() {
-    engine::RuntimeOptions options;
-    options.prefs = std::make_unique<engine::BrowserPrefsStorage>();
+SessionOptions BrowserOptions() {
+    SessionOptions options;
+    options.runtime.prefs = std::make_unique<engine::BrowserPrefsStorage>();
     return options;
 }
 
@@ -33,13 +32,12 @@ WebGame::WebGame(const char* canvasSelector, std::string contentDir, PageOptions
     : _canvas(canvasSelector),
       _contentDir(std::move(contentDir)),
       _options(std::move(options)),
-      _runtime(BrowserOptions()),
-      _input(_canvas, _runtime.GetInput()),
-      _driver(_runtime) {
-    InstallGame(_runtime);
-    _runtime.Phases().Join(engine::FramePhase::Render, "gl", [this](engine::Scene& scene) {
+      _session(BrowserOptions()),
+      _runtime(_session.Runtime()),
+      _input(_canvas, _session.Input()) {
+    _session.DrawWith([this](engine::Scene& scene) {
         if (_renderer) _renderer->Render(scene, _runtime.GetInput(), _stats.width, _stats.height);
-    }).Release();
+    });
     FitCanvas();
 }
 
@@ -53,8 +51,7 @@ bool WebGame::StartStep() {
             _renderer->SetStatsShown(_options.stats);
             return false;
         case 1:
-            if (_options.sample.empty()) LoadBuild(_runtime, _contentDir);
-            else LoadSampleBuild(_runtime, _contentDir, _options.sample);
+            _session.LoadContent(_contentDir, _options.sample);
             CheckLevel(_options, _runtime.SceneCount());
             return false;
         case 2:
@@ -71,12 +68,9 @@ bool WebGame::StartStep() {
             }
             return _startStep > 6;
         case 4:
-            _runtime.LoadSceneNow(_options.level.value_or(0));
+            _session.Start(_options.level.value_or(0));
             _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
-            if (_options.autoplay) {
-                _bot.emplace(_options.seed);
-                if (!_options.botTapsScreens) _bot->LeaveButtons();
-            }
+            if (_options.autoplay) _session.Autoplay(_options.seed, !_options.botTapsScreens);
             return false;
         case 5:
             // The shader variants the first frame draws, compiled before it rather than inside it.
@@ -107,8 +101,7 @@ void WebGame::FitCanvas() {
 
 bool WebGame::Frame(double nowMilliseconds) {
     FitCanvas();
-    if (_bot) _bot->BeforeFrame(_runtime.HasScene() ? &_runtime.ActiveScene() : nullptr, _runtime.GetInput());
-    _driver.RealFrame(nowMilliseconds / 1000.0);
+    _session.RealFrame(nowMilliseconds / 1000.0);
 
     const engine::InputState& input = _runtime.GetInput();
     ++_stats.frames;
@@ -122,7 +115,7 @@ bool WebGame::Frame(double nowMilliseconds) {
         _stats.instances = _renderer->SceneDrawer().LastDrawList().LastStats().instances;
     }
 
-    if (_driver.Running()) return true;
+    if (_session.Running()) return true;
     QuitNow();
     return false;
 }
@@ -130,7 +123,7 @@ bool WebGame::Frame(double nowMilliseconds) {
 void WebGame::QuitNow() {
     if (_quit) return;
     _quit = true;
-    _driver.Finish();
+    _session.Finish();
 }
 
 std::string WebGame::SceneName() const { return _runtime.HasScene() ? _runtime.ActiveScene().Name() : std::string(); }

@@ -1,8 +1,8 @@
 #pragma once
-// The web form of the game: one per page. It owns the runtime, the canvas's WebGL2 renderer and
-// the browser input, and runs one frame each time the browser asks for one.
+// The web form of the game: one per page. It owns the session (apps/common/Session.h), the canvas's
+// WebGL2 renderer and the browser input, and runs one frame each time the browser asks for one.
 //
-//   WebGame     builds the runtime and the browser input
+//   WebGame     builds the session and the browser input
 //   StartStep   one step of the start: the renderers (their shaders start compiling), the build
 //               list, the glyph atlas, the shaders asked about one a step once compiled, the boot
 //               scene or the level the address names, then the shader variants its first frame
@@ -20,8 +20,7 @@
 #include <optional>
 #include <string>
 
-#include "apps/bot/Bot.h"
-#include "apps/common/FrameDriver.h"
+#include "apps/common/Session.h"
 #include "apps/web/PageOptions.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/input/backends/web/WebInput.h"
@@ -57,7 +56,7 @@ public:
     [[nodiscard]] bool Frame(double nowMilliseconds);
     void QuitNow();  // the application-quit steps, once (the page is going away)
     [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
-    void Resume() noexcept { _driver.Resume(); }
+    void Resume() noexcept { _session.Resume(); }
     void ContextRestored() { if (_renderer) _renderer->ContextRestored(); }
     [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
     [[nodiscard]] const engine::FrameStats& Drawing() const noexcept {
@@ -67,7 +66,7 @@ public:
     [[nodiscard]] std::string SceneName() const;  // empty before the first scene
     [[nodiscard]] int SceneIndex() const;         // build index; -1 before the first scene
     [[nodiscard]] GameLook Look();
-    [[nodiscard]] bool Autoplay() const noexcept { return _bot.has_value(); }
+    [[nodiscard]] bool Autoplay() const noexcept { return _session.Autoplayer() != nullptr; }
 
 private:
     void FitCanvas();
@@ -75,7 +74,8 @@ private:
     std::string _canvas;
     std::string _contentDir;
     PageOptions _options;
-    engine::Runtime _runtime;
+    Session _session;
+    engine::Runtime& _runtime;  // the session's
     engine::WebInput _input;
     std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first step
     int _startStep = 0;
@@ -83,8 +83,6 @@ private:
     // that says "not done" for ever must not hold the start; the first frame asks about the rest).
     static constexpr int kProgramPolls = 200;
     int _programPolls = 0;
-    FrameDriver _driver;
-    std::optional<Bot> _bot;
     WebStats _stats;
     bool _quit = false;
 };

@@ -20,7 +20,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/common/GameSetup.h"
 #include "apps/headless/HeadlessRunner.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
@@ -28,6 +27,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/UiRaycast.h"
 #include "game/ui/WinPopUpUI.h"
+#include "tests/support/GameHarness.h"
 
 namespace fs = std::filesystem;
 
@@ -42,23 +42,17 @@ using Json = nlohmann::json;
 // Where a tap reaches the button bound to `operation` on level 1 at the run's screen size; the
 // result screen is shown first when asked for, as the win shows it.
 engine::Vec2 ButtonOnLevelOne(const std::string& operation, bool showResultScreen) {
-    engine::Runtime runtime;
-    runtime.GetScreen().Set(kWidth, kHeight);
-    app::InstallGame(runtime);
-    app::LoadBuild(runtime, kContent);
-    runtime.LoadSceneNow(1);
-    runtime.RunFrame(1.0f / 60);
+    test_support::GameHarness game({.width = kWidth, .height = kHeight});
+    game.Load(1);
+    game.Frame();
     if (showResultScreen) {
         engine::SceneObject* screen = nullptr;
-        for (engine::SceneObject* o : runtime.ActiveScene().AllObjects())
+        for (engine::SceneObject* o : game.Scene().AllObjects())
             if (o->GetComponent<WinPopUpUI>()) screen = o;
         if (!screen) throw std::runtime_error("level 1 has no result screen");
         screen->SetActive(true);
     }
-    std::vector<engine::TappableButton> buttons;
-    engine::TappableButtons(runtime.ActiveScene(), kWidth, kHeight, buttons);
-    for (const engine::TappableButton& b : buttons)
-        if (b.button->Operation == operation) return b.at;
+    if (const auto at = game.Find(operation)) return *at;
     throw std::runtime_error("level 1 has no button for " + operation + " that a tap reaches");
 }
 

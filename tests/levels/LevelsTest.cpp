@@ -14,9 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "apps/bot/Bot.h"
-#include "apps/common/FrameDriver.h"
-#include "apps/common/GameSetup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/nav/Navigation.h"
@@ -32,6 +29,7 @@
 #include "game/camera/OnCameraIsOnStart.h"
 #include "game/player/MovementController.h"
 #include "engine/physics/Physics.h"
+#include "tests/support/GameHarness.h"
 
 namespace {
 
@@ -50,30 +48,15 @@ constexpr std::size_t kLeastSlots = 40;
 constexpr float kAgentClearance = 0.45f;  // the widest agent of the prefabs (an officer)
 constexpr float kBotClearance = 1.5f;     // the paths the bot plans keep this far from obstacles
 
-class LoadedLevel {
+class LoadedLevel : public test_support::GameHarness {
 public:
-    explicit LoadedLevel(int level) {
-        app::InstallGame(_runtime);
-        app::LoadBuild(_runtime, kContent);
-        _runtime.GetScreen().Set(1080, 1920);
-        _runtime.LoadSceneNow(level);
-    }
-    [[nodiscard]] engine::Scene& Scene() { return _runtime.ActiveScene(); }
-    [[nodiscard]] engine::Runtime& Runtime() { return _runtime; }
-    [[nodiscard]] engine::SceneObject* Named(const std::string& name) {
-        for (engine::SceneObject* o : Scene().AllObjects())
-            if (o->Name() == name) return o;
-        return nullptr;
-    }
+    explicit LoadedLevel(int level) { Load(level); }
     [[nodiscard]] std::vector<engine::SceneObject*> Under(const std::string& parent) {
         std::vector<engine::SceneObject*> out;
         if (engine::SceneObject* p = Named(parent))
             for (engine::SceneObject* c : p->Children()) out.push_back(c);
         return out;
     }
-
-private:
-    engine::Runtime _runtime;
 };
 
 std::string Where(engine::Vec3 p) {
@@ -91,7 +74,7 @@ TEST_P(LevelFile, LoadsWithItsDesignedCrowdPoliceAndFormation) {
     EXPECT_EQ(lv.Scene().FindAll<NeutralAIController>().size(), static_cast<std::size_t>(d.bystanders));
     EXPECT_EQ(lv.Scene().FindAll<PoliceManController>().size(), static_cast<std::size_t>(d.officers));
     ASSERT_TRUE(lv.Scene().Find<FinishTriggerController>());
-    lv.Runtime().RunFrame(1.0f / 60);  // the formation's slots are taken up on the first frame
+    lv.Frame();  // the formation's slots are taken up on the first frame
     const auto crowd = lv.Scene().Find<CrowdTargetController>();
     ASSERT_TRUE(crowd);
     EXPECT_GE(crowd->Slots().size(), kLeastSlots);
@@ -263,7 +246,7 @@ TEST_P(LevelFile, ADiagonalDragIntoWhatIsNoWallDoesNotPinTheLeader) {
     const auto mover = leaderObject->GetComponent<MovementController>();
     ASSERT_TRUE(mover);
     auto& input = lv.Runtime().GetInput();
-    lv.Runtime().RunFrame(1.0f / 60);
+    lv.Frame();
     mover->OnCameraIsDone({});  // as when the opening flight ends: the leader is steerable
     const engine::NavigationGeometry* ground = engine::NavigationWorld::Of(lv.Scene()).Geometry(kAgentClearance);
     ASSERT_TRUE(ground);
@@ -271,9 +254,9 @@ TEST_P(LevelFile, ADiagonalDragIntoWhatIsNoWallDoesNotPinTheLeader) {
 
     // The warm-up tap that closes the start screen.
     input.PointerDown(anchor);
-    lv.Runtime().RunFrame(1.0f / 60);
+    lv.Frame();
     input.PointerUp(anchor);
-    lv.Runtime().RunFrame(1.0f / 60);
+    lv.Frame();
     const std::array<std::string, 5> kinds{"Police car", "Planter", "Tree", "Billboard", "Planter tree"};
     int tried = 0;
     std::vector<std::string> pinned;
@@ -299,11 +282,11 @@ TEST_P(LevelFile, ADiagonalDragIntoWhatIsNoWallDoesNotPinTheLeader) {
                 if (WallWithin(lv.Scene(), start, {drag.x, 0, 0}, 3) || WallWithin(lv.Scene(), start, {0, 0, drag.y}, 3)) continue;
                 leaderObject->GetTransform().SetPosition({start.x, leaderObject->GetTransform().Position().y, start.z});
                 input.PointerDown(anchor);
-                lv.Runtime().RunFrame(1.0f / 60);
+                lv.Frame();
                 input.PointerMove({anchor.x + drag.x * 200, anchor.y + drag.y * 200});
-                for (int frame = 0; frame < 30; ++frame) lv.Runtime().RunFrame(1.0f / 60);
+                for (int frame = 0; frame < 30; ++frame) lv.Frame();
                 input.PointerUp({anchor.x + drag.x * 200, anchor.y + drag.y * 200});
-                lv.Runtime().RunFrame(1.0f / 60);
+                lv.Frame();
                 const engine::Vec3 end = leaderObject->GetTransform().Position();
                 const float moved = std::hypot(end.x - start.x, end.z - start.z);
                 ++tried;
@@ -323,15 +306,13 @@ TEST_P(LevelFile, ADiagonalDragIntoWhatIsNoWallDoesNotPinTheLeader) {
 // about their two radii apart; a heap is a stack at a fraction of that).
 TEST_P(LevelFile, CharactersDoNotPileUpWhileTheBotPlays) {
     LoadedLevel lv(GetParam().level);
-    app::FrameDriver driver(lv.Runtime());
-    app::Bot bot(1);
+    lv.Session().Autoplay(1);
     constexpr float kHeap = 0.3f;
     std::vector<engine::Vec3> at;
     std::string heap;
     float nearest = 1e9f;
     for (int frame = 1; frame <= 40 * 60 && heap.empty(); ++frame) {
-        bot.BeforeFrame(&lv.Scene(), lv.Runtime().GetInput());
-        driver.FixedFrame(1.0f / 60);
+        lv.Frame();
         if (frame % 30) continue;
         at.clear();
         for (const auto& c : lv.Scene().FindAll<NeutralAIController>()) at.push_back(c->GetTransform().Position());
@@ -354,14 +335,12 @@ INSTANTIATE_TEST_SUITE_P(Shipped, LevelFile, testing::ValuesIn(kDesigns),
                          [](const testing::TestParamInfo<Design>& info) { return "Level" + std::to_string(info.param.level); });
 
 TEST(Build, ListsTheBootSceneAndTheSixLevelsInOrder) {
-    engine::Runtime rt;
-    app::InstallGame(rt);
-    app::LoadBuild(rt, kContent);
+    test_support::GameHarness game;
     for (const Design& d : kDesigns) {
-        rt.LoadSceneNow(d.level);
-        EXPECT_EQ(rt.ActiveScene().Name(), "level" + std::to_string(d.level));
+        game.Load(d.level);
+        EXPECT_EQ(game.Scene().Name(), "level" + std::to_string(d.level));
     }
-    EXPECT_THROW(rt.LoadSceneNow(static_cast<int>(kDesigns.size()) + 1), std::out_of_range) << "a seventh level or more";
+    EXPECT_THROW(game.Load(static_cast<int>(kDesigns.size()) + 1), std::out_of_range) << "a seventh level or more";
 }
 
 // ---- the bot on every level ---------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <string>
 
-#include "apps/common/GameSetup.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Prefs.h"
@@ -27,19 +26,16 @@
 #include "game/ui/CoinFlight.h"
 #include "game/ui/CrowdPopups.h"
 #include "game/ui/UserInterfaceManager.h"
+#include "tests/support/GameHarness.h"
 
 namespace {
 
 constexpr int kWidth = 1170, kHeight = 2532;
-constexpr float kFrame = 1.0f / 60;
 
 class Feedback : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Prefs::DeleteAll();
-        app::InstallGame(rt);
-        app::LoadBuild(rt, std::string(CROWD_SOURCE_DIR) + "/content");
-        rt.GetScreen().Set(kWidth, kHeight);
         Start();
         crowd = Scene().Find<CrowdTargetController>();
         finish = Scene().Find<FinishTriggerController>();
@@ -48,20 +44,17 @@ protected:
     }
     // Level 1 from its start screen, tapped through.
     void Start() {
-        rt.LoadSceneNow(1);
+        game.Load(1);
         Frames(2);
-        std::vector<engine::TappableButton> buttons;
-        engine::TappableButtons(rt.ActiveScene(), kWidth, kHeight, buttons);
-        for (const auto& b : buttons)
-            if (b.button->Operation == "TapToPlayUI.OnButtonDown") {
-                rt.GetInput().PointerDown(b.at);
-                rt.GetInput().PointerUp(b.at);
-            }
+        if (const auto at = game.Find("TapToPlayUI.OnButtonDown")) {
+            game.Input().PointerDown(*at);
+            game.Input().PointerUp(*at);
+        }
         Frames(2);
     }
-    engine::Scene& Scene() { return rt.ActiveScene(); }
+    engine::Scene& Scene() { return game.Scene(); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) rt.RunFrame(kFrame);
+        game.Frames(n);
     }
     // The leader steps onto the line with a crowd of `count`; the check comes 0.01 s later.
     void Cross(int count) {
@@ -74,7 +67,7 @@ protected:
         return box.x >= 0 && box.y >= 0 && box.x + box.width <= kWidth && box.y + box.height <= kHeight;
     }
 
-    engine::Runtime rt;
+    test_support::GameHarness game{{.width = kWidth, .height = kHeight}};
     engine::Ref<CrowdTargetController> crowd;
     engine::Ref<FinishTriggerController> finish;
     engine::Ref<MovementController> leader;

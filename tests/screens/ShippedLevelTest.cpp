@@ -3,38 +3,32 @@
 // slider; the quit stores 1 again.
 #include <gtest/gtest.h>
 
-#include "apps/common/GameSetup.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Prefs.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiRaycast.h"
+#include "tests/support/GameHarness.h"
 
 namespace {
 
 TEST(ShippedLevel, WaitsOnItsStartScreenUntilATapOnItsButton) {
-    engine::Runtime rt;
-    app::InstallGame(rt);
-    app::LoadBuild(rt, std::string(CROWD_SOURCE_DIR) + "/content");
-    rt.GetScreen().Set(1170, 2532);
-    rt.LoadSceneNow(0);
-    for (int i = 0; i < 10; ++i) rt.RunFrame(1.0f / 60);
-    ASSERT_EQ(rt.ActiveScene().BuildIndex(), 1);
+    test_support::GameHarness game({.width = 1170, .height = 2532});
+    game.Load(0);
+    game.Frames(10);
+    ASSERT_EQ(game.Scene().BuildIndex(), 1);
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0);
 
     std::vector<engine::TappableButton> buttons;
-    engine::TappableButtons(rt.ActiveScene(), 1170, 2532, buttons);
+    engine::TappableButtons(game.Scene(), game.Width(), game.Height(), buttons);
     const engine::TappableButton* start = nullptr;
     for (const auto& b : buttons)
         if (b.button->Operation == "TapToPlayUI.OnButtonDown") start = &b;
     ASSERT_NE(start, nullptr) << "the start screen's button can be tapped";
-    rt.GetInput().PointerDown(start->at);
-    rt.GetInput().PointerUp(start->at);
-    rt.RunFrame(1.0f / 60);
+    game.Input().PointerDown(start->at);
+    game.Input().PointerUp(start->at);
+    game.Frame();
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
     EXPECT_EQ(engine::Prefs::GetInt("Game", -1), 0);
     EXPECT_FALSE(start->button->Owner().ActiveInHierarchy());
-    rt.Quit();
+    game.Session().Finish();
     EXPECT_EQ(engine::Prefs::GetInt("Game", -1), 1);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The shipped level 1 on a 1080 × 1920 screen, with preferences the test sets up, and taps on the
-// buttons a player can reach (found the way the bot finds them).
+// The shipped level 1 on a 1080 × 1920 screen (the test harness, tests/support/GameHarness.h), with
+// preferences the test sets up, and taps on the buttons a player can reach.
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,8 @@
 #include <vector>
 
 #include "apps/common/GameSetup.h"
-#include "engine/core/Scene.h"
-#include "engine/core/SceneObject.h"
 #include "engine/platform/Prefs.h"
-#include "engine/runtime/Runtime.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/UiRaycast.h"
+#include "tests/support/GameHarness.h"
 
 namespace shop_test {
 
@@ -44,50 +40,24 @@ private:
     std::shared_ptr<Disk> _disk;
 };
 
-class Level {
+class Level : public test_support::GameHarness {
 public:
-    explicit Level(std::shared_ptr<Disk> disk) : rt(Options(std::move(disk))) {
-        app::InstallGame(rt);
-        app::LoadBuild(rt, std::string(CROWD_SOURCE_DIR) + "/content");
-        rt.GetScreen().Set(kWidth, kHeight);
-        rt.LoadSceneNow(app::LevelIndex(rt, 1));
+    explicit Level(std::shared_ptr<Disk> disk) : GameHarness(Options(std::move(disk))) {
+        Load(app::LevelIndex(rt, 1));
         Frames(5);
     }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) rt.RunFrame(1.0f / 60);
-    }
-    // The reachable button whose operation is `op` (and, when given, whose object has that name).
-    [[nodiscard]] std::optional<engine::Vec2> Find(const std::string& op, const std::string& object = {}) {
-        std::vector<engine::TappableButton> buttons;
-        engine::TappableButtons(rt.ActiveScene(), kWidth, kHeight, buttons);
-        for (const auto& b : buttons)
-            if (b.button->Operation == op && (object.empty() || b.button->Owner().Name() == object)) return b.at;
-        return std::nullopt;
-    }
     void Tap(const std::string& op, const std::string& object = {}) {
-        const auto at = Find(op, object);
-        ASSERT_TRUE(at) << "no button " << op << " " << object << " can be tapped";
-        rt.GetInput().PointerDown(*at);
-        rt.RunFrame(1.0f / 60);
-        rt.GetInput().PointerUp(*at);
-        Frames(2);
-    }
-    template <class T>
-    [[nodiscard]] engine::Ref<T> One() const {
-        return rt.ActiveScene().Find<T>(true);
-    }
-    [[nodiscard]] engine::SceneObject* Named(const std::string& name) const {
-        for (engine::SceneObject* o : rt.ActiveScene().AllObjects())
-            if (o->Name() == name) return o;
-        return nullptr;
+        ASSERT_TRUE(GameHarness::Tap(op, object)) << "no button " << op << " " << object << " can be tapped";
     }
 
-    engine::Runtime rt;
+    engine::Runtime& rt = Runtime();
 
 private:
-    static engine::RuntimeOptions Options(std::shared_ptr<Disk> disk) {
-        engine::RuntimeOptions o;
+    static test_support::GameHarnessOptions Options(std::shared_ptr<Disk> disk) {
+        test_support::GameHarnessOptions o;
         o.prefs = std::make_unique<FaultyStorage>(std::move(disk));
+        o.width = kWidth;
+        o.height = kHeight;
         return o;
     }
 };

@@ -1,4 +1,4 @@
-#include "apps/headless/ScriptPlayer.h"
+#include "apps/common/ScriptPlayer.h"
 
 namespace app {
 

@@ -1,6 +1,6 @@
 #pragma once
-// Plays a --script timeline (ReadInputScript) into an input state, frame by frame: what the headless
-// runner and the desktop window both do before each frame.
+// Plays a --script timeline (ReadInputScript) into an input state, frame by frame: what a Session
+// does before each frame (apps/common/Session.h).
 //
 //   ScriptPlayer(events)        the timeline, in frame order
 //   BeforeFrame(frame, input)   pushes every event of the frames up to `frame` not played yet; an up
@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "apps/headless/HeadlessRunner.h"
+#include "apps/common/InputScript.h"
 
 namespace app {
 
