@@ -24,12 +24,13 @@ void WinPopUpUI::OnActivation() {
 
 engine::Routine WinPopUpUI::AnimateCoins() {
     _awardOwed = true;
+    _ticks.Begin();
     int coins = 0;
     int i = 0;
     for (;;) {
         coins += kStep;
         _coinsText->SetText(std::to_string(coins));
-        engine::Sound::Play("coin", 0.4f, 1.0f + 0.01f * static_cast<float>(i));
+        _ticks.Step(static_cast<float>(i) / static_cast<float>(kSteps - 1));
         co_await engine::WaitSeconds{kPause};
         i += 1;
         if (i == kSteps) {
@@ -43,6 +44,7 @@ engine::Routine WinPopUpUI::AnimateCoins() {
 void WinPopUpUI::PayAward() {
     if (!_awardOwed) return;
     _awardOwed = false;
+    _ticks.Finish();
     _signalBus->Fire(OnRefreshCoins{static_cast<float>(kStep * kSteps)});
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The result screen: on each activation it counts a coin award up on its label (50 steps of 10,
-// one every 0.01 s of scaled time, the first at once), then fires OnRefreshCoins with the award;
-// its button goes on to the next level. A press before the count-up has ended pays the award
-// first, so a quick tap never loses coins the screen showed as won.
+// one every 0.01 s of scaled time, the first at once), heard as CoinTicks' rising run of ticks,
+// then fires OnRefreshCoins with the award, heard as the chime; its button goes on to the next
+// level. A press before the count-up has ended pays the award first (chime included), so a quick
+// tap never loses coins the screen showed as won.
 //
 //   OnActivation    starts AnimateCoins, then shows "LEVEL " and the scene's build index
 //   AnimateCoins    the count-up routine
@@ -12,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/ClassDesc.h"
 #include "engine/ui/Label.h"
+#include "game/ui/CoinTicks.h"
 #include "template/di/InjectedMono.h"
 
 class WinPopUpUI : public Template::Scripts::DI::InjectedMono {
@@ -34,4 +36,5 @@ private:
     void PayAward();
 
     bool _awardOwed = false;  // a count-up has started and its award is not paid yet
+    CoinTicks _ticks;
 };
