@@ -25,10 +25,12 @@ TEST_F(ScreensTest, OnWinShowsTheResultScreenWhichCountsUpAndPaysFiveHundred) {
     f.Frames(2);
     auto& seen = WatchAwards();
     EXPECT_FALSE(Active(screens.winCanvas));
+    EXPECT_TRUE(Active(screens.sliderCanvas));
     Bus().Fire(OnWin{});
     EXPECT_TRUE(Active(screens.winCanvas));
     EXPECT_EQ(screens.resultCoins->Text, "10") << "the first step happens at once";
     EXPECT_EQ(screens.resultLevel->Text, "LEVEL 1");
+    EXPECT_FALSE(Active(screens.sliderCanvas)) << "the coin counter takes the top; the crowd slider goes";
     std::vector<std::string> shown{screens.resultCoins->Text};
     for (int i = 0; i < 60 && seen.empty(); ++i) {
         f.Frames(1);

@@ -85,7 +85,7 @@ def level(b, goal_hint="0/5"):
       {"id":b.id(),"type":"TapToPlayUI","fields":{"_levelValue":b.comp(lv,"Label"),"_tapToPlayBtn":b.comp(tap,"Button"),"_coinsCanvas":b.comp(coins,"Canvas"),"_slider":b.comp(sl,"Canvas")}},
       {"id":b.id(),"type":"CoinBarUI","fields":{"_coinsValueText":b.comp(coinsText,"Label")}},
     ] + ([{"id":b.id(),"type":"SliderUIController","fields":{"_slider":b.comp(slider,"Slider"),"_crowdNumber":b.comp(crowd,"Label")}}] if WITH_SLIDER else []) + [
-      {"id":b.id(),"type":"UserInterfaceManager","fields":{"_winPopUp":b.comp(win,"Canvas")}},
+      {"id":b.id(),"type":"UserInterfaceManager","fields":{"_winPopUp":b.comp(win,"Canvas"),"_slider":b.comp(sl,"Canvas")}},
     ]
     win["components"].append({"id":b.id(),"type":"WinPopUpUI","fields":{"_coinsText":b.comp(ct,"Label"),"_level":b.comp(lvl,"Label")}})
     st["components"].append({"id":b.id(),"type":"SettingsHandler","fields":{"_url":"privacy.html","_view":view["id"],"_hapticOn":on["id"],"_hapticOff":off["id"],"_soundOn":son["id"],"_soundOff":soff["id"]}})
@@ -131,7 +131,7 @@ def shop(b, objs, content):
         k=share[0]; r=lambda v: round(v,6)
         return ([.5,r(1-k-grow)],[.5,r(1-k)],[.5,1],r(k*REF_H-d),r(h-grow*REF_H))
     cards=[]
-    top=285
+    top=305  # a clear gap under the coins
     for who,title in (("Leader","LEADER"),("Crowd","CROWD")):
         share[0]+=GAPS["title"]
         amin,amax,piv,y,h=hang(top,100)

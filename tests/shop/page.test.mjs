@@ -67,7 +67,7 @@ test('the leader is drawn in the look it wears', async () => {
 const unit = 390 / 1080;
 const shopButton = [195, 422 + 770 * unit];
 const extra = 844 / unit - 1920;
-const cardMiddle = (row) => (row === 0 ? 400 + 0.15 * extra : 720 + 0.3 * extra) + (300 + 0.1 * extra) / 2;
+const cardMiddle = (row) => (row === 0 ? 420 + 0.15 * extra : 740 + 0.3 * extra) + (300 + 0.1 * extra) / 2;
 const cherryCard = [195, cardMiddle(0) * unit];
 
 test('a purchase in the shop is stored with the coins', async () => {
