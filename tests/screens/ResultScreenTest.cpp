@@ -110,7 +110,7 @@ TEST_F(ScreensTest, TheCoinTotalIsAFloatAndShownWithFloatPrecision) {
 }
 
 // The count-up heard: "win", then a run of "coin" ticks rising in pitch, at least CoinTicks::kGap
-// apart however fast the frames come, then one "chime" as the award is paid; a tap on the button
+// apart however fast the frames come, over the same time however slow they come, then one "chime" as the award is paid; a tap on the button
 // during the count-up ends the ticks there, and the chime still marks the award.
 struct Heard {
     std::string name;
@@ -153,10 +153,11 @@ TEST_F(CountUpSound, ARisingRunOfTicksAFewAtATimeThenOneChimeAsTheAwardIsPaid) {
         float dt;
         std::size_t ticks;  // the count-up's length over the gap, one tick to a gap (and the first)
     };
-    // 60 Hz: a step a frame, a tick every 5th step; 120 Hz: a step every other frame (0.01 s is more
-    // than one), a tick every 5th step too; 30 Hz: a step a frame, 1/30 s long, a tick every 3rd.
+    // The count takes 50/60 s at any rate. 60 Hz: a step a frame, a tick every 5th frame; 120 Hz: a
+    // step every other frame, a tick every 10th (the 9th brings no new step); 30 Hz: two steps a
+    // frame, a tick every 3rd frame.
     WatchAwards();
-    for (const Rate rate : {Rate{1.0f / 60, 10}, Rate{1.0f / 120, 10}, Rate{1.0f / 30, 17}}) {
+    for (const Rate rate : {Rate{1.0f / 60, 10}, Rate{1.0f / 120, 10}, Rate{1.0f / 30, 9}}) {
         SCOPED_TRACE("frames of " + std::to_string(rate.dt) + " s");
         heard.clear();
         awards.clear();
@@ -168,6 +169,8 @@ TEST_F(CountUpSound, ARisingRunOfTicksAFewAtATimeThenOneChimeAsTheAwardIsPaid) {
         expected.insert(expected.end(), rate.ticks, "coin");
         expected.insert(expected.end(), {"chime", "<paid>"});
         EXPECT_EQ(Names(), expected);
+        EXPECT_NEAR(heard.back().time - heard.front().time, WinPopUpUI::kSteps * WinPopUpUI::kStepSeconds, rate.dt * 1.01)
+            << "paid as long after the win at any frame rate";
         const auto ticks = Ticks();
         ASSERT_EQ(ticks.size(), rate.ticks);
         EXPECT_FLOAT_EQ(ticks.front().pitch, CoinTicks::kLowPitch);
