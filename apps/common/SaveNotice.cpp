@@ -32,16 +32,20 @@ void SaveNotice::Update() {
     engine::Scene& scene = _runtime.ActiveScene();
     engine::SceneObject& root = scene.CreateObject("Save Notice");
     auto canvas = root.AddComponent<engine::Canvas>();
-    canvas->SortOrder = 1000;  // over every screen of the game
+    // Over the start screen and the play's HUD, under every panel a tap opens (the result, the
+    // settings, the shop, the daily reward): those hold what the player came for, and the strip is
+    // seen again as they close.
+    canvas->SortOrder = kSortOrder;
     engine::SceneObject& strip = scene.CreateObject("Save Notice Strip", &root);
     auto rect = strip.AddComponent<engine::UiRect>();
-    // Along the bottom edge: the top holds the crowd slider and the settings gear, the middle the
-    // start and result screens' buttons.
-    rect->AnchorMin = {0, 0};
-    rect->AnchorMax = {1, 0};
-    rect->Pivot = {0.5f, 0};
-    rect->Position = {0, 48};
-    rect->Size = {-96, 110};
+    // High on the screen, clear of the thumb's lower half: under the HUD (coins, crowd slider and
+    // count, the gear) and the start screen's level band and the offline bonus's banner. The leader
+    // stands lower, and in the opening flight it rises from the bottom edge to its place.
+    rect->AnchorMin = {0, 1};
+    rect->AnchorMax = {1, 1};
+    rect->Pivot = {0.5f, 1};
+    rect->Position = {0, -kTop};
+    rect->Size = {-96, 100};
     auto back = strip.AddComponent<engine::Image>();
     back->Color = {0.85f, 0.2f, 0.25f, 0.92f};
     back->CornerRadius = 36;
@@ -49,7 +53,7 @@ void SaveNotice::Update() {
     engine::SceneObject& text = scene.CreateObject("Save Notice Text", &strip);
     auto label = text.AddComponent<engine::Label>();
     label->Text = kText;
-    label->FontSize = 52;
+    label->FontSize = 48;
     label->Color = {1, 1, 1, 1};
     _notice = root.Self();
 }

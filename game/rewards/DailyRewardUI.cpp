@@ -87,8 +87,10 @@ void DailyRewardUI::OnCollect() {
 
 engine::Routine DailyRewardUI::CountUp() {
     _counting = true;
+    _ticks.Begin();
     for (int i = 1; i <= kSteps; ++i) {
         _amount->SetText(std::to_string(static_cast<long long>(_reward * static_cast<float>(i) / kSteps)));
+        _ticks.Step(static_cast<float>(i - 1) / static_cast<float>(kSteps - 1));
         co_await engine::WaitFrame{};
         if (_paid) co_return;
     }
@@ -99,6 +101,7 @@ void DailyRewardUI::Pay() {
     if (_paid) return;
     _paid = true;
     _counting = false;
+    _ticks.Finish();
     PayCoins(_reward, {{kCollected, _day}}, _signalBus.Get());
     _view->SetActive(false);
 }

@@ -13,7 +13,8 @@
 // the day before as the reference).
 //
 //   OnFirstFrame   decides the offer; shows the panel when there is one
-//   OnCollect      bound to the panel's button: counts up, then pays (a second tap pays at once)
+//   OnCollect      bound to the panel's button: counts up, then pays (a second tap pays at once),
+//                  heard as the result screen's count-up is (CoinTicks)
 //   OfferedDay     the day of the row on offer (1 up), or -1
 
 #include <memory>
@@ -25,6 +26,7 @@
 #include "engine/core/ClassDesc.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Label.h"
+#include "game/ui/CoinTicks.h"
 #include "template/bonus/DailyRewardConfig.h"
 #include "template/di/InjectedMono.h"
 
@@ -59,4 +61,5 @@ private:
     float _reward = 0;
     bool _counting = false;
     bool _paid = false;
+    CoinTicks _ticks;
 };

@@ -6,7 +6,8 @@
 const engine::ClassDesc& UserInterfaceManager::Desc() {
     static const engine::ClassDesc desc =
         engine::ClassDesc::Of<UserInterfaceManager, Template::Scripts::DI::InjectedMono>("UserInterfaceManager")
-            .Field("_winPopUp", &UserInterfaceManager::_winPopUp);
+            .Field("_winPopUp", &UserInterfaceManager::_winPopUp)
+            .Field("_slider", &UserInterfaceManager::_slider);
     return desc;
 }
 
@@ -15,4 +16,7 @@ void UserInterfaceManager::OnFirstFrame() {
     _signalBus->Sub<OnWin>(this, &UserInterfaceManager::EnablePopUpOnWin);
 }
 
-void UserInterfaceManager::EnablePopUpOnWin(OnWin /*win*/) { _winPopUp->Owner().SetActive(true); }
+void UserInterfaceManager::EnablePopUpOnWin(OnWin /*win*/) {
+    if (_slider) _slider->Owner().SetActive(false);
+    _winPopUp->Owner().SetActive(true);
+}

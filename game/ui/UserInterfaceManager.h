@@ -1,5 +1,7 @@
 #pragma once
-// Hides the result screen from the level's first frame and shows it on OnWin.
+// Hides the result screen from the level's first frame and shows it on OnWin, hiding the crowd
+// slider's canvas then (when the level has one): the coin counter the award flies into stands
+// where the slider's track begins, and the count under the result's dim says nothing more.
 
 #include "engine/core/ClassDesc.h"
 #include "engine/ui/Canvas.h"
@@ -15,4 +17,5 @@ public:
     void EnablePopUpOnWin(OnWin win);
 
     engine::Ref<engine::Canvas> _winPopUp;
+    engine::Ref<engine::Canvas> _slider;  // optional
 };

@@ -1,9 +1,11 @@
 #include "game/ui/WinPopUpUI.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "game/ui/OnRefreshCoins.h"
 #include "template/levels/SceneProgression.h"
 #include "template/signal/SignalBus.h"
@@ -24,18 +26,24 @@ void WinPopUpUI::OnActivation() {
 
 engine::Routine WinPopUpUI::AnimateCoins() {
     _awardOwed = true;
-    int coins = 0;
-    int i = 0;
+    _ticks.Begin();
+    const double start = engine::Time::Now();
+    int shown = 0;
     for (;;) {
-        coins += kStep;
-        _coinsText->SetText(std::to_string(coins));
-        engine::Sound::Play("coin", 0.4f, 1.0f + 0.01f * static_cast<float>(i));
-        co_await engine::WaitSeconds{kPause};
-        i += 1;
-        if (i == kSteps) {
+        // The steps the clock has reached (the first at once), however many frames that took; the
+        // slack keeps a sum of frame steps that should land on a step's time from falling short.
+        const double reached = (engine::Time::Now() - start) / kStepSeconds + 1e-3;
+        const int step = std::min(kSteps, 1 + static_cast<int>(reached));
+        if (step > shown) {
+            shown = step;
+            _coinsText->SetText(std::to_string(step * kStep));
+            _ticks.Step(static_cast<float>(step - 1) / static_cast<float>(kSteps - 1));
+        }
+        if (reached >= kSteps) {
             PayAward();
             co_return;
         }
+        co_await engine::WaitFrame{};
     }
 }
 
@@ -43,6 +51,7 @@ engine::Routine WinPopUpUI::AnimateCoins() {
 void WinPopUpUI::PayAward() {
     if (!_awardOwed) return;
     _awardOwed = false;
+    _ticks.Finish();
     _signalBus->Fire(OnRefreshCoins{static_cast<float>(kStep * kSteps)});
 }
 

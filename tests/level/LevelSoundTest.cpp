@@ -1,6 +1,7 @@
 // What level 1 sounds like, read from the run trace of an autoplay run: a join for every recruit
-// whose pitch follows the crowd count, a catch for every arrest, the finish, then the win and the
-// count-up's coins in the end-of-level order, and nothing at all with the sound switch off.
+// whose pitch follows the crowd count, a catch for every arrest, the finish, then the win, the
+// count-up's run of coin ticks and its chime in the end-of-level order, and nothing at all with the
+// sound switch off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -117,8 +118,14 @@ TEST(LevelOneSound, TheEndOfTheLevelSoundsInOrder) {
     EXPECT_LT(onWin, win);
     EXPECT_LT(win, coin);
     const auto coins = run.Sounds("coin");
-    EXPECT_EQ(coins.size(), 50u) << "one for each step of the count-up";
+    EXPECT_EQ(coins.size(), 10u) << "a tick every fifth of the count-up's 50 steps, one a frame";
     for (std::size_t i = 1; i < coins.size(); ++i) EXPECT_GT(coins[i]->pitch, coins[i - 1]->pitch);
+    long lastCoin = -1;
+    for (std::size_t i = 0; i < run.lines.size(); ++i)
+        if (run.lines[i].event == "sound" && run.lines[i].name == "coin") lastCoin = static_cast<long>(i);
+    EXPECT_EQ(run.Sounds("chime").size(), 1u);
+    EXPECT_LT(lastCoin, run.Index("sound", "chime")) << "the chime closes the run of ticks";
+    EXPECT_LT(run.Index("sound", "chime"), run.Index("OnRefreshCoins")) << "as the award is paid";
     for (long i = finish + 1; i < static_cast<long>(run.lines.size()); ++i)
         EXPECT_NE(run.lines[static_cast<std::size_t>(i)].name, "join") << "no join after the finish";
 }

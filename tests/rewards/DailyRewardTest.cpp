@@ -3,10 +3,14 @@
 // into the coins; a clock set back pays nothing extra; a finished row begins again.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Trace.h"
 #include "engine/ui/Label.h"
 #include "game/rewards/DailyRewardUI.h"
 #include "game/rewards/OfflineBonusUI.h"
 #include "game/ui/CoinBarUI.h"
+#include "game/ui/CoinTicks.h"
 #include "rewards/RewardsFixture.h"
 
 namespace {
@@ -122,6 +126,32 @@ TEST_F(DailyReward, ATapDuringTheCountUpPaysAtOnceAndAKillBeforeThePayLeavesItOf
     l->Frames(DailyRewardUI::kSteps);
     EXPECT_EQ(Coins(), paid) << "paid once";
     EXPECT_EQ(paid, offline + kRow[0]) << "the day's reward on top of the day away's bonus";
+}
+
+// The collection is heard as the result screen's count-up is: a rising run of coin ticks, then one
+// chime as the coins are paid, and nothing more from the panel after.
+TEST_F(DailyReward, TheCountUpIsHeardAsARisingRunOfTicksThenOneChime) {
+    At(start);
+    { auto first = Launch(); }
+    At(start.AddSeconds(86400LL));
+    auto l = Launch();
+    ASSERT_TRUE(l->One<DailyRewardUI>()->IsShown());
+    std::vector<std::pair<std::string, float>> heard;
+    engine::Connection sink = engine::Trace::AddSink([&](const nlohmann::ordered_json& j) {
+        if (j["event"] == "sound") heard.emplace_back(j["name"].get<std::string>(), j["pitch"].get<float>());
+    });
+    EXPECT_EQ(Collect(*l), kRow[0]);
+    l->Frames(30);
+    sink.Disconnect();
+    ASSERT_GE(heard.size(), 3u);
+    std::size_t ticks = 0;
+    for (; ticks < heard.size() && heard[ticks].first == "coin"; ++ticks)
+        if (ticks > 0) EXPECT_GT(heard[ticks].second, heard[ticks - 1].second) << "tick " << ticks;
+    EXPECT_EQ(ticks, 10u) << "a tick every fifth of the 50 frames";
+    EXPECT_FLOAT_EQ(heard.front().second, CoinTicks::kLowPitch);
+    std::vector<std::string> rest;
+    for (std::size_t i = ticks; i < heard.size(); ++i) rest.push_back(heard[i].first);
+    EXPECT_EQ(rest, std::vector<std::string>{"chime"});
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ protected:
             l.coinBar->_coinsValueText = l.coinsValue;
             l.manager = ui.AddComponent<UserInterfaceManager>();
             l.manager->_winPopUp = l.winCanvas;
+            l.manager->_slider = l.sliderCanvas;
         };
         f.Build({testing_support::CodeScene("boot", [](engine::Scene& s) { s.CreateObject("Boot"); }),
                  testing_support::CodeScene("level1", level), testing_support::CodeScene("level2", level)});

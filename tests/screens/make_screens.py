@@ -85,7 +85,7 @@ def level(b, goal_hint="0/5"):
       {"id":b.id(),"type":"TapToPlayUI","fields":{"_levelValue":b.comp(lv,"Label"),"_tapToPlayBtn":b.comp(tap,"Button"),"_coinsCanvas":b.comp(coins,"Canvas"),"_slider":b.comp(sl,"Canvas")}},
       {"id":b.id(),"type":"CoinBarUI","fields":{"_coinsValueText":b.comp(coinsText,"Label")}},
     ] + ([{"id":b.id(),"type":"SliderUIController","fields":{"_slider":b.comp(slider,"Slider"),"_crowdNumber":b.comp(crowd,"Label")}}] if WITH_SLIDER else []) + [
-      {"id":b.id(),"type":"UserInterfaceManager","fields":{"_winPopUp":b.comp(win,"Canvas")}},
+      {"id":b.id(),"type":"UserInterfaceManager","fields":{"_winPopUp":b.comp(win,"Canvas"),"_slider":b.comp(sl,"Canvas")}},
     ]
     win["components"].append({"id":b.id(),"type":"WinPopUpUI","fields":{"_coinsText":b.comp(ct,"Label"),"_level":b.comp(lvl,"Label")}})
     st["components"].append({"id":b.id(),"type":"SettingsHandler","fields":{"_url":"privacy.html","_view":view["id"],"_hapticOn":on["id"],"_hapticOff":off["id"],"_soundOn":son["id"],"_soundOff":soff["id"]}})
@@ -118,19 +118,34 @@ def shop(b, objs, content):
     coins=b.obj("ShopCoinsValue",pill,rect=([0,0],[1,1],[.5,.5],[40,0],[-130,0]),comps=[label("0",70,WHITE,2)])
     close=b.obj("ShopClose",view,rect=([1,1],[1,1],[1,1],[-40,-50],[140,140]),comps=[image(RED,"circle",shadow=True),("Button",{"Operation":"ShopUI.Close"})])
     b.obj("ShopCloseText",close,rect=FULL,comps=[label("X",80,WHITE,1,True)])
-    # The rows hang from the screen's middle (960 units below the top on the reference screen), so
-    # a taller screen than the reference shares its extra height above and below them.
+    # The rows fill the height under the header on any screen. On the reference screen (and any of
+    # its shape: 360 x 640, the 540 x 960 window) they stand as authored; a taller screen's extra
+    # height E is shared out: each row of cards grows by CARD_GROWTH of it, and the gaps above the
+    # titles, between rows and under the last row take the rest (GAPS), so no band stays empty.
+    # An element whose top lies d units under the screen's top on the reference screen, with a
+    # share k of E above it, hangs from the anchor 1-k with its pivot on its top edge.
+    REF_H=1920; CARD_GROWTH=0.1
+    GAPS={"title":0.15,"row":0.05,"bottom":0.2}
+    share=[0.0]  # of E above the next element
+    def hang(d,h,grow=0.0):
+        k=share[0]; r=lambda v: round(v,6)
+        return ([.5,r(1-k-grow)],[.5,r(1-k)],[.5,1],r(k*REF_H-d),r(h-grow*REF_H))
     cards=[]
-    top=-285
-    mid=lambda y: y+960
+    top=305  # a clear gap under the coins
     for who,title in (("Leader","LEADER"),("Crowd","CROWD")):
-        b.obj("Shop"+who+"Title",view,rect=([.5,.5],[.5,.5],[.5,1],[0,mid(top)],[900,100]),comps=[label(title,72,WHITE,1,True)])
+        share[0]+=GAPS["title"]
+        amin,amax,piv,y,h=hang(top,100)
+        b.obj("Shop"+who+"Title",view,rect=(amin,amax,piv,[0,y],[900,h]),comps=[label(title,72,WHITE,1,True)])
         mine=[l for l in looks if l["For"]==who]
         for i,l in enumerate(mine):
-            x=(i%3-1)*330; y=top-115-(i//3)*320
-            card=b.obj("Card"+str(l["Code"]),view,rect=([.5,.5],[.5,.5],[.5,1],[x,mid(y)],[310,300]),comps=[image(WHITE,radius=44,shadow=True),("Button",{"Operation":"ShopCard.OnPress"})])
-            sw=b.obj("Swatch",card,rect=([.5,1],[.5,1],[.5,1],[0,-30],[130,130]),comps=[image(l["Color"],"circle",target=False)])
-            hat=b.obj("HatMark",card,rect=([.5,1],[.5,1],[.5,1],[0,-14],[110,50]),comps=[image(l.get("HatColor",WHITE),radius=18,target=False)])
+            r=i//3
+            if i%3==0 and r>0: share[0]+=GAPS["row"]+CARD_GROWTH
+            amin,amax,piv,y,h=hang(top+115+r*320,300,CARD_GROWTH)
+            card=b.obj("Card"+str(l["Code"]),view,rect=(amin,amax,piv,[(i%3-1)*330,y],[310,h]),comps=[image(WHITE,radius=44,shadow=True),("Button",{"Operation":"ShopCard.OnPress"})])
+            # The swatch and its hat keep to the middle of the card's room above the name, however
+            # tall the card grows.
+            sw=b.obj("Swatch",card,rect=([.5,.5],[.5,.5],[.5,.5],[0,55],[130,130]),comps=[image(l["Color"],"circle",target=False)])
+            hat=b.obj("HatMark",card,rect=([.5,.5],[.5,.5],[.5,1],[0,136],[110,50]),comps=[image(l.get("HatColor",WHITE),radius=18,target=False)])
             nm=b.obj("LookName",card,rect=([.5,0],[.5,0],[.5,0],[0,100],[300,64]),comps=[label(l["Name"],46,DARK)])
             badge=b.obj("Badge",card,rect=([.5,0],[.5,0],[.5,0],[0,18],[260,86]),comps=[image(GOLD,radius=43,target=False)])
             coin=b.obj("BadgeCoin",badge,rect=([0,.5],[0,.5],[0,.5],[12,0],[66,66]),comps=[image([1,0.93,0.55,1],"coin",target=False)])
@@ -138,7 +153,9 @@ def shop(b, objs, content):
             card["components"].append({"id":b.id(),"type":"ShopCard","fields":{"_code":l["Code"],"_name":b.comp(nm,"Label"),"_card":b.comp(card,"Image"),
                 "_swatch":b.comp(sw,"Image"),"_hat":b.comp(hat,"Image"),"_badge":b.comp(badge,"Image"),"_coin":b.comp(coin,"Image"),"_badgeText":b.comp(bt,"Label")}})
             cards.append(card)
-        top-=125+((len(mine)+2)//3)*320
+        share[0]+=CARD_GROWTH
+        top+=125+((len(mine)+2)//3)*320
+    assert abs(share[0]+GAPS["bottom"]-1)<1e-9, "the shares of a tall screen's extra height add up to all of it"
     ui["components"]+=[{"id":b.id(),"type":"Wardrobe","fields":{"_catalog":"configs/shop.json"}},
                        {"id":b.id(),"type":"ShopUI","fields":{"_view":view["id"],"_coinsText":b.comp(coins,"Label")}}]
     shopid=ui["components"][-1]["id"]

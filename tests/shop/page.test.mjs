@@ -61,12 +61,14 @@ test('the leader is drawn in the look it wears', async () => {
 });
 
 // Points of the screens' buttons on this phone: the 1080 × 1920 canvas is fitted to the width
-// (0.361 points a unit) and centred; the shop's rows hang from the middle, lower by half the height
-// the phone has beyond the reference's.
+// (0.361 points a unit) and centred. The shop's cards stand where they stand on the reference
+// screen, moved down and grown by shares of the height the phone has beyond it: the first row's
+// top by 0.15 of it, the second's by 0.3, each card by 0.1 (tests/screens/make_screens.py).
 const unit = 390 / 1080;
 const shopButton = [195, 422 + 770 * unit];
-const rows = (844 / unit - 1920) / 2;
-const cherryCard = [195, (285 + 115 + 150 + rows) * unit];
+const extra = 844 / unit - 1920;
+const cardMiddle = (row) => (row === 0 ? 420 + 0.15 * extra : 740 + 0.3 * extra) + (300 + 0.1 * extra) / 2;
+const cherryCard = [195, cardMiddle(0) * unit];
 
 test('a purchase in the shop is stored with the coins', async () => {
   const { page, context } = await visit({ ints: {}, floats: { Coins: 700 } }, '/?level=1');
@@ -82,7 +84,7 @@ test('a purchase in the shop is stored with the coins', async () => {
   assert.equal(prefs.ints['LookOwned.2'], 1);
   assert.equal(prefs.ints['LookWorn.Leader'], 2);
   // Too few coins for the crown (2000): nothing changes.
-  await page.touchscreen.tap(195 + 330 * unit, (285 + 115 + 320 + 150 + rows) * unit);
+  await page.touchscreen.tap(195 + 330 * unit, cardMiddle(1) * unit);
   await page.waitForTimeout(800);
   assert.deepEqual(wallet(await stored(page)), wallet(prefs));
   await context.close();
