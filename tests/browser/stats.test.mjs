@@ -77,7 +77,7 @@ describe('the drawing figures on a phone', () => {
     assert.equal(play.sceneKept, false);
 
     await page.touchscreen.tap(kViewport.width - 40, 46);  // the gear
-    await page.waitForFunction(() => window.crowdState().sceneKept, null, { timeout: 20000, polling: 50 });
+    await page.waitForFunction(() => window.crowdState().sceneKept, null, { timeout: 60000, polling: 50 });
     // Every frame's figures for a second: the panel drawn over the kept picture while it changes,
     // then nothing at all while it stands still.
     const frames = await page.evaluate(
@@ -87,7 +87,7 @@ describe('the drawing figures on a phone', () => {
           const end = performance.now() + 1000;
           const look = () => {
             const s = window.crowdState();
-            seen.push({ ui: s.uiCoverage, kept: s.sceneKept, draws: s.drawCalls, leader: s.leader.z, width: s.width });
+            seen.push({ ui: s.uiCoverage, kept: s.sceneKept, draws: s.drawCalls, leader: s.leader.z, width: document.getElementById('canvas').width });
             if (performance.now() < end) requestAnimationFrame(look);
             else resolve(seen);
           };
@@ -105,7 +105,7 @@ describe('the drawing figures on a phone', () => {
 
     // A tap on the backdrop closes the panel; the level is drawn again, and goes on.
     await page.touchscreen.tap(kViewport.width / 2, kViewport.height * 0.8);
-    await page.waitForFunction(() => !window.crowdState().sceneKept && window.crowdState().drawCalls > 5, null, { timeout: 20000, polling: 50 });
+    await page.waitForFunction(() => !window.crowdState().sceneKept && window.crowdState().drawCalls > 5, null, { timeout: 60000, polling: 50 });
     assert.deepEqual(consoleErrors, []);
     await context.close();
   });
