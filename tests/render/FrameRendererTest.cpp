@@ -175,7 +175,7 @@ TEST_F(FrameRendererTest, InAFramebufferWithinTheBudgetTheKeptPictureIsTheFreshO
     EXPECT_GT(renderer->Stats().drawCalls, 1);
 }
 
-TEST(FrameBacking, TheBudgetFirstThenTheResolutionScaleDownToAPixelAPoint) {
+TEST(FrameBacking, TheBudgetFirstThenTheFramebufferDownToAPixelAPointThenTheSceneToHalfOfThat) {
     struct Case {
         const char* what;
         double width, height, ratio;
@@ -185,15 +185,18 @@ TEST(FrameBacking, TheBudgetFirstThenTheResolutionScaleDownToAPixelAPoint) {
     };
     const Case cases[] = {
         // 1170 x 2532 is 2.96 Mpx: a linear factor of 0.6877 brings it to the budget.
-        {"a phone at scale 3, full scale", 1170, 2532, 3, 1, 804, 1740, 1},
-        {"... three quarters", 1170, 2532, 3, 0.75f, 603, 1305, 1},
-        {"... at the floor: a pixel a point and a little more", 1170, 2532, 3, 0.5f, 402, 870, 1},
-        {"a phone at scale 1: the scale goes to the scene", 390, 844, 1, 0.5f, 390, 844, 0.5f},
+        {"a phone at scale 3, full scale: the budget", 1170, 2532, 3, 1, 804, 1740, 1},
+        {"... three quarters: the framebuffer shrinks", 1170, 2532, 3, 0.75f, 499, 1081, 1},
+        {"... five eighths: a pixel a point, the scene below it", 1170, 2532, 3, 0.625f, 390, 844, 0.8906f},
+        {"... at the floor: what a phone at scale 1 draws at its floor", 1170, 2532, 3, 0.5f, 390, 844, 0.5f},
+        {"a phone at scale 1: the scale is the scene's", 390, 844, 1, 0.75f, 390, 844, 0.75f},
+        {"... at the floor", 390, 844, 1, 0.5f, 390, 844, 0.5f},
         {"a phone at scale 2 (1.3 Mpx, within the budget)", 780, 1688, 2, 1, 780, 1688, 1},
-        {"... at the floor: a pixel a point", 780, 1688, 2, 0.5f, 390, 844, 1},
-        {"... five eighths: the framebuffer takes it all", 780, 1688, 2, 0.625f, 487, 1055, 1},
+        {"... three quarters", 780, 1688, 2, 0.75f, 487, 1055, 1},
+        {"... at the floor", 780, 1688, 2, 0.5f, 390, 844, 0.5f},
         {"a screen of fewer pixels than points", 300, 600, 0.5, 0.5f, 300, 600, 0.5f},
-        {"a 4K screen at scale 4: a pixel a point, the scene below it", 2160, 3840, 4, 0.5f, 540, 960, 0.8217f},
+        {"a 4K screen at scale 4", 2160, 3840, 4, 0.5f, 540, 960, 0.5f},
+        {"a scale below the floor counts as the floor", 390, 844, 1, 0.1f, 390, 844, 0.5f},
     };
     for (const Case& c : cases) {
         const engine::Backing b = engine::FrameRenderer::BackingFor(c.width, c.height, c.ratio, c.scale);

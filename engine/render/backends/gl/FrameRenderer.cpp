@@ -31,12 +31,17 @@ bool FrameRenderer::Kept::Same(const Kept& o) const noexcept {
 }
 
 Backing FrameRenderer::BackingFor(double screenWidth, double screenHeight, double pixelsPerPoint, float scale) noexcept {
-    // Linear factors of the screen's size: what the budget allows, what the scale wants of that,
-    // and the least the framebuffer is given (a pixel a point; the budget's, were it less).
+    // Linear factors of the screen's size: what the budget allows, and the least the framebuffer
+    // is given (a pixel a point; the budget's, were it less). The scale runs from the budget at 1
+    // to half of that least at the floor, so that at its floor a phone of any device scale draws
+    // what one of scale 1 draws at its own: the framebuffer stops shrinking at a pixel a point, and
+    // the scene inside it goes on down to half of that.
     const double pixels = screenWidth * screenHeight;
     const double budget = pixels > kPixelBudget ? std::sqrt(kPixelBudget / pixels) : 1.0;
-    const double wanted = budget * scale;
     const double least = std::min(budget, pixelsPerPoint > 1 ? 1 / pixelsPerPoint : 1.0);
+    constexpr double kFloor = ResolutionController::kFloor;
+    const double lowest = least * kFloor;
+    const double wanted = lowest + (budget - lowest) * (std::clamp(static_cast<double>(scale), kFloor, 1.0) - kFloor) / (1 - kFloor);
     const double backing = std::max(wanted, least);
     // Rounded down when scaled, so that the result never lies past the budget (the frame would
     // then be drawn smaller still and copied up).

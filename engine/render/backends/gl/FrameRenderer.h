@@ -28,7 +28,8 @@
 //                              a w x h screen of `ratio` pixels a point (a page's canvas): the
 //                              screen's pixels within kPixelBudget and, with dynamic resolution
 //                              on, as much fewer as the frame time asks, down to one pixel a
-//                              point; the scene's scale below that takes the rest. The UI is then
+//                              point; below that the scene's scale goes on down to a half (at
+//                              the floor a phone draws what one of scale 1 does at its). The UI is then
 //                              drawn at the framebuffer's size, and no frame is copied up to the
 //                              screen's size on top of the platform's own stretch. Render is still
 //                              given the screen's size (the UI's and the pointer's pixels) and
