@@ -4,10 +4,13 @@
 // on the CPU: read the ratios, not the frame rates themselves.
 //
 //   node bench/phone_frames.mjs [--dir BUILT_PAGE]... [--rounds N] [--settle SECONDS] [--measure SECONDS]
+//                               [--screens start,level,settings,result]
 //
 // Several --dir (say, a build from before a change and one after) are measured in turn within each
 // round, so that they share the machine's load; the ratios are printed per build as medians over
-// the rounds. Needs the web build and the browser test driver (scripts/setup).
+// the rounds; --screens measures only those (default: all four). BUILT_PAGE is the page's own
+// folder (default: the web build's build/web/apps/web/site). Needs the web build and the browser
+// test driver (scripts/setup).
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -21,7 +24,11 @@ const option = (name, fallback) => {
   return at >= 0 && at + 1 < args.length ? args[at + 1] : fallback;
 };
 const dirs = args.flatMap((a, i) => (a === '--dir' && i + 1 < args.length ? [path.resolve(args[i + 1])] : []));
-if (!dirs.length) dirs.push(path.join(repo, 'build/web/apps/web'));
+if (!dirs.length) dirs.push(path.join(repo, 'build/web/apps/web/site'));
+const screens = option('screens', 'start,level,settings,result').split(',');
+for (const screen of screens) {
+  if (!['start', 'level', 'settings', 'result'].includes(screen)) throw new Error(`--screens: unknown screen "${screen}"`);
+}
 const rounds = Number(option('rounds', '1'));
 const settleMs = Number(option('settle', '8')) * 1000;
 const measureMs = Number(option('measure', '6')) * 1000;
@@ -60,6 +67,7 @@ try {
   for (let round = 0; round < rounds; ++round) {
     const now = dirs.map(() => ({}));
     const each = async (what, run) => {
+      if (!screens.includes(what.replace(/[0-9]$/, ''))) return;
       for (let b = 0; b < dirs.length; ++b) {
         now[b][what] = await run(servers[b]);
         show(b, `${what} (round ${round + 1})`, now[b][what]);
@@ -108,15 +116,17 @@ try {
     });
     now.forEach((r, b) => results[b].push(r));
   }
-  const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+  const median = (xs) => (xs.length ? [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)].toFixed(3) : 'n/a');
+  const ratio = (rs, a, b) => rs.filter((r) => r[a] && r[b]).map((r) => r[a].fps / r[b].fps);
   for (let b = 0; b < dirs.length; ++b) {
     const rs = results[b];
     console.log(`build ${b}: ${dirs[b]} (medians over ${rs.length} rounds)`);
-    console.log(`  result screen frame time / level frame time at scale 3: ${median(rs.map((r) => r.level3.fps / r.result3.fps)).toFixed(3)}`);
-    console.log(`  level fps at scale 3 / at scale 1:                      ${median(rs.map((r) => r.level3.fps / r.level1.fps)).toFixed(3)}`);
+    console.log(`  result screen frame time / level frame time at scale 3: ${median(ratio(rs, 'level3', 'result3'))}`);
+    console.log(`  settings panel frame time / level frame time at scale 3: ${median(ratio(rs, 'level3', 'settings3'))}`);
+    console.log(`  level fps at scale 3 / at scale 1:                      ${median(ratio(rs, 'level3', 'level1'))}`);
     for (const what of ['start3', 'level3', 'settings3', 'result3']) {
-      const ui = rs.map((r) => r[what].ui).filter((v) => v !== undefined);
-      console.log(`  UI px per screen px, ${what.padEnd(10)} ${ui.length ? median(ui).toFixed(3) : 'n/a'}`);
+      const ui = rs.map((r) => r[what]?.ui).filter((v) => v !== undefined);
+      console.log(`  UI px per screen px, ${what.padEnd(10)} ${median(ui)}`);
     }
   }
 } finally {

@@ -48,6 +48,7 @@ bool WebGame::StartStep() {
             // browser compiles them while the build list and the glyph atlas are made.
             _renderer = std::make_unique<engine::FrameRenderer>();
             _renderer->SetDynamicResolution(_options.dynamicResolution);
+            _renderer->SetKeepsShownFrame(true);  // a canvas shows its last picture until it is drawn again
             _renderer->SetStatsShown(_options.stats);
             return false;
         case 1:
@@ -84,18 +85,24 @@ bool WebGame::StartStep() {
 }
 
 void WebGame::FitCanvas() {
-    // The backing store follows the canvas's size on the page × devicePixelRatio, so one canvas
-    // pixel is one device pixel however the page is zoomed, rotated or resized.
+    // The screen is the canvas's size on the page × devicePixelRatio: the game, its UI and the
+    // pointer are reckoned in those pixels however the page is zoomed, rotated or resized. The
+    // backing store holds as many of them as the renderer's pixel budget and its dynamic
+    // resolution give (on a phone at scale 3, fewer), and the browser stretches it onto the screen,
+    // the one stretch a frame gets.
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight);
     const double ratio = emscripten_get_device_pixel_ratio();
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
-    if (width != _stats.width || height != _stats.height) {
-        emscripten_set_canvas_element_size(_canvas.c_str(), width, height);
-        _stats.width = width;
-        _stats.height = height;
+    const engine::FrameSize backing = _renderer ? _renderer->FitBacking(width, height, ratio) : engine::FrameSize{width, height};
+    if (backing.width != _backing.width || backing.height != _backing.height) {
+        emscripten_set_canvas_element_size(_canvas.c_str(), backing.width, backing.height);
+        _backing = backing;
     }
+    _stats.width = width;
+    _stats.height = height;
+    _input.SetScreenPixels(width, height);
     _runtime.GetScreen().Set(width, height);
 }
 

@@ -77,6 +77,7 @@ private:
     Session _session;
     engine::Runtime& _runtime;  // the session's
     engine::WebInput _input;
+    engine::FrameSize _backing;  // the canvas's backing store
     std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first step
     int _startStep = 0;
     // Steps that wait for the shaders' compiles before the start goes on without them (a browser

@@ -89,6 +89,7 @@ EM_JS(void, crowd_install_state_hook, (), {
             triangles: _crowd_state_triangles(),
             resolutionScale: _crowd_state_resolution_scale(),
             uiCoverage: _crowd_state_ui_coverage(),
+            sceneKept: _crowd_state_scene_kept() !== 0,
             error: UTF8ToString(_crowd_state_error()),
             leader: known && _crowd_look_has_leader() !== 0 ? { x: _crowd_look_leader_x(), z: _crowd_look_leader_z() } : null,
             crowd: known ? _crowd_look_crowd() : 0,
@@ -261,6 +262,7 @@ EMSCRIPTEN_KEEPALIVE double crowd_state_frame_ms() { return g_game ? g_game->Dra
 EMSCRIPTEN_KEEPALIVE double crowd_state_triangles() { return g_game ? static_cast<double>(g_game->Drawing().triangles) : 0; }
 EMSCRIPTEN_KEEPALIVE double crowd_state_resolution_scale() { return g_game ? g_game->Drawing().resolutionScale : 1; }
 EMSCRIPTEN_KEEPALIVE double crowd_state_ui_coverage() { return g_game ? g_game->Drawing().uiCoverage : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_scene_kept() { return g_game && g_game->Drawing().sceneKept ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_autoplay() { return g_game && g_game->Autoplay() ? 1 : 0; }
 
 // A fresh look at the game for the crowd_look_* readers below; 0 before the game exists.

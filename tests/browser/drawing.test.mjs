@@ -40,12 +40,25 @@ describe('the scene renderer on the page', () => {
     if (server) process.kill(server.pid);
   });
 
-  test('the scene is drawn in batches into a canvas of device pixels', async () => {
+  test('the scene is drawn in batches into a canvas within the pixel budget, stretched by the browser', async () => {
     const s = await page.evaluate(() => window.crowdState());
     assert.equal(s.error, '');
     assert.equal(s.scene, 'showcase');
+    // The game's screen is the device's pixels; the canvas's backing store, which the browser
+    // stretches onto them, holds fewer: never more than the budget, never below a pixel a point
+    // (where dynamic resolution may take it), in the screen's shape.
     assert.equal(s.width, kViewport.width * kScale);
     assert.equal(s.height, kViewport.height * kScale);
+    const shown = await page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const box = canvas.getBoundingClientRect();
+      return [canvas.width, canvas.height, box.width, box.height];
+    });
+    const [width, height] = shown;
+    assert.ok(width * height <= 1.4e6, `canvas ${width}x${height}`);
+    assert.ok(width >= kViewport.width && height >= kViewport.height, `canvas ${width}x${height}`);
+    assert.ok(Math.abs(width / height - kViewport.width / kViewport.height) < 0.01, `canvas ${width}x${height}`);
+    assert.deepEqual(shown.slice(2), [kViewport.width, kViewport.height], 'the canvas fills the page');
     assert.ok(s.instances > 80, `${s.instances} instances drawn`);
     // A batch per mesh and picture, not a draw per object.
     assert.ok(s.drawCalls >= 8 && s.drawCalls < s.instances / 2, `${s.drawCalls} draw calls for ${s.instances} instances`);

@@ -1,7 +1,8 @@
 // The drawing's own figures on a phone (390 x 844 points, three device pixels a point, touch):
 // ?stats=1 shows fps, frame time, draws, triangles and the scene's scale at the bottom left, the
 // page's state hook reports the same, and the UI shades at most half a pixel per screen pixel on
-// the start screen and with the settings panel open.
+// the start screen and with the settings panel open; under the panel's backdrop the level stands
+// still and its picture is kept, so that a still frame draws nothing at all.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -71,12 +72,40 @@ describe('the drawing figures on a phone', () => {
     assert.ok(start > 0.05 && start <= 0.5, `start screen: ${start}`);
     await tapToPlay(page);
     await page.waitForTimeout(1000);
-    const play = await page.evaluate(() => window.crowdState().uiCoverage);
+    const play = await page.evaluate(() => window.crowdState());
+    assert.ok(play.uiCoverage > 0 && play.uiCoverage <= 0.5, `play: ${play.uiCoverage}`);
+    assert.equal(play.sceneKept, false);
+
     await page.touchscreen.tap(kViewport.width - 40, 46);  // the gear
-    await page.waitForFunction((before) => window.crowdState().uiCoverage > before + 0.1, play, { timeout: 60000, polling: 200 });
-    const settings = await page.evaluate(() => window.crowdState().uiCoverage);
-    assert.ok(play > 0 && play <= 0.5, `play: ${play}`);
-    assert.ok(settings <= 0.5, `settings panel: ${settings}`);
+    await page.waitForFunction(() => window.crowdState().sceneKept, null, { timeout: 60000, polling: 50 });
+    // Every frame's figures for a second: the panel drawn over the kept picture while it changes,
+    // then nothing at all while it stands still.
+    const frames = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const seen = [];
+          const end = performance.now() + 1000;
+          const look = () => {
+            const s = window.crowdState();
+            seen.push({ ui: s.uiCoverage, kept: s.sceneKept, draws: s.drawCalls, leader: s.leader.z, width: document.getElementById('canvas').width });
+            if (performance.now() < end) requestAnimationFrame(look);
+            else resolve(seen);
+          };
+          requestAnimationFrame(look);
+        }),
+    );
+    assert.ok(frames.length > 3, `${frames.length} frames`);
+    frames.forEach((f, i) => {
+      // Drawn again only when dynamic resolution resized the canvas (cheap frames step it up).
+      if (i > 0 && f.width === frames[i - 1].width) assert.ok(f.kept, `frame ${i}: the level under the panel is the kept picture`);
+      if (f.kept) assert.ok(f.ui <= 0.5, `frame ${i}, settings panel: ${f.ui}`);
+    });
+    assert.equal(frames.at(-1).draws, 0, 'a still frame under the panel draws nothing');
+    assert.ok(frames.every((f) => f.leader === frames[0].leader), 'play stands still under the panel');
+
+    // A tap on the backdrop closes the panel; the level is drawn again, and goes on.
+    await page.touchscreen.tap(kViewport.width / 2, kViewport.height * 0.8);
+    await page.waitForFunction(() => !window.crowdState().sceneKept && window.crowdState().drawCalls > 5, null, { timeout: 60000, polling: 50 });
     assert.deepEqual(consoleErrors, []);
     await context.close();
   });

@@ -1,7 +1,8 @@
 // The whole frame on a real GLES 3.0 context (Xvfb with Mesa's software driver, a window of more
 // pixels than the budget): a picture kept under a full-screen backdrop is the picture drawn afresh,
-// the scene is not drawn again while the backdrop stays, a rebuilt context draws the same frame, and
-// so does a renderer whose shaders and font came in steps.
+// the scene is not drawn again while the backdrop stays (nor anything at all where the platform
+// keeps showing the last frame), a rebuilt context draws the same frame, and so does a renderer
+// whose shaders and font came in steps. The size of a framebuffer the platform stretches itself.
 #include <GLES3/gl3.h>
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -84,11 +85,13 @@ protected:
         return image;
     }
 
-    std::vector<unsigned char> Draw() {
+    // A frame of the screen, read back over `width` x `height` pixels of the window (a smaller
+    // framebuffer that the platform would stretch: its lower-left part).
+    std::vector<unsigned char> Draw(int width = kWidth, int height = kHeight, bool swap = true) {
         renderer->Render(Scene(), runtime.GetInput(), kWidth, kHeight);
-        std::vector<unsigned char> pixels(static_cast<std::size_t>(kWidth) * kHeight * 4);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        glfwSwapBuffers(window);
+        std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * height * 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        if (swap) glfwSwapBuffers(window);
         return pixels;
     }
 
@@ -138,6 +141,70 @@ TEST_F(FrameRendererTest, UnderABackdropTheKeptPictureIsTheSceneDrawnAfresh) {
     panel->Owner().SetActive(false);
     EXPECT_EQ(Differences(Draw(), level), 0);
     EXPECT_FALSE(renderer->Stats().sceneKept);
+}
+
+TEST_F(FrameRendererTest, InAFramebufferWithinTheBudgetTheKeptPictureIsTheFreshOneAndAShownFrameIsNotDrawnAgain) {
+    // The size a page's canvas gets on this screen: within the budget, so no frame of the screen's
+    // size is copied; the UI, laid out on the screen, is drawn at that size.
+    const engine::FrameSize size = renderer->FitBacking(kWidth, kHeight, 2);
+    ASSERT_LT(size.width, kWidth);
+    ASSERT_LE(static_cast<double>(size.width) * size.height, engine::FrameRenderer::kPixelBudget);
+    dim->Owner().SetActive(true);
+    panel->Owner().SetActive(true);
+    const auto first = Draw(size.width, size.height);
+    EXPECT_FALSE(renderer->Stats().sceneKept);
+    const auto second = Draw(size.width, size.height);
+    EXPECT_TRUE(renderer->Stats().sceneKept);
+    EXPECT_EQ(Differences(second, first), 0) << "the kept picture and the UI over it are the fresh frame";
+
+    // Where the platform shows the last frame until another is drawn, a still frame draws nothing;
+    // what the framebuffer holds (here, without a swap) is still that frame.
+    renderer->SetKeepsShownFrame(true);
+    (void)Draw(size.width, size.height, false);
+    const auto shown = Draw(size.width, size.height, false);
+    EXPECT_EQ(renderer->Stats().drawCalls, 0);
+    EXPECT_EQ(renderer->Stats().uiCoverage, 0);
+    EXPECT_EQ(Differences(shown, first), 0);
+    panel->Color = {0.2f, 0.8f, 0.3f, 1};
+    EXPECT_GT(Differences(Draw(size.width, size.height), first), size.width * size.height / 10) << "a changed UI is drawn";
+    EXPECT_GT(renderer->Stats().drawCalls, 0);
+    dim->Owner().SetActive(false);
+    panel->Owner().SetActive(false);
+    (void)Draw(size.width, size.height);
+    EXPECT_FALSE(renderer->Stats().sceneKept) << "without the backdrop every frame is drawn";
+    EXPECT_GT(renderer->Stats().drawCalls, 1);
+}
+
+TEST(FrameBacking, TheBudgetFirstThenTheFramebufferDownToAPixelAPointThenTheSceneToHalfOfThat) {
+    struct Case {
+        const char* what;
+        double width, height, ratio;
+        float scale;
+        int backingWidth, backingHeight;
+        float sceneScale;
+    };
+    const Case cases[] = {
+        // 1170 x 2532 is 2.96 Mpx: a linear factor of 0.6877 brings it to the budget.
+        {"a phone at scale 3, full scale: the budget", 1170, 2532, 3, 1, 804, 1740, 1},
+        {"... three quarters: the framebuffer shrinks", 1170, 2532, 3, 0.75f, 499, 1081, 1},
+        {"... five eighths: a pixel a point, the scene below it", 1170, 2532, 3, 0.625f, 390, 844, 0.8906f},
+        {"... at the floor: what a phone at scale 1 draws at its floor", 1170, 2532, 3, 0.5f, 390, 844, 0.5f},
+        {"a phone at scale 1: the scale is the scene's", 390, 844, 1, 0.75f, 390, 844, 0.75f},
+        {"... at the floor", 390, 844, 1, 0.5f, 390, 844, 0.5f},
+        {"a phone at scale 2 (1.3 Mpx, within the budget)", 780, 1688, 2, 1, 780, 1688, 1},
+        {"... three quarters", 780, 1688, 2, 0.75f, 487, 1055, 1},
+        {"... at the floor", 780, 1688, 2, 0.5f, 390, 844, 0.5f},
+        {"a screen of fewer pixels than points", 300, 600, 0.5, 0.5f, 300, 600, 0.5f},
+        {"a 4K screen at scale 4", 2160, 3840, 4, 0.5f, 540, 960, 0.5f},
+        {"a scale below the floor counts as the floor", 390, 844, 1, 0.1f, 390, 844, 0.5f},
+    };
+    for (const Case& c : cases) {
+        const engine::Backing b = engine::FrameRenderer::BackingFor(c.width, c.height, c.ratio, c.scale);
+        EXPECT_EQ(b.size.width, c.backingWidth) << c.what;
+        EXPECT_EQ(b.size.height, c.backingHeight) << c.what;
+        EXPECT_NEAR(b.sceneScale, c.sceneScale, 1e-3) << c.what;
+        EXPECT_LE(static_cast<double>(b.size.width) * b.size.height, engine::FrameRenderer::kPixelBudget) << c.what;
+    }
 }
 
 TEST_F(FrameRendererTest, AfterTheContextIsRebuiltTheSameFrameIsDrawn) {

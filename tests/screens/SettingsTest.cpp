@@ -1,7 +1,8 @@
 // The settings panel: toggled by its button, closed by a release outside every UI element (and
 // only then), the haptics switch kept in the preferences store, and the privacy address opened
-// only when it is a plain web address.
+// only when it is a plain web address. With a backdrop, taps stop at it and one on it closes.
 #include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
 #include "engine/platform/SystemBrowser.h"
 #include "engine/platform/Vibration.h"
 #include "engine/ui/UiOperations.h"
@@ -20,8 +21,15 @@ class Settings : public ScreensTest {
 protected:
     void Build() {
         f.Build({testing_support::CodeScene("settings", [this](engine::Scene& s) {
+            engine::SceneObject* behind = nullptr;
+            if (withBackdrop) {
+                behind = &s.CreateObject("Behind");
+                behind->AddComponent<engine::Canvas>();
+            }
             auto& canvas = s.CreateObject("SettingsCanvas");
             canvas.AddComponent<engine::Canvas>();
+            engine::SceneObject* backdrop = withBackdrop ? &Rect(s, &canvas, "Backdrop", {0, 0}, {1080, 1920}) : nullptr;
+            if (backdrop) backdrop->AddComponent<engine::Image>();
             auto& view = Rect(s, &canvas, "Panel", {0, 0}, {600, 600});
             view.AddComponent<engine::Image>();
             auto& on = Rect(s, &view, "HapticOn", {0, 100}, {400, 100});
@@ -34,6 +42,7 @@ protected:
             Rect(s, &hud, "CoinBar", {400, 800}, {200, 100}).AddComponent<engine::Image>();
             handler = std::make_shared<SettingsHandler>();
             handler->_view = view.Self();
+            if (backdrop) handler->_backdrop = backdrop->Self();
             handler->_hapticOn = on.Self();
             handler->_hapticOff = off.Self();
             handler->_soundOn = soundOn.Self();
@@ -46,6 +55,8 @@ protected:
             AddButton(s, &soundOn, "Mute", {0, 0}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OnDisableSound");
             AddButton(s, &soundOff, "Unmute", {0, 0}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OnEnableSound");
             AddButton(s, &view, "Privacy", {0, -200}, {400, 100}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OpenPrivacyPolicy");
+            // A button of the screen under the panel, where kOutside is.
+            if (behind) AddButton(s, behind, "Under", {0, -760}, {400, 200}, engine::Ref<SettingsHandler>(handler), "SettingsHandler.OnEnableHaptic");
         })});
         f.Load(0);
     }
@@ -53,6 +64,7 @@ protected:
 
     std::shared_ptr<SettingsHandler> handler;
     engine::Ref<engine::Button> openButton;
+    bool withBackdrop = false;
     std::string url = "https://www.example.com/privacy-policy";
     static constexpr engine::Vec2 kSettingsButton{140, 1760}, kToggle{540, 1060}, kPrivacy{540, 760}, kPanel{540, 900},
         kCoinBar{940, 1760}, kOutside{540, 200}, kSoundToggle{540, 1190};
@@ -83,6 +95,25 @@ TEST_F(Settings, AReleaseOutsideEveryUiElementClosesTheOpenPanel) {
     Tap(kSettingsButton);
     Tap(kSettingsButton);
     EXPECT_FALSE(handler->IsOpen());
+}
+
+TEST_F(Settings, ABackdropTakesTheTapsMeantForTheScreenUnderItAndATapOnItCloses) {
+    withBackdrop = true;
+    Build();
+    EXPECT_FALSE(Shown(handler->_backdrop)) << "shown with the panel only";
+    Tap(kSettingsButton);
+    ASSERT_TRUE(handler->IsOpen());
+    EXPECT_TRUE(Shown(handler->_backdrop));
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0) << "play stands still while the panel is open";
+    Tap(kPanel);
+    EXPECT_TRUE(handler->IsOpen()) << "the panel lies over the backdrop";
+    Tap(kOutside);  // on the backdrop, over the button under it
+    EXPECT_FALSE(handler->IsOpen());
+    EXPECT_FALSE(Shown(handler->_backdrop));
+    EXPECT_FALSE(SettingsHandler::IsHaptic()) << "the button under the backdrop was not reached";
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1);
+    Tap(kOutside);
+    EXPECT_TRUE(SettingsHandler::IsHaptic()) << "with the panel closed the button under it is reached";
 }
 
 TEST_F(Settings, TheHapticsSwitchPersistsAndItsIconFollowsOnTheSameRelease) {

@@ -201,6 +201,18 @@ def rewards(b, objs, content):
     next(c for c in col["components"] if c["type"]=="Button")["fields"]["Target"]=dailyid
     return objs
 
+# The settings panel's backdrop: a dim over the whole level while the panel is open (play stands
+# still under it, and the renderer keeps the picture under a full-screen dim). It takes the taps
+# meant for what lies under it, and one on it closes the panel; the settings button stays over it.
+# Its ids come after every other screen's, so that adding it moved none of theirs.
+def settings_backdrop(b, objs):
+    st=next(o for o in objs if o["name"]=="SettingsCanvas")
+    dim=b.obj("SettingsBackdrop",st,rect=FULL,comps=[image([0.03,0.04,0.10,0.55],"rect")])
+    objs.remove(dim)
+    objs.insert(objs.index(next(o for o in objs if o["name"]=="SettingsButton")),dim)
+    next(c for c in st["components"] if c["type"]=="SettingsHandler")["fields"]["_backdrop"]=dim["id"]
+    return objs
+
 # The sound switch, under the vibration switch and built the same way: "SOUND: ON" on green mutes,
 # "SOUND: OFF" on grey unmutes (the preferences' "Sound", on at first).
 def sound_switch(b, view):
@@ -239,7 +251,7 @@ def write_screens(path, with_slider):
     global WITH_SLIDER
     WITH_SLIDER=with_slider
     content=os.path.dirname(os.path.abspath(path))
-    b=B(); objs=rewards(b, shop(b, level(b), content), content)
+    b=B(); objs=settings_backdrop(b, rewards(b, shop(b, level(b), content), content))
     head=",\n".join("    "+json.dumps(o,separators=(", ",": ")) for o in scene["objects"])
     open(path,"w").write('{\n  "objects": [\n'+head+",\n"+dump(objs)+"\n  ]\n}\n")
 

@@ -1,6 +1,7 @@
 #include "template/utils/settings/SettingsHandler.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/SystemBrowser.h"
@@ -12,6 +13,7 @@ const engine::ClassDesc& SettingsHandler::Desc() {
     static const engine::ClassDesc desc = engine::ClassDesc::Of<SettingsHandler, engine::Component>("SettingsHandler")
                                               .Field("_url", &SettingsHandler::_url)
                                               .Field("_view", &SettingsHandler::_view)
+                                              .Field("_backdrop", &SettingsHandler::_backdrop)
                                               .Field("_hapticOn", &SettingsHandler::_hapticOn)
                                               .Field("_hapticOff", &SettingsHandler::_hapticOff)
                                               .Field("_soundOn", &SettingsHandler::_soundOn)
@@ -36,7 +38,14 @@ void SettingsHandler::OnCreation() {
 
 void SettingsHandler::OnLateFrame() {
     if (!_isOpen || !engine::Input::PointerReleased()) return;
-    if (!UiHelper::IsOnUi()) CloseView();
+    // Off every element, or on the backdrop itself (nothing of the panel over it there).
+    const engine::UiHit* top = nullptr;
+    for (const engine::UiHit& hit : UiHelper::RaycastMouse())
+        if (hit.Valid()) {
+            top = &hit;
+            break;
+        }
+    if (!top || (_backdrop && top->object.Get() == _backdrop.Get())) CloseView();
     UpdateView();
 }
 
@@ -46,12 +55,25 @@ void SettingsHandler::OpenView() {
         return;
     }
     _view->SetActive(true);
+    if (_backdrop) _backdrop->SetActive(true);
     _isOpen = true;
+    _timeScaleBefore = engine::Time::TimeScale();
+    engine::Time::SetTimeScale(0);
     engine::Sound::Play("button");
 }
 
 void SettingsHandler::CloseView() {
     _view->SetActive(false);
+    if (_backdrop) _backdrop->SetActive(false);
+    if (!_isOpen) return;
+    _isOpen = false;
+    // Play goes on as it was, unless something else set the time scale while the panel was open.
+    if (engine::Time::TimeScale() == 0) engine::Time::SetTimeScale(_timeScaleBefore);
+}
+
+void SettingsHandler::OnDestruction() {
+    // A scene left with the panel open leaves no frozen clock behind for the next one.
+    if (_isOpen && engine::Time::TimeScale() == 0) engine::Time::SetTimeScale(_timeScaleBefore);
     _isOpen = false;
 }
 

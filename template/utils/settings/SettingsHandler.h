@@ -2,13 +2,16 @@
 // The settings panel: opened and closed by the settings button, switches haptics on and off (the
 // integer "Haptic" in the preferences store: any value but 0 is on, absent is off), opens the
 // privacy policy in the system browser, and closes itself when a pointer release lands outside
-// every UI element. Beside the haptics switch sits the sound switch (the integer "Sound": any value
+// every UI element or on its backdrop (an optional dim shown with the panel, over the whole level,
+// which keeps taps off whatever lies under it). Beside the haptics switch sits the sound switch (the integer "Sound": any value
 // but 0 is on, absent is on): music and effects follow it at once, and from the start of a run.
+// While the panel is open play stands still (the time scale is 0); closing it puts back the scale
+// it had, so the level goes on where it stood and a start screen stays held.
 //
 //   OnCreation        closes the panel and shows the haptics icon that fits
 //   OnLateFrame       the outside-tap check, only while open and only on a release
-//   OpenView          bound to the settings button: toggles the panel
-//   CloseView         closes it
+//   OpenView          bound to the settings button: toggles the panel (opening it pauses play)
+//   CloseView         closes it and lets play go on
 //   UpdateView        shows _hapticOn or _hapticOff after IsHaptic, _soundOn or _soundOff after IsSound
 //   OnEnableHaptic / OnDisableHaptic   bound to the panel's two haptics buttons
 //   OpenPrivacyPolicy bound to the privacy button: opens _url (only http and https addresses)
@@ -42,6 +45,7 @@ public:
 
     void OnCreation() override;
     void OnLateFrame() override;
+    void OnDestruction() override;
     void OpenView();
     void CloseView();
     void UpdateView();
@@ -55,6 +59,7 @@ public:
 
     std::string _url;
     engine::Ref<engine::SceneObject> _view;
+    engine::Ref<engine::SceneObject> _backdrop;  // optional
     engine::Ref<engine::SceneObject> _hapticOn;
     engine::Ref<engine::SceneObject> _hapticOff;
     engine::Ref<engine::SceneObject> _soundOn;   // optional: a panel without them has no sound switch
@@ -62,6 +67,7 @@ public:
 
 private:
     bool _isOpen = false;
+    float _timeScaleBefore = 1;
 };
 
 }  // namespace Template::Scripts::Utils

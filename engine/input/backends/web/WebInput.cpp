@@ -98,7 +98,14 @@ WebInput::WebInput(std::string canvasSelector, InputState& input) : _canvas(std:
 
 WebInput::~WebInput() { Register(_canvas.c_str(), this, false); }
 
-Vec2 WebInput::ToPixels(double x, double y) const { return CssToPixels(x, y, MeasureCanvas(_canvas)); }
+Vec2 WebInput::ToPixels(double x, double y) const {
+    CanvasSize canvas = MeasureCanvas(_canvas);
+    if (_screenWidth > 0 && _screenHeight > 0) {
+        canvas.width = _screenWidth;
+        canvas.height = _screenHeight;
+    }
+    return CssToPixels(x, y, canvas);
+}
 
 void WebInput::TouchStarted(long id, double x, double y) {
     if (_touchId >= 0 || _mouseDown) return;

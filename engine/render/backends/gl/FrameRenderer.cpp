@@ -30,6 +30,34 @@ bool FrameRenderer::Kept::Same(const Kept& o) const noexcept {
            backdrop == o.backdrop && color == o.color;
 }
 
+Backing FrameRenderer::BackingFor(double screenWidth, double screenHeight, double pixelsPerPoint, float scale) noexcept {
+    // Linear factors of the screen's size: what the budget allows, and the least the framebuffer
+    // is given (a pixel a point; the budget's, were it less). The scale runs from the budget at 1
+    // to half of that least at the floor, so that at its floor a phone of any device scale draws
+    // what one of scale 1 draws at its own: the framebuffer stops shrinking at a pixel a point, and
+    // the scene inside it goes on down to half of that.
+    const double pixels = screenWidth * screenHeight;
+    const double budget = pixels > kPixelBudget ? std::sqrt(kPixelBudget / pixels) : 1.0;
+    const double least = std::min(budget, pixelsPerPoint > 1 ? 1 / pixelsPerPoint : 1.0);
+    constexpr double kFloor = ResolutionController::kFloor;
+    const double lowest = least * kFloor;
+    const double wanted = lowest + (budget - lowest) * (std::clamp(static_cast<double>(scale), kFloor, 1.0) - kFloor) / (1 - kFloor);
+    const double backing = std::max(wanted, least);
+    // Rounded down when scaled, so that the result never lies past the budget (the frame would
+    // then be drawn smaller still and copied up).
+    const auto side = [backing](double size) {
+        return std::max(1, static_cast<int>(backing < 1 ? std::floor(size * backing) : std::lround(size)));
+    };
+    return {{side(screenWidth), side(screenHeight)}, static_cast<float>(std::min(1.0, wanted / backing))};
+}
+
+FrameSize FrameRenderer::FitBacking(double screenWidth, double screenHeight, double pixelsPerPoint) noexcept {
+    const Backing backing = BackingFor(screenWidth, screenHeight, pixelsPerPoint, _dynamic ? _resolution.Scale() : 1.0f);
+    _sceneInBacking = backing.sceneScale;
+    _backing = backing.size;
+    return backing.size;
+}
+
 FrameRenderer::FrameRenderer(const std::vector<std::string>& fontPaths) : _ui(fontPaths) {}
 
 void FrameRenderer::ContextRestored() {
@@ -87,22 +115,26 @@ void FrameRenderer::Render(Scene& scene, const InputState& input, int width, int
     if (_statsShown) AddStatsOverlay(width, height);
     const std::size_t quads = _ui.Quads().size();
     const double screen = static_cast<double>(width) * height;
+    // The default framebuffer: the screen, or the smaller backing store the platform stretches onto it.
+    const bool backed = _sceneInBacking >= 0;
+    const int outWidth = backed ? _backing.width : width, outHeight = backed ? _backing.height : height;
+    const double outPixels = static_cast<double>(outWidth) * outHeight / screen;
 
     if (!view) {
         // A scene without a camera (a boot screen): the cleared frame and the pointer, at full size.
         _keptFor = {};
-        _scene.DrawMarks(width, height);
-        _ui.Draw(0, quads, width, height);
+        _scene.DrawMarks(width, height, outWidth, outHeight);
+        _ui.Draw(0, quads, outWidth, outHeight);
         _stats = {_stats.fps, _stats.frameMs, _ui.DrawCalls(), static_cast<std::int64_t>(2 * quads), 1,
-                  CoveredPixels(_ui.Quads(), 0, uiQuads, width, height) / screen, false};
+                  CoveredPixels(_ui.Quads(), 0, uiQuads, width, height) * outPixels / screen, false};
         return;
     }
 
     const double budget = screen > kPixelBudget ? std::sqrt(kPixelBudget / screen) : 1.0;
-    const int frameWidth = Scaled(width, budget), frameHeight = Scaled(height, budget);
-    const float scale = _dynamic ? _resolution.Scale() : 1.0f;
+    const int frameWidth = backed ? outWidth : Scaled(width, budget), frameHeight = backed ? outHeight : Scaled(height, budget);
+    const float scale = _sceneInBacking >= 0 ? _sceneInBacking : _dynamic ? _resolution.Scale() : 1.0f;
     const int sceneWidth = Scaled(frameWidth, scale), sceneHeight = Scaled(frameHeight, scale);
-    GlFrameTarget* frame = frameWidth != width || frameHeight != height ? &_frame : nullptr;
+    GlFrameTarget* frame = frameWidth != outWidth || frameHeight != outHeight ? &_frame : nullptr;
     if (frame) frame->Fit(frameWidth, frameHeight);
 
     const int backdrop = FullScreenBackdrop(_ui.Quads(), width, height);
@@ -110,7 +142,7 @@ void FrameRenderer::Render(Scene& scene, const InputState& input, int width, int
     // A light UI is drawn at the screen's own size, straight over the stretched scene (one copy
     // fewer); one that covers much of the screen is drawn into the smaller frame with the scene.
     const bool uiOnScreen = !frame || CoveredPixels(_ui.Quads(), over, quads, width, height) <= kFullSizeUi * screen;
-    FrameStats drawn{_stats.fps, _stats.frameMs, 0, 0, scale, 0, false};
+    FrameStats drawn{_stats.fps, _stats.frameMs, 0, 0, _dynamic ? _resolution.Scale() : 1.0f, 0, false};
     const auto sceneDrawn = [&] {
         drawn.drawCalls += _scene.DrawCalls();
         drawn.triangles += _scene.Triangles();
@@ -123,28 +155,29 @@ void FrameRenderer::Render(Scene& scene, const InputState& input, int width, int
     const double framePixels = static_cast<double>(frameWidth) * frameHeight / screen;
     const auto toScreen = [&] {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
+        glViewport(0, 0, outWidth, outHeight);
     };
 
     if (backdrop < 0) {
         _keptFor = {};
         _shownValid = false;
         if (uiOnScreen) {
-            DrawSceneOnto(nullptr, width, height, sceneWidth, sceneHeight);
+            DrawSceneOnto(nullptr, outWidth, outHeight, sceneWidth, sceneHeight);
             sceneDrawn();
             toScreen();
-            _ui.Draw(0, quads, width, height);
-            uiDrawn(0, quads, 1.0);
+            _ui.Draw(0, quads, outWidth, outHeight);
+            uiDrawn(0, quads, outPixels);
         } else {
             DrawSceneOnto(frame, frameWidth, frameHeight, sceneWidth, sceneHeight);
             sceneDrawn();
             frame->Bind();
             _ui.Draw(0, quads, frameWidth, frameHeight);
             uiDrawn(0, quads, framePixels);
-            frame->CopyTo(nullptr, width, height);
+            frame->CopyTo(nullptr, outWidth, outHeight);
             ++drawn.drawCalls;
         }
-        drawn.drawCalls += sceneWidth != width || sceneHeight != height ? 1 : 0;
+        const int targetWidth = uiOnScreen ? outWidth : frameWidth, targetHeight = uiOnScreen ? outHeight : frameHeight;
+        drawn.drawCalls += sceneWidth != targetWidth || sceneHeight != targetHeight ? 1 : 0;  // the scene's stretch
         _stats = drawn;
         return;
     }
@@ -164,24 +197,29 @@ void FrameRenderer::Render(Scene& scene, const InputState& input, int width, int
     }
     drawn.sceneKept = !keptAgain;
     // Over it the UI goes into the smaller frame, whose picture is kept too: while that UI stands
-    // still (a result screen that has counted up), the last frame is copied again, not drawn.
-    const bool same = _shownValid && frame && std::equal(_ui.Quads().begin() + static_cast<std::ptrdiff_t>(over),
-                                                         _ui.Quads().end(), _shown.begin(), _shown.end());
-    if (same) {
-        frame->CopyTo(nullptr, width, height);
+    // still (a result screen that has counted up), the last frame is copied again, not drawn, or
+    // not even copied where the platform keeps showing the last frame.
+    const bool still = _shownValid && std::equal(_ui.Quads().begin() + static_cast<std::ptrdiff_t>(over),
+                                                 _ui.Quads().end(), _shown.begin(), _shown.end());
+    if (still && _keepsShownFrame) {
+        // Nothing drawn: the screen shows the last frame.
+    } else if (still && frame) {
+        frame->CopyTo(nullptr, outWidth, outHeight);
         ++drawn.drawCalls;
     } else if (!frame) {
-        _kept.CopyTo(nullptr, width, height);
+        _kept.CopyTo(nullptr, outWidth, outHeight);
         ++drawn.drawCalls;
         toScreen();
-        _ui.Draw(over, quads, width, height);
-        uiDrawn(over, quads, 1.0);
+        _ui.Draw(over, quads, outWidth, outHeight);
+        uiDrawn(over, quads, outPixels);
+        _shown.assign(_ui.Quads().begin() + static_cast<std::ptrdiff_t>(over), _ui.Quads().end());
+        _shownValid = true;
     } else {
         _kept.CopyTo(frame, frameWidth, frameHeight);
         frame->Bind();
         _ui.Draw(over, quads, frameWidth, frameHeight);
         uiDrawn(over, quads, framePixels);
-        frame->CopyTo(nullptr, width, height);
+        frame->CopyTo(nullptr, outWidth, outHeight);
         drawn.drawCalls += 2;
         _shown.assign(_ui.Quads().begin() + static_cast<std::ptrdiff_t>(over), _ui.Quads().end());
         _shownValid = true;

@@ -103,8 +103,8 @@ void GlRenderer::Render(const Scene* scene, const InputState& input, int width, 
     else DrawMarks(width, height);
 }
 
-void GlRenderer::DrawMarks(int width, int height) const {
-    glViewport(0, 0, width, height);
+void GlRenderer::DrawMarks(int width, int height, int targetWidth, int targetHeight) const {
+    glViewport(0, 0, targetWidth > 0 ? targetWidth : width, targetHeight > 0 ? targetHeight : height);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_DEPTH_TEST);
     glClearColor(kClearColor.r, kClearColor.g, kClearColor.b, kClearColor.a);

@@ -46,7 +46,8 @@ public:
     [[nodiscard]] const DrawList& LastDrawList() const noexcept { return _list; }
     [[nodiscard]] bool Prepare(const Scene* scene, const InputState& input, int width, int height);
     void DrawSceneInto(int targetWidth, int targetHeight) { _scene->DrawInto(_list, targetWidth, targetHeight); }
-    void DrawMarks(int width, int height) const;
+    // The marks of a width x height screen, into a target of targetWidth x targetHeight (-1: the same).
+    void DrawMarks(int width, int height, int targetWidth = -1, int targetHeight = -1) const;
     void ContextRestored();
     [[nodiscard]] bool FinishReadyProgram();
     void StartProgramsFor(const Scene& scene, int width, int height);
