@@ -5,7 +5,10 @@
 // tasks (over 50 ms, from PerformanceObserver 'longtask') until then. Prints each run and the
 // medians. A figure for a note, never a test.
 //
-//   node apps/web/page_startup.mjs [--dir build/web/apps/web/site] [--runs 5] [--query ?level=1] [--cold]
+// With --steps it also prints the game's own user timings ("crowd start N", "crowd frame N": each
+// task of the start and the first frames) and waits a while after the first frame for them.
+//
+//   node apps/web/page_startup.mjs [--dir build/web/apps/web/site] [--runs 5] [--query ?level=1] [--cold] [--steps]
 import { chromium } from '../../tests/browser/node_modules/playwright-core/index.mjs';
 
 import { launchChromium, startServer, webDir } from '../../tests/browser/harness.mjs';
@@ -18,6 +21,7 @@ const dir = argument('--dir', webDir);
 const runs = Number(argument('--runs', '5'));
 const query = argument('--query', '');
 const cold = process.argv.includes('--cold');
+const steps = process.argv.includes('--steps');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 const server = await startServer(dir);
@@ -31,7 +35,11 @@ try {
     }
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
     await context.addInitScript(() => {
-      window.startupLog = { longTasks: [], firstFrame: null };
+      window.startupLog = { longTasks: [], firstFrame: null, steps: [] };
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries())
+          if (entry.name.startsWith('crowd ')) window.startupLog.steps.push([entry.name.slice(6), Math.round(entry.startTime), Math.round(entry.duration)]);
+      }).observe({ type: 'measure', buffered: true });
       new PerformanceObserver((list) => {
         for (const entry of list.getEntries()) window.startupLog.longTasks.push([Math.round(entry.startTime), Math.round(entry.duration)]);
       }).observe({ type: 'longtask', buffered: true });
@@ -44,12 +52,13 @@ try {
     const page = await context.newPage();
     await page.goto(server.address + query);
     await page.waitForFunction(() => window.startupLog.firstFrame !== null, null, { timeout: 60000, polling: 50 });
-    await page.waitForTimeout(300);  // the first frame's own task ends and is reported
+    await page.waitForTimeout(steps ? 1500 : 300);  // the first frame's own task ends and is reported
     const log = await page.evaluate(() => window.startupLog);
     const tasks = log.longTasks.filter(([start]) => start <= log.firstFrame + 50);
     const longest = Math.max(0, ...tasks.map(([, d]) => d));
     results.push({ firstFrame: log.firstFrame, longest });
     console.log(`run ${run + 1}: first frame ${log.firstFrame.toFixed(0)} ms, long tasks (start, ms) ${JSON.stringify(tasks)}`);
+    if (steps) console.log(`  the game's tasks (name, start, ms): ${JSON.stringify(log.steps)}`);
     await context.close();
   }
 } finally {
