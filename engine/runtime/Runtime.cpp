@@ -1,5 +1,6 @@
 #include "engine/runtime/Runtime.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -202,11 +203,17 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
     if (_pendingLoad) {
         const int index = *_pendingLoad;
         _pendingLoad.reset();
-        if (!_steppedLoads) LoadSceneNow(index);
-        else if (_loading && _loading->index == index) (void)StepSceneLoad();  // asked again (a second tap): it goes on
-        else BeginSceneLoad(index);
-    } else if (_loading && _steppedLoads) {
-        (void)StepSceneLoad();
+        if (!_steppedLoads) {
+            LoadSceneNow(index);
+            return;
+        }
+        if (!_loading || _loading->index != index) BeginSceneLoad(index);  // asked again (a second tap): it goes on
+    }
+    if (_loading && _steppedLoads) {
+        // Wall-clock time: stepped loads are the page's, whose frames follow real time anyway.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(_loadBudgetSeconds);
+        while (!StepSceneLoad() && std::chrono::steady_clock::now() < until) {
+        }
     }
 }
 

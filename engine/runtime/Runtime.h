@@ -71,10 +71,14 @@ public:
     [[nodiscard]] bool StepSceneLoad();      // std::logic_error with no load under way
     [[nodiscard]] bool SceneLoading() const noexcept { return static_cast<bool>(_loading); }
     // With stepped loads (the page), a load requested during a frame begins at its end and goes on
-    // one step at the end of each frame after, the old scene running until the new one is in place;
-    // a request for the scene already being loaded lets that load go on, one for another replaces it.
-    // Off by default: a requested load is carried out whole at the end of the frame.
-    void SetSteppedLoads(bool stepped) noexcept { _steppedLoads = stepped; }
+    // at the end of each frame after, for about `budgetSeconds` of the frame (one step at least),
+    // the old scene running until the new one is in place; a request for the scene already being
+    // loaded lets that load go on, one for another replaces it. Off by default: a requested load is
+    // carried out whole at the end of the frame.
+    void SetSteppedLoads(bool stepped, double budgetSeconds = 0.008) noexcept {
+        _steppedLoads = stepped;
+        _loadBudgetSeconds = budgetSeconds;
+    }
     [[nodiscard]] bool HasScene() const noexcept { return static_cast<bool>(_scene); }
     [[nodiscard]] Scene& ActiveScene() const;
     // Called with each scene once it is in place, before its start; connected while the result lives.
@@ -120,6 +124,7 @@ private:
     std::optional<int> _pendingLoad;
     std::unique_ptr<Loading> _loading;
     bool _steppedLoads = false;
+    double _loadBudgetSeconds = 0;
     ListenerList<const Scene&> _sceneLoaded{"the scene-loaded listener"};
     FramePhases _phases;
     ListenerList<> _frameTasks{"the end-of-frame task"};

@@ -71,8 +71,8 @@ TEST_F(SteppedLoad, EveryBuildSceneBuiltInStepsEqualsTheSameSceneBuiltWhole) {
 }
 
 TEST_F(SteppedLoad, ARequestedLoadGoesAStepEachFrameWhileTheOldScenePlaysOnThenItIsInPlace) {
-    runtime.SetSteppedLoads(true);
-    runtime.LoadSceneNow(0);  // whole, as ever
+    runtime.SetSteppedLoads(true, 0);  // one step a frame
+    runtime.LoadSceneNow(0);            // whole, as ever
     EXPECT_FALSE(runtime.SceneLoading());
     engine::Scene* const boot = &runtime.ActiveScene();
     runtime.RequestSceneLoad(1);
