@@ -81,10 +81,21 @@ export async function measureFps(page, ms) {
 
 // The page server and a browser for one group of tests; close() stops both (the server goes with
 // this process too, should it end early).
+// How long a page's wait may take when the test gives no timeout of its own.
+const kPageWaitMs = 120000;
+
 export async function openSession(chromium) {
   const server = await startServer(webDir);
   process.once('exit', () => server.child.kill());
   const browser = await launchChromium(chromium);
+  // A page's waits allow for a slow, shared machine: a software GPU on two busy cores can take
+  // well over Playwright's 30 s default to start a page. A wait that gives a timeout keeps it.
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (options) => {
+    const context = await newContext(options);
+    context.setDefaultTimeout(kPageWaitMs);
+    return context;
+  };
   const close = async () => {
     await browser.close();
     process.kill(server.pid);

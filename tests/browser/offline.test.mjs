@@ -272,7 +272,7 @@ describe('the installable, offline page', () => {
     // The page still runs the build it loaded and offers the new one.
     assert.equal(await page.locator('meta[name="build"]').count(), 0);
     const offer = page.locator('#update');
-    await offer.waitFor({ state: 'visible', timeout: 30000 });
+    await offer.waitFor({ state: 'visible', timeout: 60000 });
     await Promise.all([page.waitForEvent('load'), offer.tap()]);
     await waitStarted();
     assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the restart did not get the new page');

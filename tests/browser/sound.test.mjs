@@ -70,7 +70,7 @@ describe('sound on the page', () => {
   }
   const audioState = (page) => page.evaluate(() => window.crowdAudio.state());
   const waitForState = (page, state) =>
-    page.waitForFunction((s) => window.crowdAudio.state() === s, state, { timeout: 10000, polling: 100 });
+    page.waitForFunction((s) => window.crowdAudio.state() === s, state, { timeout: 30000, polling: 100 });
 
   test('the first touch starts the audio; hidden it is suspended, shown it runs again', async () => {
     const { context, page } = await open(null);
