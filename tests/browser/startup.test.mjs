@@ -8,21 +8,18 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { collectErrors, launchChromium, startServer, webDir } from './harness.mjs';
+import { collectErrors, openSession } from './harness.mjs';
 
 describe('the page start', () => {
-  let server, browser;
+  let server, browser, close;
   const errors = [];
 
   before(async () => {
-    server = await startServer(webDir);
-    process.once('exit', () => server.child.kill());
-    browser = await launchChromium(chromium);
+    ({ server, browser, close } = await openSession(chromium));
   });
 
   after(async () => {
-    await browser?.close();
-    if (server) process.kill(server.pid);
+    await close?.();
   });
 
   // A fresh phone context that records, from before the page's own script runs, the game's user
@@ -56,7 +53,7 @@ describe('the page start', () => {
 
   test('the first level is built over many tasks, the page painting between them, the loading screen first', async () => {
     const { context, page } = await open('?level=1');
-    await page.waitForFunction(() => window.startLog.tasks.some((t) => t.name === 'frame 1'), null, { timeout: 60000 });
+    await page.waitForFunction(() => window.startLog.tasks.some((t) => t.name === 'frame 1'));
     const log = await page.evaluate(() => window.startLog);
     await context.close();
     const first = log.tasks.find((t) => t.name === 'start 0');
@@ -76,7 +73,7 @@ describe('the page start', () => {
 
   test('the level the boot scene goes on to is built over frames while the boot scene is drawn', async () => {
     const { context, page } = await open('');
-    await page.waitForFunction(() => window.startLog.scenes.some((s) => s.scene === 1), null, { timeout: 60000 });
+    await page.waitForFunction(() => window.startLog.scenes.some((s) => s.scene === 1));
     const log = await page.evaluate(() => window.startLog);
     await context.close();
     const boot = log.scenes.filter((s) => s.scene === 0);
