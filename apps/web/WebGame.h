@@ -4,12 +4,12 @@
 //
 //   WebGame     builds the runtime and the browser input
 //   StartStep   one step of the start: the build list, the boot scene or the level the address
-//               names (a part a step), the audio device; then, drawing, the renderers (their shaders start
-//               compiling), the glyph atlas, the shaders asked about one a step once compiled, then
-//               the shader variants the first frame draws, the same way; true once the game is ready
-//               for its first frame. The page runs each step in a task of its own, so that the
-//               browser paints the loading screen between them (throws engine::SceneError,
-//               PageOptionError)
+//               names (a part a step), the audio device; then, drawing, the renderers (their
+//               shaders start compiling), the glyph atlas, the shaders asked about one a step once
+//               compiled, then the shader variants the first frame draws, the same way; true once
+//               the game is ready for its first frame. The page runs each step in a task of its
+//               own, so that the browser paints the loading screen between them (throws
+//               engine::SceneError, PageOptionError)
 //   StartDraws  the next start step draws: the canvas's GL context must be current by then
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
 //               real frame time; false once the game has quit
@@ -80,7 +80,7 @@ private:
     PageOptions _options;
     engine::Runtime _runtime;
     engine::WebInput _input;
-    std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first step
+    std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first drawing step
     int _startStep = 0;
     static constexpr int kFirstDrawingStep = 4;  // the steps before it use no GL
     // Steps that wait for the shaders' compiles before the start goes on without them (a browser
