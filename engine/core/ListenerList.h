@@ -77,8 +77,8 @@ public:
         if (!callback) throw std::invalid_argument(_label + " \"" + name + "\" is empty");
         Entry e;
         e.invoke = &CallFunction;
-        e.fn = std::move(callback);
-        e.name = std::move(name);
+        e.about = std::make_unique<About>(std::move(name), std::move(callback));
+        e.object = &e.about->fn;  // the heap copy stays put while the entries move
         return Append(std::move(e));
     }
     Connection Add(void (*function)(Args...), std::string name = {}) {
@@ -86,7 +86,7 @@ public:
         Entry e;
         e.invoke = &CallPlain;
         std::memcpy(e.method.data(), &function, sizeof(function));
-        e.name = std::move(name);
+        e.about = std::make_unique<About>(std::move(name));
         return Append(std::move(e));
     }
     template <class R>
@@ -94,12 +94,16 @@ public:
         static_assert(sizeof(method) <= sizeof(MethodBytes), "member function pointer too large");
         if (!receiver || !method) throw std::invalid_argument(_label + " \"" + name + "\" has no receiver");
         Entry e;
-        e.invoke = &CallMember<R>;
+        // A watched receiver's check sits in the call itself, so the delivery loop has none.
+        if (watch.expired()) {
+            e.invoke = &CallMember<R>;
+        } else {
+            e.invoke = &CallWatchedMember<R>;
+            e.watch = std::move(watch);
+        }
         e.object = receiver;
         std::memcpy(e.method.data(), &method, sizeof(method));
-        e.watched = !watch.expired();
-        e.watch = std::move(watch);
-        e.name = std::move(name);
+        e.about = std::make_unique<About>(std::move(name));
         return Append(std::move(e));
     }
 
@@ -126,13 +130,13 @@ public:
             _items.clear();
             return;
         }
-        for (Entry& e : _items) e.invoke = nullptr;
+        for (Entry& e : _items) e.invoke = &Skip;
         _dirty = true;
     }
     [[nodiscard]] std::size_t Size() const {
         const Lock lock(_mutex);
         std::size_t n = _pending.size();
-        for (const Entry& e : _items) n += e.invoke ? 1 : 0;
+        for (const Entry& e : _items) n += e.Connected() ? 1 : 0;
         return n;
     }
     [[nodiscard]] bool Empty() const { return Size() == 0; }
@@ -141,7 +145,7 @@ public:
         std::vector<std::string> out;
         for (const auto* list : {&_items, &_pending})
             for (const Entry& e : *list)
-                if (e.invoke) out.push_back(e.name);
+                if (e.Connected()) out.push_back(e.about->name);
         return out;
     }
     [[nodiscard]] bool Delivering() const noexcept { return _delivering; }
@@ -151,18 +155,27 @@ private:
     struct Entry;
     using Invoke = void (*)(const Entry&, const Args&...);
 
-    struct Entry {
-        Invoke invoke = nullptr;  // null once disconnected
-        void* object = nullptr;   // the receiver of a member function
-        MethodBytes method{};     // the member or plain function: what DisconnectFirst compares
-        std::weak_ptr<const void> watch;
-        bool watched = false;
-        std::uint32_t id = 0;
-        Callback fn;
+    // What only adding, disconnecting and fault reports read: kept off the delivery's path.
+    struct About {
+        explicit About(std::string n, Callback f = {}) : name(std::move(n)), fn(std::move(f)) {}
         std::string name;
+        Callback fn;  // a std::function listener
+    };
+    // A delivery walks these in one contiguous array: what a call needs, and nothing else on its
+    // cache line.
+    struct Entry {
+        Invoke invoke = nullptr;  // &Skip once disconnected
+        void* object = nullptr;   // the receiver of a member function, or the std::function
+        MethodBytes method{};     // the member or plain function: what DisconnectFirst compares
+        std::weak_ptr<const void> watch;  // a watched receiver's owner
+        std::uint32_t id = 0;
+        std::unique_ptr<About> about;
+
+        [[nodiscard]] bool Connected() const noexcept { return invoke != &Skip; }
     };
 
-    static void CallFunction(const Entry& e, const Args&... args) { e.fn(args...); }
+    static void Skip(const Entry&, const Args&...) {}
+    static void CallFunction(const Entry& e, const Args&... args) { (*static_cast<const Callback*>(e.object))(args...); }
     static void CallPlain(const Entry& e, const Args&... args) {
         void (*f)(Args...);
         std::memcpy(&f, e.method.data(), sizeof(f));
@@ -173,6 +186,10 @@ private:
         void (R::*m)(Args...);
         std::memcpy(&m, e.method.data(), sizeof(m));
         (static_cast<R*>(e.object)->*m)(args...);
+    }
+    template <class R>
+    static void CallWatchedMember(const Entry& e, const Args&... args) {
+        if (!e.watch.expired()) CallMember<R>(e, args...);
     }
 
     // What connections hold (weakly): it goes with the list, so a connection can tell.
@@ -206,7 +223,7 @@ private:
         // Ids grow with every Add, and both lists keep the order of adding.
         const auto byId = [](const Entry& e, std::uint32_t i) { return e.id < i; };
         if (const auto it = std::lower_bound(_items.begin(), _items.end(), id, byId);
-            it != _items.end() && it->id == id && it->invoke) {
+            it != _items.end() && it->id == id && it->Connected()) {
             Retire(it);
             return;
         }
@@ -220,13 +237,13 @@ private:
         const Lock lock(_mutex);
         for (const auto* list : {&_items, &_pending})
             for (const Entry& e : *list)
-                if (e.id == id) return e.invoke != nullptr;
+                if (e.id == id) return e.Connected();
         return false;
     }
     bool DisconnectMatch(const void* object, const MethodBytes& method) {
         const Lock lock(_mutex);
         for (auto it = _items.begin(); it != _items.end(); ++it)
-            if (it->invoke && it->object == object && it->method == method) {
+            if (it->Connected() && it->object == object && it->method == method) {
                 Retire(it);
                 return true;
             }
@@ -245,19 +262,19 @@ private:
             _items.erase(it);
             return;
         }
-        it->invoke = nullptr;
+        it->invoke = &Skip;
         _dirty = true;
     }
     // After the last delivery: what was disconnected goes, what was added joins.
     void Settle() {
         _dirty = false;
-        std::erase_if(_items, [](const Entry& e) { return !e.invoke; });
+        std::erase_if(_items, [](const Entry& e) { return !e.Connected(); });
         for (Entry& e : _pending) _items.push_back(std::move(e));
         _pending.clear();
     }
     void Fault(const Entry& e, const std::exception* error) noexcept {
         try {
-            _report(_label, e.name, error);
+            _report(_label, e.about->name, error);
         } catch (...) {
             // Out of memory while reporting: the delivery still goes on.
         }
@@ -277,14 +294,14 @@ private:
         bool stopped = false;
         for (const Entry* next = _items.data(); next != end; ++next) {
             const Entry& e = *next;
-            if (e.invoke && !(e.watched && e.watch.expired())) {
-                try {
-                    e.invoke(e, args...);
-                } catch (const std::exception& error) {
-                    Fault(e, &error);
-                } catch (...) {
-                    Fault(e, nullptr);
-                }
+            // A disconnected entry calls Skip, a watched one whose receiver is gone returns at once:
+            // no test here.
+            try {
+                e.invoke(e, args...);
+            } catch (const std::exception& error) {
+                Fault(e, &error);
+            } catch (...) {
+                Fault(e, nullptr);
             }
             if constexpr (StopOnChange) {
                 if (_changes != changes) [[unlikely]] {

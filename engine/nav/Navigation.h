@@ -332,6 +332,11 @@ private:
         Vec2 before, at;
         float radius;
         bool mobile;
+        // The agent's path as the separation reads it, copied after its step so that a pair's test
+        // stays within this array.
+        bool reachedEnd;
+        bool hasPath;
+        Vec2 end;  // the path's last corner on the x-z plane
     };
     [[nodiscard]] static bool Arriving(const Mover& walker, const Mover& stander);
     std::vector<Mover> _movers;

@@ -27,15 +27,13 @@ namespace {
 }  // namespace
 
 bool NavigationWorld::Arriving(const Mover& walker, const Mover& stander) {
-    const NavigationAgent& w = *walker.agent;
-    const NavigationAgent& s = *stander.agent;
-    if (!walker.mobile || w._reachedEnd || w._corners.empty() || s._corners.empty()) return false;
-    const Vec3 a = w._corners.back(), b = s._corners.back();
-    const float dx = a.x - b.x, dz = a.z - b.z, reach = walker.radius + stander.radius;
+    if (!walker.mobile || walker.reachedEnd || !walker.hasPath || !stander.hasPath) return false;
+    const Vec2 a = walker.end, b = stander.end;
+    const float dx = a.x - b.x, dz = a.y - b.y, reach = walker.radius + stander.radius;
     if (dx * dx + dz * dz >= reach * reach) return false;  // not headed for the same spot
-    if (s._reachedEnd) return true;
+    if (stander.reachedEnd) return true;
     // Two still pushing for one spot: the one already within its radius of it has arrived.
-    const float ex = a.x - walker.at.x, ez = a.z - walker.at.y;
+    const float ex = a.x - walker.at.x, ez = a.y - walker.at.y;
     return ex * ex + ez * ez <= walker.radius * walker.radius;
 }
 
@@ -171,8 +169,11 @@ void NavigationWorld::Step(float deltaTime) {
             haveLast = true;
         }
         Mover m{agent, lastGeometry, {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
-                agent->CanMove};
+                agent->CanMove, false, false, {}};
         m.at = agent->Advance(m.before, deltaTime);
+        m.reachedEnd = agent->_reachedEnd;
+        m.hasPath = !agent->_corners.empty();
+        if (m.hasPath) m.end = {agent->_corners.back().x, agent->_corners.back().z};
         _movers.push_back(m);
     }
     Separate();
@@ -271,9 +272,11 @@ void NavigationWorld::Separate() {
                     if (dist2 >= reach * reach) continue;
                     // One that walks into an agent standing on its end stops too: the crowd grows
                     // round the point instead of pushing for it forever.
-                    if (Arriving(a, b) || Arriving(b, a)) {
-                        NavigationAgent& walker = Arriving(a, b) ? *a.agent : *b.agent;
-                        walker.StopInCrowd();
+                    const bool aArrives = Arriving(a, b);
+                    if (aArrives || Arriving(b, a)) {
+                        Mover& walker = aArrives ? a : b;
+                        walker.agent->StopInCrowd();
+                        walker.reachedEnd = true;
                     }
                     const float dist = std::sqrt(dist2);
                     const Vec2 dir = dist > 1e-6f ? d * (1.0f / dist) : PartingDirection(i, j);

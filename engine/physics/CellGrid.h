@@ -53,7 +53,8 @@ public:
         if (_bucketStart.empty()) return;
         if (_dense && (x < _occupied.x0 || x > _occupied.x1 || z < _occupied.z0 || z > _occupied.z1)) return;
         const std::uint32_t b = Bucket(x, z);
-        for (std::uint32_t k = _bucketStart[b], end = _bucketStart[b + 1]; k < end; ++k) fn(_entries[k]);
+        const Entry* const entries = _entries.data();  // fn cannot change the table: no reload per entry
+        for (std::uint32_t k = _bucketStart[b], end = _bucketStart[b + 1]; k < end; ++k) fn(entries[k]);
     }
     // Dense: a bucket holds one cell's colliders and nothing else (or the table is empty).
     [[nodiscard]] bool OneCellABucket() const noexcept { return _dense || _bucketStart.empty(); }
@@ -158,7 +159,10 @@ public:
         for (std::int32_t x = r.x0; x <= r.x1; ++x)
             for (std::int32_t z = r.z0; z <= r.z1; ++z) {
                 const auto meets = [&](const CellTable::Entry& e) {
-                    if (e.loX > hi.x || e.hiX < lo.x || e.loZ > hi.z || e.hiZ < lo.z) return false;
+                    // Most entries nearby miss, each on a side of its own: one test of all four sides
+                    // (no branch to mispredict), then the cell's claim on the pair for the few that meet.
+                    const int apart = int(e.loX > hi.x) | int(e.hiX < lo.x) | int(e.loZ > hi.z) | int(e.hiZ < lo.z);
+                    if (apart != 0) return false;
                     return CellTable::FloorOf(std::max(lo.x, e.loX) * CellTable::kInverseCell) == x &&
                            CellTable::FloorOf(std::max(lo.z, e.loZ) * CellTable::kInverseCell) == z;
                 };

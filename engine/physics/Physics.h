@@ -215,6 +215,7 @@ private:
     void CompareContacts();
     void Deliver();
     void TestCandidate(std::uint32_t self, std::uint32_t other);
+    static void SortByKey(std::vector<Contact>& contacts, std::vector<Contact>& scratch, std::uint32_t serials);
     [[nodiscard]] static bool Related(const SceneObject& a, const SceneObject& b);
     [[nodiscard]] bool TryHit(std::uint32_t slot, const ColliderVolume& volume, const Ray& ray, float maxDistance,
                               std::uint32_t layerMask, TriggerQuery triggers, float& best, Vec3& normal) const;
@@ -226,7 +227,7 @@ private:
     std::vector<std::uint32_t> _dying;     // unregistered, freed at the end of the step
     std::vector<std::uint32_t> _changed;   // live and changed in this step: their pairs are searched again
     std::vector<std::uint32_t> _unsettled; // not in the grid's resting table
-    std::vector<Contact> _contacts, _kept, _found, _next;
+    std::vector<Contact> _contacts, _kept, _found, _next, _sortScratch;
     std::vector<Exit> _exits;
     std::vector<std::uint32_t> _entries;   // indices into _contacts
     std::unique_ptr<CellGrid> _grid;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <stdexcept>
@@ -247,10 +248,45 @@ void PhysicsWorld::FindContacts() {
     const auto inResting = [this](std::uint32_t j) { return _bodies[j].resting; };
     for (std::uint32_t i : _changed)
         _grid->ForEachMeeting(_near[i].lo, _near[i].hi, inResting, [this, i](std::uint32_t j) { TestCandidate(i, j); });
+    SortByKey(_found, _sortScratch, _nextSerial);
     const auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
-    std::sort(_found.begin(), _found.end(), byKey);
     _next.clear();
     std::merge(_kept.begin(), _kept.end(), _found.begin(), _found.end(), std::back_inserter(_next), byKey);
+}
+
+// Keys are two serials below `serials`, so only their low bits differ: a least-significant-digit
+// radix sort over those bits, 11 at a time, in place of a comparison sort (keys are unique, so the
+// order is the same). Small lists are sorted as usual.
+void PhysicsWorld::SortByKey(std::vector<Contact>& contacts, std::vector<Contact>& scratch, std::uint32_t serials) {
+    const auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
+    if (contacts.size() < 256) {
+        std::sort(contacts.begin(), contacts.end(), byKey);
+        return;
+    }
+    int bits = 1;
+    while (bits < 32 && (std::uint64_t{1} << bits) < serials) ++bits;
+    constexpr int kDigit = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    std::array<std::uint32_t, kBuckets> count{};
+    scratch.resize(contacts.size());
+    const auto digitAt = [](std::uint64_t key, int shift) {
+        return static_cast<std::size_t>(key >> shift) & (kBuckets - 1);
+    };
+    // The low serial sits in bits 0..31, the high one from bit 32 on: digits over both used ranges.
+    const auto pass = [&](int shift) {
+        count.fill(0);
+        for (const Contact& c : contacts) ++count[digitAt(c.key, shift)];
+        std::uint32_t sum = 0;
+        for (std::uint32_t& n : count) {
+            const std::uint32_t here = n;
+            n = sum;
+            sum += here;
+        }
+        for (const Contact& c : contacts) scratch[count[digitAt(c.key, shift)]++] = c;
+        contacts.swap(scratch);
+    };
+    for (int shift = 0; shift < bits; shift += kDigit) pass(shift);
+    for (int shift = 32; shift < 32 + bits; shift += kDigit) pass(shift);
 }
 
 void PhysicsWorld::TestCandidate(std::uint32_t self, std::uint32_t other) {

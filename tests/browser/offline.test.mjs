@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { chromiumArgs, findOnPath, repo, startServer, webDir } from './harness.mjs';
+import { launchChromium, repo, startServer, webDir } from './harness.mjs';
 
 const kViewport = { width: 390, height: 844 };
 const kScale = 2;
@@ -59,11 +59,7 @@ describe('the installable, offline page', () => {
     cpSync(webDir, dir, { recursive: true });
     server = await startServer(dir);
     process.once('exit', () => server.child.kill());
-    browser = await chromium.launch({
-      executablePath: findOnPath(['chromium', 'chromium-browser']),
-      args: chromiumArgs,
-      chromiumSandbox: process.getuid?.() !== 0,
-    });
+    browser = await launchChromium(chromium);
     context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
     // A reload fetches, compiles and starts the whole game again: on a busy machine that takes
     // longer than the driver's 30 s default.

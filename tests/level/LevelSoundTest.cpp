@@ -87,9 +87,11 @@ TEST(LevelOneSound, EveryRecruitJoinsWithAPitchThatRisesWithTheCrowdAndEveryArre
     ASSERT_GE(joins.size(), 5u);
     EXPECT_EQ(static_cast<long>(joins.size()), recruits) << "one join for every slot taken";
     for (const Line* j : joins) EXPECT_FLOAT_EQ(j->pitch, JoinPitch(j->crowd)) << "at a crowd of " << j->crowd;
-    for (std::size_t i = 1; i < joins.size(); ++i)
-        if (joins[i]->crowd > joins[i - 1]->crowd && joins[i - 1]->pitch < 2.0f)
+    for (std::size_t i = 1; i < joins.size(); ++i) {
+        if (joins[i]->crowd > joins[i - 1]->crowd && joins[i - 1]->pitch < 2.0f) {
             EXPECT_GT(joins[i]->pitch, joins[i - 1]->pitch);
+        }
+    }
     // The count moves only by joins (+1) and arrests (−1): every arrest the run had made a catch sound.
     const auto catches = run.Sounds("catch");
     EXPECT_GE(catches.size(), 1u) << "this seed's run has an arrest";

@@ -29,11 +29,12 @@ public:
     engine::RandomSource rng{20240611};
     std::vector<Tracked> live;  // objects that exist at the coming step
     int created = 0;
+    float spread = 30;  // colliders are placed within this of the origin on x and z
 
     void Create(bool mobile) {
         std::string name = "o";  // appended, not `"o" + ...`: GCC 12 at -O3 warns falsely (-Wrestrict) on that
         name += std::to_string(created);
-        SceneObject& o = Object(name, {rng.Range(-30.0f, 30.0f), rng.Range(-1.0f, 1.0f), rng.Range(-30.0f, 30.0f)});
+        SceneObject& o = Object(name, {rng.Range(-spread, spread), rng.Range(-1.0f, 1.0f), rng.Range(-spread, spread)});
         o.GetTransform().SetRotation(engine::Quat::Euler(0, static_cast<float>(rng.Range(0, 4)) * 30.0f, 0));
         const bool trigger = rng.Range(0, 2) == 0;
         engine::Collider* c = nullptr;
@@ -57,12 +58,34 @@ public:
     }
 
     static bool Live(const Tracked& t) { return t.collider->IsActiveAndEnabled(); }
+
+    // `frames` frames of `mobile` moving colliders among 15 fixed ones, each checked against the model.
+    // Returns the most pairs that overlapped at one step.
+    std::size_t RunAgainstTheModel(int mobile, int frames, std::size_t minimumEvents, int minimumHits);
 };
 
 TEST_F(GridTest, ReportsAndRaysMatchTestingEveryPair) {
     Load();
+    (void)RunAgainstTheModel(30, 400, 200, 200);
+}
+
+// Hundreds of pairs a step, under registration numbers on both sides of 2,048: the step's pairs are put in
+// order by a sort of their own above a few hundred, which must give the order the model does.
+TEST_F(GridTest, ACrowdOfManyPairsIsReportedInTheOrderOfRegistration) {
+    Load();
+    SceneObject& gone = Object("gone", {0, 0, 0});
+    for (int i = 0; i < 1950; ++i) (void)Sphere(gone, 1, true);
+    Scene().Destroy(gone);
+    Frames(1);
+    (void)TakeRecord();
+    spread = 12;
+    EXPECT_GT(RunAgainstTheModel(200, 20, 1000, 10), 300u) << "the crowd should hold hundreds of pairs at once";
+}
+
+std::size_t GridTest::RunAgainstTheModel(int mobile, int frames, std::size_t minimumEvents, int minimumHits) {
+    std::size_t peak = 0;
     for (int i = 0; i < 15; ++i) Create(false);
-    for (int i = 0; i < 30; ++i) Create(true);
+    for (int i = 0; i < mobile; ++i) Create(true);
 
     std::set<std::pair<int, int>> before;  // overlapping pairs at the last step, by creation order
     std::map<int, std::string> names;
@@ -70,7 +93,7 @@ TEST_F(GridTest, ReportsAndRaysMatchTestingEveryPair) {
     int mismatches = 0;
     std::size_t events = 0;
     int hits = 0;
-    for (int frame = 1; frame <= 400 && mismatches < 5; ++frame) {
+    for (int frame = 1; frame <= frames && mismatches < 5; ++frame) {
         // Changes before the frame; the frame's physics step sees them.
         std::vector<int> dying;  // creation orders
         for (Tracked& t : live) {
@@ -79,7 +102,7 @@ TEST_F(GridTest, ReportsAndRaysMatchTestingEveryPair) {
                 if (roll < 20) {
                     t.restUntil = frame + rng.Range(30, 80);  // long enough to count as at rest
                 } else if (roll < 60) {
-                    MoveTo(*t.object, {rng.Range(-30.0f, 30.0f), 0, rng.Range(-30.0f, 30.0f)});
+                    MoveTo(*t.object, {rng.Range(-spread, spread), 0, rng.Range(-spread, spread)});
                 } else {
                     const Vec3 p = t.object->GetTransform().Position();
                     MoveTo(*t.object, p + Vec3{rng.Range(-1.5f, 1.5f), 0, rng.Range(-1.5f, 1.5f)});
@@ -122,6 +145,7 @@ TEST_F(GridTest, ReportsAndRaysMatchTestingEveryPair) {
         before = now;
 
         Frames(1);
+        peak = std::max(peak, engine::PhysicsWorld::Of(Scene()).ContactCount());
         const std::vector<std::string> reported = TakeRecord();
         events += reported.size();
         if (reported != expected) {
@@ -166,8 +190,9 @@ TEST_F(GridTest, ReportsAndRaysMatchTestingEveryPair) {
             hits += got != "nothing";
         }
     }
-    EXPECT_GT(events, 200u) << "the run should be busy enough to mean something";
-    EXPECT_GT(hits, 200) << "many rays should hit something";
+    EXPECT_GT(events, minimumEvents) << "the run should be busy enough to mean something";
+    EXPECT_GT(hits, minimumHits) << "many rays should hit something";
+    return peak;
 }
 
 }  // namespace
