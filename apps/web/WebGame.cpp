@@ -43,23 +43,38 @@ WebGame::WebGame(const char* canvasSelector, std::string contentDir, PageOptions
 
 bool WebGame::StartStep() {
     switch (_startStep++) {
+        // Steps without GL first: the page makes the canvas's context once they are done, so that
+        // they overlap the browser bringing up its GPU side.
         case 0:
-            // The drawers' shaders start compiling here and are asked about three steps on: the
-            // browser compiles them while the build list and the glyph atlas are made.
+            _session.LoadContent(_contentDir, _options.sample);
+            CheckLevel(_options, _runtime.SceneCount());
+            return false;
+        case 1:
+            // The first scene is built a part a step; so is every scene the game loads later, at
+            // the end of one frame after another, the old scene playing on until the new one is in.
+            _runtime.SetSteppedLoads(true);
+            _runtime.BeginSceneLoad(_options.level.value_or(0));
+            if (_options.autoplay) _session.Autoplay(_options.seed, !_options.botTapsScreens);
+            return false;
+        case 2:
+            if (!_runtime.StepSceneLoad()) --_startStep;
+            return false;
+        case 3:
+            _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
+            return false;
+        case kFirstDrawingStep:
+            // The drawers' shaders start compiling here and are asked about two steps on: the
+            // browser compiles them while the glyph atlas is made.
             _renderer = std::make_unique<engine::FrameRenderer>();
             _renderer->SetDynamicResolution(_options.dynamicResolution);
             _renderer->SetKeepsShownFrame(true);  // a canvas shows its last picture until it is drawn again
             _renderer->SetStatsShown(_options.stats);
             return false;
-        case 1:
-            _session.LoadContent(_contentDir, _options.sample);
-            CheckLevel(_options, _runtime.SceneCount());
-            return false;
-        case 2:
+        case 5:
             _renderer->LoadFont({_contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"});
             return false;
-        case 3:
         case 6:
+        case 8:
             // One program a step, each once its compile is done where the browser can say so. Past
             // kProgramPolls steps the start goes on, and the first frame asks about the rest.
             if (_renderer->ProgramsPending() && ++_programPolls < kProgramPolls) {
@@ -67,13 +82,8 @@ bool WebGame::StartStep() {
                 --_startStep;
                 return false;
             }
-            return _startStep > 6;
-        case 4:
-            _session.Start(_options.level.value_or(0));
-            _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
-            if (_options.autoplay) _session.Autoplay(_options.seed, !_options.botTapsScreens);
-            return false;
-        case 5:
+            return _startStep > 8;
+        case 7:
             // The shader variants the first frame draws, compiled before it rather than inside it.
             FitCanvas();
             if (_runtime.HasScene()) _renderer->StartProgramsFor(_runtime.ActiveScene(), _stats.width, _stats.height);

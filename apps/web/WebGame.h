@@ -3,12 +3,14 @@
 // WebGL2 renderer and the browser input, and runs one frame each time the browser asks for one.
 //
 //   WebGame     builds the session and the browser input
-//   StartStep   one step of the start: the renderers (their shaders start compiling), the build
-//               list, the glyph atlas, the shaders asked about one a step once compiled, the boot
-//               scene or the level the address names, then the shader variants its first frame
-//               draws, the same way; true once the game is ready for its first frame. The page runs
-//               each step in a task of its own, so that the browser paints the loading screen
-//               between them (throws engine::SceneError, PageOptionError)
+//   StartStep   one step of the start: the build list, the boot scene or the level the address
+//               names (a part a step), the audio device; then, drawing, the renderers (their
+//               shaders start compiling), the glyph atlas, the shaders asked about one a step once
+//               compiled, then the shader variants the first frame draws, the same way; true once
+//               the game is ready for its first frame. The page runs each step in a task of its
+//               own, so that the browser paints the loading screen between them (throws
+//               engine::SceneError, PageOptionError)
+//   StartDraws  the next start step draws: the canvas's GL context must be current by then
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
 //               real frame time; false once the game has quit
 //   Resume      the page shows again after it was hidden: the game goes on where it stood
@@ -53,6 +55,7 @@ public:
     WebGame& operator=(const WebGame&) = delete;
 
     [[nodiscard]] bool StartStep();
+    [[nodiscard]] bool StartDraws() const noexcept { return _startStep >= kFirstDrawingStep; }
     [[nodiscard]] bool Frame(double nowMilliseconds);
     void QuitNow();  // the application-quit steps, once (the page is going away)
     [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
@@ -78,8 +81,9 @@ private:
     engine::Runtime& _runtime;  // the session's
     engine::WebInput _input;
     engine::FrameSize _backing;  // the canvas's backing store
-    std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first step
+    std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first drawing step
     int _startStep = 0;
+    static constexpr int kFirstDrawingStep = 4;  // the steps before it use no GL
     // Steps that wait for the shaders' compiles before the start goes on without them (a browser
     // that says "not done" for ever must not hold the start; the first frame asks about the rest).
     static constexpr int kProgramPolls = 200;

@@ -1,16 +1,19 @@
 // crowd_web: the game in a browser canvas, on phones (touch) and desktops (mouse).
 //
-// Start-up: main() makes the WebGL2 context and brings the browser's stored files into /persist;
-// once they are there, crowd_start() builds the game and hands the frame loop to the browser.
+// Start-up: main() brings the browser's stored files into /persist; once they are there,
+// crowd_start() builds the game, whose start runs in steps (the canvas's WebGL2 context is made
+// before the first step that draws), and hands the frame loop to the browser.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "apps/web/DisplayPacer.h"
 #include "apps/web/WebGame.h"
+#include "engine/core/AtScopeExit.h"
 #include "engine/core/Time.h"
 #include "engine/render/backends/gl/GlProgram.h"
 #include "engine/scene_io/SceneLoader.h"
@@ -30,12 +33,33 @@ app::DisplayPacer g_pacer;  // which display callbacks start a game frame
 bool g_looping = false;  // the browser runs our frame loop (it may be paused)
 bool g_paused = false;   // paused because the page is hidden
 bool g_contextLost = false;  // the canvas's GL context is gone until the browser restores it
+int g_startTasks = 0;  // start tasks run so far, for their user timings
+bool g_contextMade = false;  // the canvas's GL context exists (made by the start)
+constexpr int kGpuWaitMilliseconds = 5;  // between looks at the GPU warm-up, once nothing else is left to start
+constexpr std::int64_t kMeasuredFrames = 40;  // the first frames get user timings too
 
 // Where the browser has it, the start asks whether a shader is compiled before asking how it went,
 // so that the page's thread never waits for a compile.
 void EnableParallelCompile() {
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_get_current_context();
     engine::gl::UseParallelCompile(context > 0 && emscripten_webgl_enable_extension(context, "KHR_parallel_shader_compile"));
+}
+
+// The canvas's WebGL2 context, made current; false where the browser has none.
+bool MakeContext() {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.alpha = EM_FALSE;  // an opaque canvas: the page never shows through the frame
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
+    if (context <= 0) return false;
+    emscripten_webgl_make_context_current(context);
+    EnableParallelCompile();
+    return true;
 }
 
 }  // namespace
@@ -59,6 +83,9 @@ EM_JS(void, crowd_mount_persistent_files, (), {
         _crowd_start();
     });
 });
+
+// Whether the page's warm-up of the browser's GPU side is over (index.html).
+EM_JS(int, crowd_gpu_warm, (), { return window.crowdGpuWarm === false ? 0 : 1; });
 
 // The page's test hook: what the engine and the game show, read when asked. It only reads: a
 // test plays the game through the page's own input, as a player does.
@@ -98,6 +125,11 @@ EM_JS(void, crowd_install_state_hook, (), {
             autoplay: _crowd_state_autoplay() !== 0
         };
     };
+});
+// Each task of the start, and the first frames, as user timings ("crowd start 3"): what the
+// browser's performance panel and a start-up trace show beside the browser's own tasks.
+EM_JS(void, crowd_measure, (const char* name, double start), {
+    if (performance.measure) performance.measure(UTF8ToString(name), { start: start });
 });
 // The page going away (closed, reloaded, navigated from, or frozen in the back-forward cache) is
 // the application's quit: the quit steps run then. A page brought back from that cache has quit,
@@ -176,8 +208,13 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
 // target frame rate below the display's skips callbacks. The game's time is real elapsed time.
 void RunFrame() {
     if (!g_pacer.OnDisplayFrame(emscripten_get_now(), engine::Time::TargetFrameRate())) return;
+    const double began = emscripten_get_now();
+    const std::int64_t frame = g_game->Stats().frames;
+    const auto measure = engine::AtScopeExit{[began, frame] {
+        if (frame < kMeasuredFrames) crowd_measure(("crowd frame " + std::to_string(frame + 1)).c_str(), began);
+    }};
     try {
-        if (!g_game->Frame(emscripten_get_now())) {
+        if (!g_game->Frame(began)) {
             StopLoop();
             crowd_show_status("The game has ended.", 0);
             return;
@@ -188,9 +225,26 @@ void RunFrame() {
 }
 
 // The start, one step a browser task: the loading screen stays painted and the page answers
-// between the steps, and the frame loop begins once the first scene is in.
+// between the steps, and the frame loop begins once the first scene is in. The canvas's context is
+// made in a task of its own before the first step that draws, once the page's warm-up of the GPU
+// side is over (the steps before it ran meanwhile).
 void StartStep(void*) {
     if (g_game->HasQuit()) return;  // the page went away while the game started
+    if (g_game->StartDraws() && !g_contextMade && !crowd_gpu_warm()) {
+        emscripten_async_call(StartStep, nullptr, kGpuWaitMilliseconds);
+        return;
+    }
+    const double began = emscripten_get_now();
+    const auto measure = engine::AtScopeExit{[began] { crowd_measure(("crowd start " + std::to_string(++g_startTasks)).c_str(), began); }};
+    if (g_game->StartDraws() && !g_contextMade) {
+        if (!MakeContext()) {
+            Fail("This browser cannot show the game: it has no WebGL 2.");
+            return;
+        }
+        g_contextMade = true;
+        emscripten_async_call(StartStep, nullptr, 0);
+        return;
+    }
     try {
         if (!g_game->StartStep()) {
             emscripten_async_call(StartStep, nullptr, 0);
@@ -215,6 +269,8 @@ void StartStep(void*) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void crowd_start() {
+    const double began = emscripten_get_now();
+    const auto measure = engine::AtScopeExit{[began] { crowd_measure("crowd start 0", began); }};
     try {
         const app::PageOptions options = app::ReadPageOptions();
         g_game = std::make_unique<app::WebGame>(kCanvas, options.showcase ? kShowcaseDir : kContentDir, options);
@@ -281,23 +337,10 @@ EMSCRIPTEN_KEEPALIVE int crowd_look_result_up() { return g_look.resultUp ? 1 : 0
 }  // extern "C"
 
 int main() {
+    const double began = emscripten_get_now();
+    const auto measure = engine::AtScopeExit{[began] { crowd_measure("crowd main", began); }};
     crowd_install_state_hook();
     crowd_install_pagehide();
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;  // an opaque canvas: the page never shows through the frame
-    attributes.depth = EM_TRUE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_FALSE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (context <= 0) {
-        Fail("This browser cannot show the game: it has no WebGL 2.");
-        return 1;
-    }
-    emscripten_webgl_make_context_current(context);
-    EnableParallelCompile();
     crowd_mount_persistent_files();
     return 0;
 }

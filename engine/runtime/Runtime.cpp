@@ -1,5 +1,6 @@
 #include "engine/runtime/Runtime.h"
 
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
@@ -46,6 +47,7 @@ auto Runtime::Activate() noexcept {
 
 Runtime::~Runtime() {
     const auto active = Activate();
+    _loading.reset();  // a scene still being built was never started
     DropScene();
     // The input and preferences go before the context does: it names them no more.
     Input::Bind(nullptr);
@@ -77,18 +79,25 @@ Scene& Runtime::ActiveScene() const {
     return *_scene;
 }
 
-std::unique_ptr<Scene> Runtime::BuildScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= SceneCount())
-        throw std::out_of_range("scene " + std::to_string(buildIndex) + " is not in the build list (it has " +
-                                std::to_string(SceneCount()) + " scenes)");
-    const SceneSource& src = _build[static_cast<std::size_t>(buildIndex)];
-    auto scene = std::make_unique<Scene>(src.name, buildIndex);
-    if (!src.path.empty())
-        SceneLoader(_context.registry).LoadInto(*scene, src.path);
-    else if (src.build)
-        src.build(*scene);
-    return scene;
-}
+// The scene under construction and what builds it: a scene file's steps, or code in one step.
+struct Runtime::Loading {
+    Loading(const ComponentRegistry& registry, const SceneSource& src, int buildIndex)
+        : index(buildIndex), scene(std::make_unique<Scene>(src.name, buildIndex)), loader(registry), build(src.build) {
+        if (!src.path.empty()) steps.emplace(loader, *scene, src.path);
+    }
+    // One step; true once the scene is built.
+    bool Step() {
+        if (steps) return steps->Step();
+        if (build) build(*scene);
+        return true;
+    }
+
+    int index;
+    std::unique_ptr<Scene> scene;
+    SceneLoader loader;
+    std::optional<SceneBuildSteps> steps;
+    std::function<void(Scene&)> build;
+};
 
 void Runtime::SwapIn(std::unique_ptr<Scene> scene) {
     const auto running = Raise(_stepsRunning);
@@ -114,7 +123,37 @@ void Runtime::RefuseWhileStepsRun(const char* call, const char* instead) const {
 void Runtime::LoadSceneNow(int buildIndex) {
     const auto active = Activate();
     RefuseWhileStepsRun("LoadSceneNow", "use RequestSceneLoad (Scenes::Load), which loads at the end of the frame");
-    SwapIn(BuildScene(buildIndex));
+    BeginSceneLoad(buildIndex);
+    while (!StepSceneLoad()) {
+    }
+}
+
+void Runtime::BeginSceneLoad(int buildIndex) {
+    const auto active = Activate();
+    RefuseWhileStepsRun("BeginSceneLoad", "use RequestSceneLoad (Scenes::Load), which loads at the end of the frame");
+    if (buildIndex < 0 || buildIndex >= SceneCount())
+        throw std::out_of_range("scene " + std::to_string(buildIndex) + " is not in the build list (it has " +
+                                std::to_string(SceneCount()) + " scenes)");
+    _loading.reset();
+    _loading = std::make_unique<Loading>(_context.registry, _build[static_cast<std::size_t>(buildIndex)], buildIndex);
+}
+
+bool Runtime::StepSceneLoad() {
+    const auto active = Activate();
+    RefuseWhileStepsRun("StepSceneLoad", "use RequestSceneLoad (Scenes::Load), which loads at the end of the frame");
+    if (!_loading) throw std::logic_error("StepSceneLoad with no scene load under way: call BeginSceneLoad first");
+    bool built = false;
+    try {
+        built = _loading->Step();
+    } catch (...) {
+        _loading.reset();  // never started: the half-built scene just goes
+        throw;
+    }
+    if (!built) return false;
+    std::unique_ptr<Scene> scene = std::move(_loading->scene);
+    _loading.reset();
+    SwapIn(std::move(scene));
+    return true;
 }
 
 void Runtime::RequestSceneLoad(int buildIndex) {
@@ -164,7 +203,17 @@ void Runtime::RunFrame(float unscaledDeltaTime) {
     if (_pendingLoad) {
         const int index = *_pendingLoad;
         _pendingLoad.reset();
-        LoadSceneNow(index);
+        if (!_steppedLoads) {
+            LoadSceneNow(index);
+            return;
+        }
+        if (!_loading || _loading->index != index) BeginSceneLoad(index);  // asked again (a second tap): it goes on
+    }
+    if (_loading && _steppedLoads) {
+        // Wall-clock time: stepped loads are the page's, whose frames follow real time anyway.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(_loadBudgetSeconds);
+        while (!StepSceneLoad() && std::chrono::steady_clock::now() < until) {
+        }
     }
 }
 

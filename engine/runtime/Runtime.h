@@ -62,6 +62,23 @@ public:
     // Scenes
     void LoadSceneNow(int buildIndex);       // not from a lifecycle step (std::logic_error): at start-up, in tests
     void RequestSceneLoad(int buildIndex);   // during a frame: carried out at its end
+    // A load in steps, for a page that must not hold its thread for a whole load (each step a
+    // browser task of its own): BeginSceneLoad, then StepSceneLoad until it returns true, when the
+    // scene is in place as LoadSceneNow leaves it (LoadSceneNow is the same steps in one call). A
+    // load begun while another is under way replaces it; a refused scene file (SceneError) ends the
+    // load and leaves the old scene standing. Neither from a lifecycle step (std::logic_error).
+    void BeginSceneLoad(int buildIndex);
+    [[nodiscard]] bool StepSceneLoad();      // std::logic_error with no load under way
+    [[nodiscard]] bool SceneLoading() const noexcept { return static_cast<bool>(_loading); }
+    // With stepped loads (the page), a load requested during a frame begins at its end and goes on
+    // at the end of each frame after, for about `budgetSeconds` of the frame (one step at least),
+    // the old scene running until the new one is in place; a request for the scene already being
+    // loaded lets that load go on, one for another replaces it. Off by default: a requested load is
+    // carried out whole at the end of the frame.
+    void SetSteppedLoads(bool stepped, double budgetSeconds = 0.008) noexcept {
+        _steppedLoads = stepped;
+        _loadBudgetSeconds = budgetSeconds;
+    }
     [[nodiscard]] bool HasScene() const noexcept { return static_cast<bool>(_scene); }
     [[nodiscard]] Scene& ActiveScene() const;
     // Called with each scene once it is in place, before its start; connected while the result lives.
@@ -92,7 +109,7 @@ public:
     [[nodiscard]] Audio& GetAudio() noexcept { return _audio; }  // sounds and music; no device until the app gives one
 
 private:
-    std::unique_ptr<Scene> BuildScene(int buildIndex);
+    struct Loading;  // a scene being built by the steps of a load
     void SwapIn(std::unique_ptr<Scene> scene);
     void DropScene();  // tears the scene down and lets it go
     void RefuseWhileStepsRun(const char* call, const char* instead) const;
@@ -105,6 +122,9 @@ private:
     std::vector<SceneSource> _build;
     std::unique_ptr<Scene> _scene;
     std::optional<int> _pendingLoad;
+    std::unique_ptr<Loading> _loading;
+    bool _steppedLoads = false;
+    double _loadBudgetSeconds = 0;
     ListenerList<const Scene&> _sceneLoaded{"the scene-loaded listener"};
     FramePhases _phases;
     ListenerList<> _frameTasks{"the end-of-frame task"};

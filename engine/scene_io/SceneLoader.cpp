@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -182,35 +183,85 @@ public:
     Build(Scene& scene, const ComponentRegistry& registry, AssetLibrary& assets, std::string contentRoot)
         : _scene(scene), _registry(registry), _assets(assets), _root(std::move(contentRoot)) {}
 
+    // The whole build in one call.
     void Run(const json& file, const std::string& label) {
-        const Place top{label, "", "", ""};
-        if (!file.is_object()) top.Fail("a scene file must be a JSON object with an \"objects\" list");
-        auto objects = file.find("objects");
-        if (objects == file.end() || !objects->is_array()) top.Fail("a scene file needs an \"objects\" list");
-        Scope& scene = _scopes.emplace_back(Scope{label, IdTable(_assets, _root), 0});
+        while (!Step(file, label)) {
+        }
+    }
 
-        // 1. Every object and component exists before anything refers to it.
-        Objects(*objects, scene);
-        // 2. The hierarchy, refusing parents that are missing, not objects, or form a cycle.
-        Hierarchy();
-        // 3. Authored fields, now that every reference can be resolved; then the overrides of placed
-        //    prefabs, innermost first; then the rules of each class.
-        Fields();
-        Overrides();
-        Checks();
+    // One step of the build, in the order Run takes: true once the scene is built. The file must
+    // stay the same between the steps.
+    bool Step(const json& file, const std::string& label) {
+        switch (_stage) {
+            case Stage::Begin: {
+                const Place top{label, "", "", ""};
+                if (!file.is_object()) top.Fail("a scene file must be a JSON object with an \"objects\" list");
+                auto objects = file.find("objects");
+                if (objects == file.end() || !objects->is_array()) top.Fail("a scene file needs an \"objects\" list");
+                _objects = &*objects;
+                _sceneScope = &_scopes.emplace_back(Scope{label, IdTable(_assets, _root), 0});
+                _stage = Stage::Objects;
+                return false;
+            }
+            case Stage::Objects: {
+                // 1. Every object and component exists before anything refers to it.
+                const std::size_t until = _built.size() + kObjectsPerStep;
+                while (_next < _objects->size() && _built.size() < until) {
+                    Entry(*_objects, _next, *_sceneScope);
+                    ++_next;
+                }
+                if (_next == _objects->size()) {
+                    _stage = Stage::Hierarchy;
+                    _next = 0;
+                }
+                return false;
+            }
+            case Stage::Hierarchy:
+                // 2. The hierarchy, refusing parents that are missing, not objects, or form a cycle.
+                Hierarchy();
+                _stage = Stage::Fields;
+                return false;
+            case Stage::Fields: {
+                // 3. Authored fields, now that every reference can be resolved; then the overrides of
+                //    placed prefabs, innermost first; then the rules of each class.
+                std::size_t components = 0;
+                while (_next < _built.size() && components < kComponentsPerStep) {
+                    components += _built[_next].components.size();
+                    Fields(_built[_next]);
+                    ++_next;
+                }
+                if (_next == _built.size()) _stage = Stage::Overrides;
+                return false;
+            }
+            case Stage::Overrides:
+                Overrides();
+                Checks();
+                _stage = Stage::Done;
+                return true;
+            case Stage::Done:
+                return true;
+        }
+        return true;
     }
 
 private:
+    // What a step builds at most: about this many objects, the fields of about this many components.
+    static constexpr std::size_t kObjectsPerStep = 128;
+    static constexpr std::size_t kComponentsPerStep = 256;
+    enum class Stage { Begin, Objects, Hierarchy, Fields, Overrides, Done };
+
     void Objects(const json& objects, Scope& scope) {
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            const json& entry = objects[i];
-            const Place place{scope.file, ObjectLabel(entry, i), "", ""};
-            if (!entry.is_object()) place.Fail("an object entry must be a JSON object");
-            if (entry.contains("prefab"))
-                Placement(entry, place, scope);
-            else
-                PlainObject(entry, place, scope);
-        }
+        for (std::size_t i = 0; i < objects.size(); ++i) Entry(objects, i, scope);
+    }
+
+    void Entry(const json& objects, std::size_t i, Scope& scope) {
+        const json& entry = objects[i];
+        const Place place{scope.file, ObjectLabel(entry, i), "", ""};
+        if (!entry.is_object()) place.Fail("an object entry must be a JSON object");
+        if (entry.contains("prefab"))
+            Placement(entry, place, scope);
+        else
+            PlainObject(entry, place, scope);
     }
 
     void PlainObject(const json& entry, Place place, Scope& scope) {
@@ -365,15 +416,13 @@ private:
         return {b.scope->file, b.label, "", "parent"};
     }
 
-    void Fields() {
-        for (const BuiltObject& b : _built) {
-            for (const auto& [centry, component] : b.components) {
-                auto fields = centry->find("fields");
-                if (fields == centry->end()) continue;
-                Place place{b.scope->file, b.label, ComponentLabel(*centry, 0), ""};
-                if (!fields->is_object()) place.Fail("\"fields\" must be a JSON object");
-                ReadFields(*fields, *component, b.scope->ids, place);
-            }
+    static void Fields(const BuiltObject& b) {
+        for (const auto& [centry, component] : b.components) {
+            auto fields = centry->find("fields");
+            if (fields == centry->end()) continue;
+            Place place{b.scope->file, b.label, ComponentLabel(*centry, 0), ""};
+            if (!fields->is_object()) place.Fail("\"fields\" must be a JSON object");
+            ReadFields(*fields, *component, b.scope->ids, place);
         }
     }
 
@@ -458,6 +507,10 @@ private:
     std::vector<Override> _overrides;
     std::map<std::string, json> _prefabs;  // each prefab file read once per load
     std::vector<std::string> _placing;     // prefab files being placed, innermost last
+    Stage _stage = Stage::Begin;
+    const json* _objects = nullptr;  // the scene file's object list
+    Scope* _sceneScope = nullptr;
+    std::size_t _next = 0;           // the next object entry (Objects), built object (Fields)
 };
 
 }  // namespace
@@ -475,6 +528,27 @@ std::string SceneLoader::ContentRootFor(const std::string& scenePath) const {
 }
 
 void SceneLoader::LoadInto(Scene& scene, const std::string& path) const { LoadJson(scene, ReadJsonFile(path), path); }
+
+struct SceneBuildSteps::Steps {
+    std::string path;
+    std::optional<json> file;  // read by the first step
+    Build build;
+};
+
+SceneBuildSteps::SceneBuildSteps(const SceneLoader& loader, Scene& scene, std::string path)
+    : _steps(std::make_unique<Steps>(Steps{path, std::nullopt, Build(scene, loader._registry, loader._assets, loader.ContentRootFor(path))})) {}
+
+SceneBuildSteps::SceneBuildSteps(SceneBuildSteps&&) noexcept = default;
+SceneBuildSteps& SceneBuildSteps::operator=(SceneBuildSteps&&) noexcept = default;
+SceneBuildSteps::~SceneBuildSteps() = default;
+
+bool SceneBuildSteps::Step() {
+    if (!_steps->file) {
+        _steps->file = ReadJsonFile(_steps->path);
+        return false;
+    }
+    return _steps->build.Step(*_steps->file, _steps->path);
+}
 
 void SceneLoader::LoadJson(Scene& scene, const json& file, const std::string& label) const {
     Build(scene, _registry, _assets, ContentRootFor(label)).Run(file, label);

@@ -35,6 +35,7 @@
 // A bad file is refused with one SceneError naming the file (and the prefab file), the object, the
 // component and the field. Rules of a component class (ClassDesc::Check) run once its fields are read.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,32 @@ public:
     void LoadJson(Scene& scene, const nlohmann::json& file, const std::string& label) const;
 
 private:
+    friend class SceneBuildSteps;
     [[nodiscard]] std::string ContentRootFor(const std::string& scenePath) const;
 
     const ComponentRegistry& _registry;
     AssetLibrary& _assets;
     std::string _contentRoot;
+};
+
+// LoadInto over several calls, for a caller that must not hold its thread for a whole scene (a
+// page): the file is read and parsed, then its objects are made some at a time, the hierarchy set,
+// the fields read some at a time, the overrides and the rules applied, in the order LoadInto takes,
+// so that the scene comes out the same. Step returns true once the scene is built; a refusal
+// (SceneError) comes from the step that finds it, and leaves the scene half built, to be dropped.
+// The loader and the scene must outlive the steps.
+class SceneBuildSteps {
+public:
+    SceneBuildSteps(const SceneLoader& loader, Scene& scene, std::string path);
+    SceneBuildSteps(SceneBuildSteps&&) noexcept;
+    SceneBuildSteps& operator=(SceneBuildSteps&&) noexcept;
+    ~SceneBuildSteps();
+
+    [[nodiscard]] bool Step();
+
+private:
+    struct Steps;
+    std::unique_ptr<Steps> _steps;
 };
 
 // Reads content/build.json into scene sources; throws SceneError when it is missing or malformed.

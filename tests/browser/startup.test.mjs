@@ -1,0 +1,87 @@
+// The page's start in Chromium on a phone viewport: the start runs in many tasks (the first scene
+// built a part a task) with the page painting display frames between them, the loading screen
+// painted before the game's first frame; and a scene the game loads later is built over frames
+// while the scene before it goes on being drawn.
+// Only the order of things is checked here; how long they take is page_startup.mjs's business.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { chromium } from 'playwright-core';
+
+import { collectErrors, openSession } from './harness.mjs';
+
+describe('the page start', () => {
+  let server, browser, close;
+  const errors = [];
+
+  before(async () => {
+    ({ server, browser, close } = await openSession(chromium));
+  });
+
+  after(async () => {
+    await close?.();
+  });
+
+  // A fresh phone context that records, from before the page's own script runs, the game's user
+  // timings, the first paint, and the build index of every frame the game has run.
+  async function open(query) {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    await context.addInitScript(() => {
+      window.startLog = { tasks: [], paint: null, scenes: [], displayFrames: [] };
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) if (e.name.startsWith('crowd ')) window.startLog.tasks.push({ name: e.name.slice(6), start: e.startTime, end: e.startTime + e.duration });
+      }).observe({ type: 'measure', buffered: true });
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) if (e.name === 'first-contentful-paint') window.startLog.paint = e.startTime;
+      }).observe({ type: 'paint', buffered: true });
+      const watch = (at) => {
+        window.startLog.displayFrames.push(at);
+        if (typeof window.crowdState === 'function') {
+          const s = window.crowdState();
+          const last = window.startLog.scenes[window.startLog.scenes.length - 1];
+          if (s.frames > 0 && (!last || last.frames !== s.frames)) window.startLog.scenes.push({ frames: s.frames, scene: s.sceneIndex });
+        }
+        requestAnimationFrame(watch);
+      };
+      requestAnimationFrame(watch);
+    });
+    const page = await context.newPage();
+    collectErrors(page, errors);
+    await page.goto(server.address + query);
+    return { context, page };
+  }
+
+  test('the first level is built over many tasks, the page painting between them, the loading screen first', async () => {
+    const { context, page } = await open('?level=1');
+    await page.waitForFunction(() => window.startLog.tasks.some((t) => t.name === 'frame 1'));
+    const log = await page.evaluate(() => window.startLog);
+    await context.close();
+    const first = log.tasks.find((t) => t.name === 'start 0');
+    const frame = log.tasks.find((t) => t.name === 'frame 1');
+    assert.ok(first, `the start's tasks are measured: ${JSON.stringify(log.tasks.map((t) => t.name))}`);
+    // The build list, the level's file, its start, its 515 objects 128 a task, its hierarchy,
+    // fields and rules, the audio, the context, the renderers, the font and the shaders' checks:
+    // each a task of its own.
+    const starts = log.tasks.filter((t) => t.name.startsWith('start '));
+    assert.ok(starts.length >= 14, `${starts.length} start tasks: ${JSON.stringify(starts.map((t) => t.name))}`);
+    // A start in one task would leave the page no display frame until the game's first.
+    const between = log.displayFrames.filter((at) => at > first.start && at < frame.start);
+    assert.ok(between.length >= 2, `${between.length} display frames while the game started (${first.start} to ${frame.start} ms)`);
+    assert.ok(log.paint !== null && log.paint < frame.start, `the loading screen (painted at ${log.paint} ms) shows before the game's first frame (${frame.start} ms)`);
+    assert.deepEqual(errors, []);
+  });
+
+  test('the level the boot scene goes on to is built over frames while the boot scene is drawn', async () => {
+    const { context, page } = await open('');
+    await page.waitForFunction(() => window.startLog.scenes.some((s) => s.scene === 1));
+    const log = await page.evaluate(() => window.startLog);
+    await context.close();
+    const boot = log.scenes.filter((s) => s.scene === 0);
+    const level = log.scenes.find((s) => s.scene === 1);
+    // The boot scene asks for the level on its third frame; built whole, the level would be in
+    // place after it. A part at the end of each frame, the boot scene runs on meanwhile.
+    assert.ok(boot.length > 0 && level.frames > 6, `the level came in on frame ${level.frames}: ${JSON.stringify(log.scenes.slice(0, 30))}`);
+    assert.ok(log.scenes.every((s, i) => i === 0 || s.scene >= log.scenes[i - 1].scene), 'the boot scene, then the level, never back');
+    assert.deepEqual(errors, []);
+  });
+});
