@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "template/savable/JournaledFileInterface.h"
 #include "template/savable/LocalReadFileInterface.h"
 #include "template/savable/MemoryFileInterface.h"
 #include "template/savable/SavableAPI.h"
@@ -131,6 +132,25 @@ void BM_DurableChangeSaveFile(benchmark::State& state) {
     store->Dispose();
 }
 BENCHMARK(BM_DurableChangeSaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same change made durable through the write-ahead journal: the record's patch written over the
+// journal's room and flushed once; the save file is replaced only when the room runs out. Argument
+// as above.
+void BM_DurableChangeJournal(benchmark::State& state) {
+    ScratchFolder folder;
+    const std::string path = folder.File("save.bin");
+    auto disk = std::make_shared<JournaledFileInterface>();
+    auto store = StoreWithEntries(disk, path, state.range(0) == 1);
+    std::uint16_t id = 0;
+    int value = 0;
+    for (auto _ : state) {
+        store->SaveInt(id, ++value);
+        disk->WriteBytes(path, SaveFileWriter::Write(store->DataSource()));
+        id = static_cast<std::uint16_t>((id + 1) % Entries);
+    }
+    store->Dispose();
+}
+BENCHMARK(BM_DurableChangeJournal)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 #ifdef CROWD_HAVE_SQLITE
 

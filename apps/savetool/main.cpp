@@ -1,6 +1,9 @@
 // savetool: look into and make save files.
 //
 //   savetool dump FILE        the record as JSON on standard output
+//
+// dump reads a save file as a store does: with the changes its journal (FILE.journal, when there is
+// one) holds applied; check looks at the file alone.
 //   savetool build JSON OUT   the save file for a JSON record ("-" reads standard input)
 //   savetool check FILE       exit 0 when the file is complete, 1 when it is cut short or holds an id
 //                             twice in one section (and where)
@@ -21,6 +24,7 @@
 #include "SaveJson.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
+#include "template/savable/JournaledFileInterface.h"
 #include "template/savable/SaveFileReader.h"
 #include "template/savable/SaveFileWriter.h"
 #include "template/savable/Section.h"
@@ -50,7 +54,8 @@ std::size_t EntryCount(const DataSource& record) {
 }
 
 int Dump(const std::string& file) {
-    const auto bytes = engine::ReadWholeFile(file);
+    (void)engine::ReadWholeFile(file);  // a missing or unreadable file is named as it always was
+    const auto bytes = JournaledFileInterface::ReadWithJournal(file);
     DataSource record;
     const auto result = SaveFileReader::Read(bytes, record);
     std::cout << savetool::ToJson(record) << '\n';

@@ -1,19 +1,27 @@
 #include "engine/core/EngineContext.h"
 
-#include <atomic>
 #include <stdexcept>
+#include <string>
 
 namespace engine {
 namespace {
 EngineContext* g_current = nullptr;
-}
+thread_local EngineContext* t_bound = nullptr;
+}  // namespace
 
 EngineContext::EngineContext() noexcept : _previous(g_current) { g_current = this; }
 
 EngineContext::~EngineContext() {
     // A module's state may reach the context (a material's owner, a log line): it goes while the
     // context is still whole, newest first.
-    for (auto it = _madeOrder.rbegin(); it != _madeOrder.rend(); ++it) _states[*it].reset();
+    // One that a going state makes again goes in its turn.
+    while (!_made.empty()) {
+        std::unique_ptr<State> last = std::move(_made.back());
+        _made.pop_back();
+        for (auto& slot : _slots)
+            if (slot.load(std::memory_order_relaxed) == last.get()) slot.store(nullptr, std::memory_order_relaxed);
+        last.reset();
+    }
     // A context that goes before a newer one (an older runtime ended first) hands its place in the
     // chain on, so that the newer one's end never makes a dead context current.
     for (EngineContext* c = g_current; c; c = c->_previous)
@@ -22,11 +30,25 @@ EngineContext::~EngineContext() {
             break;
         }
     if (g_current == this) g_current = _previous;
+    if (t_bound == this) t_bound = nullptr;
 }
 
-std::size_t EngineContext::NextStateId() noexcept {
+std::size_t EngineContext::NextStateId() {
     static std::atomic<std::size_t> next{0};
-    return next++;
+    const std::size_t id = next++;
+    if (id >= MostStates)
+        throw std::logic_error("more than " + std::to_string(MostStates) +
+                               " kinds of state in an engine context: raise EngineContext::MostStates");
+    return id;
+}
+
+EngineContext::State& EngineContext::Make(std::size_t id, MakeState make) {
+    std::lock_guard lock(_makeMutex);
+    if (State* made = _slots[id].load(std::memory_order_acquire)) return *made;  // another thread was first
+    _made.push_back(make());
+    State* const made = _made.back().get();
+    _slots[id].store(made, std::memory_order_release);
+    return *made;
 }
 
 EngineContext* EngineContext::MakeCurrent() noexcept {
@@ -35,13 +57,17 @@ EngineContext* EngineContext::MakeCurrent() noexcept {
     return was;
 }
 
+EngineContext::ThreadBinding::ThreadBinding(EngineContext* context) noexcept : _previous(t_bound) { t_bound = context; }
+
+EngineContext::ThreadBinding::~ThreadBinding() { t_bound = _previous; }
+
 EngineContext& EngineContext::Current() {
+    if (t_bound) return *t_bound;
     if (!g_current) throw std::logic_error("no engine runtime exists: create an engine::Runtime first");
     return *g_current;
 }
 
-bool EngineContext::HasCurrent() noexcept { return g_current != nullptr; }
-
+bool EngineContext::HasCurrent() noexcept { return t_bound != nullptr || g_current != nullptr; }
 int Screen::Width() { return EngineContext::Current().screen.Width(); }
 int Screen::Height() { return EngineContext::Current().screen.Height(); }
 float Screen::Aspect() { return EngineContext::Current().screen.Aspect(); }

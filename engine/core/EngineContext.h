@@ -2,21 +2,31 @@
 // What the running runtime shares with the engine modules below it: the frame clock, the random
 // source, the screen, the component registry (with the operations buttons call) and the active
 // scene, and each module's own state above core (the runtime, its input and preferences, the
-// materials, vibration, the analytics stand-in's memory, the audio). The runtime owns one; it is current from the runtime's construction on, and again during
-// each of the runtime's frames, scene loads and its quit, so that a module (a camera, a collider, a
-// button) reaches these without depending on the runtime itself, and two runtimes side by side stay
-// two worlds. The facades Time, Random and Screen read the current context; Input, Prefs, Scenes,
-// Sound, Vibration and the materials read what their module keeps in it (Own<T>()), and nothing
-// else says which runtime is current.
+// materials, vibration, the analytics stand-in's memory, the audio, the file fault hooks, the
+// autosave loops, the framework's pools and ads provider). The runtime owns one; it is current from the runtime's construction on, and
+// again during each of the runtime's frames, scene loads and its quit, so that a module (a camera,
+// a collider, a button) reaches these without depending on the runtime itself, and two runtimes
+// side by side stay two worlds. The facades Time, Random and Screen read the current context;
+// Input, Prefs, Scenes, Sound, Vibration, the materials and the file layer read what their module
+// keeps in it (Own<T>()), and nothing else says which runtime is current.
 //
-//   EngineContext::Current()     the live context; std::logic_error when no runtime exists
+// The current context is the process's, except on a thread that binds one of its own
+// (ThreadBinding): an autosave loop on its own thread carries its runtime's context there, so that
+// what it writes meets its runtime's file hooks whichever runtime the frame thread runs.
+//
+//   EngineContext::Current()     the live context (this thread's binding first); std::logic_error
+//                                when no runtime exists
 //   EngineContext::HasCurrent()  whether one exists
-//   MakeCurrent()                makes this context current; returns the one that was
+//   MakeCurrent()                makes this context the process's current one; returns the one that was
+//   ThreadBinding                makes a context current for the calling thread only, for its life
 //   ActiveScene()                the scene that runs frames, or nullptr between scenes
 //   Own<T>()                     this context's T: made on first use, destroyed with the context
 //                                (newest first); a module keeps its state in one so that nothing
-//                                of it is process-wide
+//                                of it is process-wide. Once made, a look-up is one atomic load,
+//                                from any thread; at most MostStates kinds of state exist
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -33,6 +43,8 @@ class Scene;
 
 class EngineContext {
 public:
+    static constexpr std::size_t MostStates = 128;
+
     EngineContext() noexcept;   // becomes the current context
     ~EngineContext();           // the one current before it is current again
     EngineContext(const EngineContext&) = delete;
@@ -42,6 +54,17 @@ public:
     [[nodiscard]] static bool HasCurrent() noexcept;
 
     EngineContext* MakeCurrent() noexcept;
+
+    class ThreadBinding {
+    public:
+        explicit ThreadBinding(EngineContext* context) noexcept;  // nullptr: the process's again
+        ~ThreadBinding();
+        ThreadBinding(const ThreadBinding&) = delete;
+        ThreadBinding& operator=(const ThreadBinding&) = delete;
+
+    private:
+        EngineContext* _previous;
+    };
 
     FrameClock clock;
     RandomSource random;
@@ -53,13 +76,8 @@ public:
     template <class T>
     [[nodiscard]] T& Own() {
         static const std::size_t id = NextStateId();
-        std::lock_guard lock(_statesMutex);
-        if (id >= _states.size()) _states.resize(id + 1);
-        if (!_states[id]) {
-            _states[id] = std::make_unique<Held<T>>();
-            _madeOrder.push_back(id);
-        }
-        return static_cast<Held<T>&>(*_states[id]).value;
+        if (State* made = _slots[id].load(std::memory_order_acquire)) return static_cast<Held<T>*>(made)->value;
+        return static_cast<Held<T>&>(Make(id, [] { return std::unique_ptr<State>(new Held<T>()); })).value;
     }
 
 private:
@@ -70,11 +88,13 @@ private:
     struct Held final : State {
         T value{};
     };
-    static std::size_t NextStateId() noexcept;
+    using MakeState = std::unique_ptr<State> (*)();
+    static std::size_t NextStateId();
+    State& Make(std::size_t id, MakeState make);
 
-    std::mutex _statesMutex;
-    std::vector<std::unique_ptr<State>> _states;  // by state id
-    std::vector<std::size_t> _madeOrder;          // ids, oldest first
+    std::array<std::atomic<State*>, MostStates> _slots{};  // by state id; set once, under the mutex
+    std::mutex _makeMutex;
+    std::vector<std::unique_ptr<State>> _made;  // oldest first
     EngineContext* _previous;
     Scene* _activeScene = nullptr;
 };

@@ -11,6 +11,8 @@
 #include <charconv>
 #include <climits>
 
+#include "engine/core/EngineContext.h"
+
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 #endif
@@ -63,11 +65,21 @@ std::string ReasonFor(int error) {
     throw FileError(error, step, path);
 }
 
-std::atomic<FileFaults*> g_faults{nullptr};
+// A runtime's own, in its context; the process's below, for work with no runtime and for every
+// runtime that has none of its own.
+struct ContextFileFaults {
+    std::atomic<FileFaults*> faults{nullptr};
+};
+std::atomic<FileFaults*> g_processFaults{nullptr};
+
+std::atomic<FileFaults*>& FaultsOf(EngineContext* context) {
+    return context ? context->Own<ContextFileFaults>().faults : g_processFaults;
+}
 
 // The error an injected fault gives the step, or 0 when it is to run.
 [[nodiscard]] int InjectedFault(FileStep step, const std::string& path) {
-    FileFaults* faults = g_faults.load();
+    FileFaults* faults = EngineContext::HasCurrent() ? FaultsOf(&EngineContext::Current()).load() : nullptr;
+    if (!faults) faults = g_processFaults.load();
     return faults ? faults->Before(step, path) : 0;
 }
 
@@ -93,16 +105,21 @@ private:
     int _fd;
 };
 
-void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& path) {
+// Writes at the file's position, or at `at` and on when one is given.
+void WriteAll(int fd, std::span<const std::uint8_t> bytes, const std::string& path,
+              std::optional<std::uint64_t> at = std::nullopt) {
+    const auto put = [&](const std::uint8_t* data, std::size_t size, std::size_t done) {
+        return at ? ::pwrite(fd, data, size, static_cast<off_t>(*at + done)) : ::write(fd, data, size);
+    };
     std::size_t done = 0;
     while (done < bytes.size()) {
         if (const int fault = InjectedFault(FileStep::Write, path)) {
             // A disk that fills up takes part of the bytes before it refuses the rest.
             const std::size_t part = (bytes.size() - done) / 2;
-            if (part > 0 && ::write(fd, bytes.data() + done, part) < 0) Fail(errno, "cannot write", path);
+            if (part > 0 && put(bytes.data() + done, part, done) < 0) Fail(errno, "cannot write", path);
             Fail(fault, "cannot write", path);
         }
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = put(bytes.data() + done, bytes.size() - done, done);
         if (n < 0) {
             if (errno == EINTR) continue;
             Fail(errno, "cannot write", path);
@@ -360,6 +377,51 @@ bool CopyToNewFile(const std::string& path, std::span<const std::uint8_t> bytes)
     return true;
 }
 
+InPlaceFile::InPlaceFile(const std::string& path) : _path(path) {
+    const std::string target = FollowLinks(path);
+    RefuseIrregularTarget(target, path);
+    const bool existed = FileExists(target);
+    _fd = ::open(target.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (_fd < 0) Fail(errno, "cannot open", path);
+    struct stat info {};
+    if (::fstat(_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const int error = errno;
+        ::close(_fd);
+        _fd = -1;
+        Fail(error ? error : EINVAL, "cannot open", path);
+    }
+    if (existed) return;
+    try {
+        FlushFolder(target);  // the new name lasts
+    } catch (...) {
+        ::close(_fd);
+        _fd = -1;
+        throw;
+    }
+}
+
+InPlaceFile::~InPlaceFile() {
+    if (_fd >= 0) ::close(_fd);
+}
+
+std::uint64_t InPlaceFile::Size() const {
+    struct stat info {};
+    if (::fstat(_fd, &info) != 0) Fail(errno, "cannot read", _path);
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+void InPlaceFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    WriteAll(_fd, bytes, _path, offset);
+}
+
+void InPlaceFile::Flush() {
+    if (const int fault = InjectedFault(FileStep::Flush, _path)) Fail(fault, "cannot flush", _path);
+    if (::fdatasync(_fd) != 0) Fail(errno, "cannot flush", _path);
+#ifdef __EMSCRIPTEN__
+    SyncBrowserStorage();
+#endif
+}
+
 std::string_view FileStepName(FileStep step) noexcept {
     switch (step) {
         case FileStep::Write: return "write";
@@ -370,7 +432,17 @@ std::string_view FileStepName(FileStep step) noexcept {
     return "step";
 }
 
-FileFaults* SetFileFaults(FileFaults* faults) noexcept { return g_faults.exchange(faults); }
+FileFaults* SetFileFaults(EngineContext* context, FileFaults* faults) { return FaultsOf(context).exchange(faults); }
+
+FileFaults* SetFileFaults(FileFaults* faults) {
+    return SetFileFaults(EngineContext::HasCurrent() ? &EngineContext::Current() : nullptr, faults);
+}
+
+InjectedFileFaults::InjectedFileFaults(FileFaults& faults)
+    : _context(EngineContext::HasCurrent() ? &EngineContext::Current() : nullptr),
+      _previous(SetFileFaults(_context, &faults)) {}
+
+InjectedFileFaults::~InjectedFileFaults() { SetFileFaults(_context, _previous); }
 
 int FailNthFileStep::Before(FileStep step, const std::string& path) {
     (void)path;

@@ -25,14 +25,22 @@
 //                          killed mid-write (`<file>.tmp.<pid>.<n>` of processes that no longer run);
 //                          returns how many it removed
 //
+//   InPlaceFile            a file written at chosen offsets and flushed, never renamed (a write-ahead
+//                          journal's): its writes and flushes are file steps as the others are; a
+//                          target that is not a regular file is refused as ReplaceFileAtomically does
+//
 //   FileStep               a step of writing a file that can fail: a write, a flush of the file, the
 //                          rename over the target, the flush of the folder
 //   FileFaults             asked before every such step whether it is to fail (fault injection for
 //                          tests and soak runs); a failing write first writes half its bytes, as a
 //                          full disk does
-//   SetFileFaults          makes `faults` the one asked by every thread from now on (nullptr: none);
-//                          returns the one it replaces
-//   InjectedFileFaults     SetFileFaults for the life of a scope: the one it replaced comes back
+//   SetFileFaults          makes `faults` the current runtime's (kept in its EngineContext), so that
+//                          only its file steps meet them, from whichever thread they run on (an
+//                          autosave loop carries its runtime's context to its thread); with no
+//                          runtime, the process's, asked wherever a runtime has none of its own.
+//                          nullptr: none. Returns the one it replaces
+//   InjectedFileFaults     SetFileFaults for the life of a scope: the one it replaced comes back, in
+//                          the same place
 //   FailNthFileStep        FileFaults that fails the n-th step it is asked about (1 the first), once
 //   FullDisk               FileFaults that fails every write with ENOSPC while it is full
 //
@@ -50,6 +58,8 @@
 #include <vector>
 
 namespace engine {
+
+class EngineContext;
 
 class FileError : public std::system_error {
 public:
@@ -75,6 +85,25 @@ int RemoveStaleTemporaries(const std::string& path);
 [[nodiscard]] bool CopyToNewFile(const std::string& path, std::span<const std::uint8_t> bytes);
 [[nodiscard]] bool IsStorageTrouble(int error) noexcept;
 
+class InPlaceFile {
+public:
+    // Opens the file for reading and writing, creating it (and flushing its folder) when absent.
+    explicit InPlaceFile(const std::string& path);
+    ~InPlaceFile();
+    InPlaceFile(const InPlaceFile&) = delete;
+    InPlaceFile& operator=(const InPlaceFile&) = delete;
+
+    [[nodiscard]] std::uint64_t Size() const;
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Makes what was written durable: the data, and the size when it grew.
+    void Flush();
+    [[nodiscard]] const std::string& Path() const noexcept { return _path; }
+
+private:
+    std::string _path;
+    int _fd = -1;
+};
+
 enum class FileStep { Write, Flush, Rename, FlushFolder };
 [[nodiscard]] std::string_view FileStepName(FileStep step) noexcept;  // "write", "flush", ...
 
@@ -86,16 +115,19 @@ public:
     [[nodiscard]] virtual int Before(FileStep step, const std::string& path) = 0;
 };
 
-FileFaults* SetFileFaults(FileFaults* faults) noexcept;
+FileFaults* SetFileFaults(FileFaults* faults);
+// Those of `context` (nullptr: the process's).
+FileFaults* SetFileFaults(EngineContext* context, FileFaults* faults);
 
 class InjectedFileFaults {
 public:
-    explicit InjectedFileFaults(FileFaults& faults) noexcept : _previous(SetFileFaults(&faults)) {}
-    ~InjectedFileFaults() { SetFileFaults(_previous); }
+    explicit InjectedFileFaults(FileFaults& faults);
+    ~InjectedFileFaults();
     InjectedFileFaults(const InjectedFileFaults&) = delete;
     InjectedFileFaults& operator=(const InjectedFileFaults&) = delete;
 
 private:
+    EngineContext* _context;  // where they were put: the current runtime's, or none (the process's)
     FileFaults* _previous;
 };
 

@@ -1,8 +1,28 @@
 #include "template/ads/AdsSystem.h"
 
+#include "engine/core/EngineContext.h"
+
 namespace Template::Scripts::Ads {
 
-std::shared_ptr<IAdsProvider> AdsSystem::_adsProvider;
+namespace {
+
+struct RuntimeAds {
+    std::shared_ptr<IAdsProvider> provider;
+};
+
+std::shared_ptr<IAdsProvider>& Provider() { return engine::EngineContext::Current().Own<RuntimeAds>().provider; }
+
+}  // namespace
+
+std::shared_ptr<IAdsProvider> AdsSystem::SharedProvider() {
+    return engine::EngineContext::HasCurrent() ? Provider() : nullptr;
+}
+
+void AdsSystem::ForgetSharedProviderForTests() {
+    if (engine::EngineContext::HasCurrent()) Provider().reset();
+}
+
+void AdsSystem::SetSharedProvider(std::shared_ptr<IAdsProvider> provider) { Provider() = std::move(provider); }
 
 const engine::ClassDesc& AdsSystem::Desc() {
     static const engine::ClassDesc desc = engine::ClassDesc::Of<AdsSystem, engine::Component>("AdsSystem");
@@ -10,15 +30,18 @@ const engine::ClassDesc& AdsSystem::Desc() {
 }
 
 void AdsSystem::OnCreation() {
-    if (!_adsProvider) Init();
+    if (!Provider()) Init();
 }
 
 void AdsSystem::Init() {
-    _adsProvider = std::make_shared<FakeAdsProvider>();
-    _adsProvider->Init();
+    Provider() = std::make_shared<FakeAdsProvider>();
+    Provider()->Init();
 }
 
-bool AdsSystem::IsAvailable() { return _adsProvider && _adsProvider->IsAvailable(); }
+bool AdsSystem::IsAvailable() {
+    const std::shared_ptr<IAdsProvider>& provider = Provider();
+    return provider && provider->IsAvailable();
+}
 
 void AdsSystem::ShowAds(std::function<void(bool)> onFinish) {
     if (_current) StopRoutine(_current);
@@ -27,7 +50,7 @@ void AdsSystem::ShowAds(std::function<void(bool)> onFinish) {
 
 engine::Routine AdsSystem::ShowAdsRoutine(std::function<void(bool)> onFinish) {
     if (IsAvailable()) {
-        _adsProvider->ShowAds([onFinish](bool success) {
+        Provider()->ShowAds([onFinish](bool success) {
             if (onFinish) onFinish(success);
         });
     } else if (onFinish) {

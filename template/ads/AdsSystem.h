@@ -1,6 +1,7 @@
 #pragma once
 // The framework's single entry point for advertisements. The provider is shared by every AdsSystem
-// of the process and made by the first one created (Init, which a real network's subclass overrides).
+// of a runtime (kept in its engine context, so that two runtimes have two) and made by the first one
+// created (Init, which a real network's subclass overrides).
 // ShowAds handles the whole request within the call: its routine finishes in its first step.
 
 #include <functional>
@@ -22,18 +23,18 @@ public:
     [[nodiscard]] bool IsAvailable();
     void ShowAds(std::function<void(bool)> onFinish);
 
-    [[nodiscard]] static std::shared_ptr<IAdsProvider> SharedProvider() { return _adsProvider; }
-    // Forgets the shared provider, so that a test process can start over. Nothing else calls it.
-    static void ForgetSharedProviderForTests() { _adsProvider.reset(); }
+    // The current runtime's provider; none when no runtime exists.
+    [[nodiscard]] static std::shared_ptr<IAdsProvider> SharedProvider();
+    // Forgets the current runtime's provider, so that a test can start over. Nothing else calls it.
+    static void ForgetSharedProviderForTests();
 
 protected:
     virtual void Init();
-    static void SetSharedProvider(std::shared_ptr<IAdsProvider> provider) { _adsProvider = std::move(provider); }
+    static void SetSharedProvider(std::shared_ptr<IAdsProvider> provider);
 
 private:
     engine::Routine ShowAdsRoutine(std::function<void(bool)> onFinish);
 
-    static std::shared_ptr<IAdsProvider> _adsProvider;
     engine::RoutineHandle _current;
 };
 

@@ -18,6 +18,9 @@ public:
     // Removes what writers of the file that were stopped mid-write left beside it; the store calls
     // it when it opens. Nothing to do where a write cannot be cut short.
     virtual void RemoveLeftovers(const std::string& filePath) { (void)filePath; }
+    // Folds what a write-ahead journal holds into the file itself; the store calls it when it
+    // closes. Nothing to do where every write replaces the whole file.
+    virtual void Checkpoint(const std::string& filePath) { (void)filePath; }
 };
 
 }  // namespace Template::Scripts::Savable

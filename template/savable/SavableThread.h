@@ -6,8 +6,14 @@
 //                      as far as it goes, with a warning. What killed writers left beside the
 //                      file is removed first
 //   StartAutoSave      start the loop; a second start while it runs is refused with a warning
-//   Dispose            stop the loop, wait for it, and write once more if changes are pending
-//   Pump / PumpAll     one turn from the frame loop, when the schedule is FrameLoop
+//   Dispose            stop the loop, wait for it, write once more if changes are pending, and
+//                      let the file fold in a journal it keeps (IFileInterface::Checkpoint)
+//   Pump / PumpAll     one turn from the frame loop, when the schedule is FrameLoop; PumpAll turns
+//                      the loops started in the current runtime and those started with none
+//
+// A loop belongs to the runtime current when it starts (its engine context): a FrameLoop loop is
+// turned by that runtime's frames only, and a loop on its own thread runs each turn in that
+// runtime's context, so that two runtimes side by side save apart.
 //   IsAutoSaving       whether the loop is running
 //
 // A write that fails is retried at the next turn without a message; only the last write made by
@@ -29,6 +35,8 @@
 #include "template/savable/SavableContext.h"
 
 namespace Template::Scripts::Savable {
+
+struct AutoSaveLoopList;
 
 class SavableThread {
 public:
@@ -69,6 +77,7 @@ private:
     std::condition_variable _wake;  // ends the loop's pause early when it is stopped
     std::thread _loop;
     std::optional<TimePoint> _lastPump;
+    std::shared_ptr<AutoSaveLoopList> _loops;  // of the runtime it was started in, or the process's
 };
 
 }  // namespace Template::Scripts::Savable

@@ -1,5 +1,7 @@
 #pragma once
-// A process-wide pool of recycled elements, one per element type, reused oldest first.
+// A pool of recycled elements for each runtime (kept in its engine context, so that two runtimes
+// never hand each other's objects out; with no runtime, the process's), one per element type,
+// reused oldest first.
 //
 //   GetFromPool(onMissing)   the oldest pooled element after its OnExitPool, or, when the pool is
 //                            empty, the result of onMissing() (a new element, without OnExitPool)
@@ -9,13 +11,13 @@
 // T is an IPoolObject kept by value or, for scene components, a handle to one:
 //   auto obj = Pool<engine::Ref<PoolObjectMono>>::GetFromPool([&] { return CopyOfPrototype(); });
 // A dead handle given to SetInPool is not pooled, and one whose target is destroyed while it waits
-// is skipped by GetFromPool. The pool lives as long as the process and is used from the main
-// thread only.
+// is skipped by GetFromPool. A runtime's pools end with it; they are used from the main thread only.
 
 #include <concepts>
 #include <functional>
 #include <utility>
 
+#include "engine/core/EngineContext.h"
 #include "template/utils/PoolElement.h"
 #include "template/utils/PoolList.h"
 
@@ -45,6 +47,7 @@ public:
 private:
     // Made on first use, so that no static initialisation order can reach it unmade.
     static PoolList<T>& _pool() {
+        if (engine::EngineContext::HasCurrent()) return engine::EngineContext::Current().Own<PoolList<T>>();
         static PoolList<T> pool;
         return pool;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// A process-wide pool of recycled elements kept apart by key, one per pair of key type and element
-// type. Keys are objects compared by identity (the same object, never an equal one); the pool holds
+// A pool of recycled elements kept apart by key for each runtime (kept in its engine context; with
+// no runtime, the process's), one per pair of key type and element type. Keys are objects compared by identity (the same object, never an equal one); the pool holds
 // a shared_ptr to each key it has seen, so a key's address cannot be reused by another object while
 // its bucket exists.
 //
@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/EngineContext.h"
 #include "template/utils/PoolElement.h"
 #include "template/utils/PoolList.h"
 
@@ -83,6 +84,7 @@ private:
 
     // Buckets in the order their keys were first used; made on first use.
     static std::vector<PoolObj>& _pool() {
+        if (engine::EngineContext::HasCurrent()) return engine::EngineContext::Current().Own<std::vector<PoolObj>>();
         static std::vector<PoolObj> pool;
         return pool;
     }

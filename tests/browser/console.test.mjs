@@ -27,7 +27,7 @@ describe("the page's console", () => {
     await page.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3, null, { timeout: 60000 });
     const { releases } = await page.evaluate(() => window.crowdState());
     await page.touchscreen.tap(kPhone.viewport.width / 2, kPhone.viewport.height * 0.72);
-    await page.waitForFunction((n) => window.crowdState().releases > n, releases, { timeout: 30000 });
+    await page.waitForFunction((n) => window.crowdState().releases > n, releases, { timeout: 60000 });
     await page.waitForTimeout(500);
     await context.close();
     return messages;

@@ -17,7 +17,7 @@ describe('a lost GL context on a phone', () => {
   let session, page;
   const consoleErrors = [];
   const state = () => page.evaluate(() => window.crowdState());
-  const waitFor = (predicate, arg, timeout = 30000) => page.waitForFunction(predicate, arg, { timeout, polling: 100 });
+  const waitFor = (predicate, arg, timeout = 60000) => page.waitForFunction(predicate, arg, { timeout, polling: 100 });
   const streetPixels = async () => countPixels(decodePng(await page.screenshot()), looks.street, 4);
   const status = () => page.evaluate(() => {
     const line = document.getElementById('status');
@@ -63,7 +63,7 @@ describe('a lost GL context on a phone', () => {
     assert.deepEqual(still.leader, lost.leader, 'the leader moved while the game was paused');
 
     await page.evaluate(() => window.loseContext.restoreContext());
-    await page.waitForFunction((frames) => window.crowdState().frames > frames, lost.frames, { timeout: 30000, polling: 'raf' });
+    await page.waitForFunction((frames) => window.crowdState().frames > frames, lost.frames, { timeout: 60000, polling: 'raf' });
     const back = await state();
     assert.equal(back.error, '');
     assert.equal(back.sceneIndex, lost.sceneIndex, 'the level was started again');

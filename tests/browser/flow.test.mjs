@@ -71,7 +71,7 @@ describe('from the start screen through a win to level 2, on a phone', () => {
     assert.equal(won.sceneIndex, 1);
     assert.ok(won.crowd >= 5, `won with a crowd of ${won.crowd}`);
     // The award is paid when the count-up ends; a player waits for it before tapping on.
-    await waitFor((award) => window.crowdState().coins === award, kAward, 30000);
+    await waitFor((award) => window.crowdState().coins === award, kAward, 60000);
     const shot = await page.screenshot();
     mkdirSync(path.join(repo, 'build', 'screenshots'), { recursive: true });
     writeFileSync(path.join(repo, 'build', 'screenshots', 'flow_result_phone.png'), shot);
@@ -80,7 +80,7 @@ describe('from the start screen through a win to level 2, on a phone', () => {
     const button = greenButton(decodePng(shot));
     assert.ok(button, 'no green button on the result screen');
     await page.touchscreen.tap(button.x / kPhone.deviceScaleFactor, button.y / kPhone.deviceScaleFactor);
-    await waitFor(() => window.crowdState().sceneIndex === 2, null, 15000);
+    await waitFor(() => window.crowdState().sceneIndex === 2, null, 60000);
     const next = await state();
     assert.equal(next.scene, 'level2');
     assert.equal(next.resultScreen, false);

@@ -53,14 +53,28 @@ export function countPixels(picture, predicate, step = 2) {
   return n;
 }
 
-// Launches Debian's Chromium headless with WebGL2 in software.
-export function launchChromium(chromium) {
-  return chromium.launch({
+// How long a page's wait may take when the test gives no timeout of its own.
+const kPageWaitMs = 120000;
+
+// Launches Debian's Chromium headless with WebGL2 in software; `extraArgs` go after the usual
+// ones, `ignoreDefaultArgs` drops driver defaults. Every context it makes waits kPageWaitMs
+// where a test gives no timeout: a software GPU on two busy cores can take well over the
+// driver's 30 s default to start a page.
+export async function launchChromium(chromium, { extraArgs = [], ignoreDefaultArgs } = {}) {
+  const browser = await chromium.launch({
     executablePath: findOnPath(['chromium', 'chromium-browser']),
-    args: chromiumArgs,
+    args: [...chromiumArgs, ...extraArgs],
+    ...(ignoreDefaultArgs ? { ignoreDefaultArgs } : {}),
     // Chromium's sandbox refuses to run as root; everyone else keeps it.
     chromiumSandbox: process.getuid?.() !== 0,
   });
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (options) => {
+    const context = await newContext(options);
+    context.setDefaultTimeout(kPageWaitMs);
+    return context;
+  };
+  return browser;
 }
 
 // Collects a page's console errors and uncaught exceptions into `errors`.

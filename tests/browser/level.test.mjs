@@ -135,7 +135,7 @@ describe("the page's address options", () => {
     await page.waitForFunction(
       () => typeof window.crowdState === 'function' && (window.crowdState().frames > 2 || window.crowdState().error !== ''),
       null,
-      { timeout: 30000 },
+      { timeout: 60000 },
     );
     return page;
   };

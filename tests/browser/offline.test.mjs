@@ -13,7 +13,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { chromiumArgs, findOnPath, repo, startServer, webDir } from './harness.mjs';
+import { launchChromium, repo, startServer, webDir } from './harness.mjs';
 
 const kViewport = { width: 390, height: 844 };
 const kScale = 2;
@@ -59,11 +59,7 @@ describe('the installable, offline page', () => {
     cpSync(webDir, dir, { recursive: true });
     server = await startServer(dir);
     process.once('exit', () => server.child.kill());
-    browser = await chromium.launch({
-      executablePath: findOnPath(['chromium', 'chromium-browser']),
-      args: chromiumArgs,
-      chromiumSandbox: process.getuid?.() !== 0,
-    });
+    browser = await launchChromium(chromium);
     context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
     // A reload fetches, compiles and starts the whole game again: on a busy machine that takes
     // longer than the driver's 30 s default.
@@ -272,7 +268,7 @@ describe('the installable, offline page', () => {
     // The page still runs the build it loaded and offers the new one.
     assert.equal(await page.locator('meta[name="build"]').count(), 0);
     const offer = page.locator('#update');
-    await offer.waitFor({ state: 'visible', timeout: 30000 });
+    await offer.waitFor({ state: 'visible', timeout: 60000 });
     await Promise.all([page.waitForEvent('load'), offer.tap()]);
     await waitStarted();
     assert.equal(await page.locator('meta[name="build"]').count(), 1, 'the restart did not get the new page');

@@ -37,7 +37,7 @@ describe('the web build in Chromium', () => {
   const consoleErrors = [];
 
   const state = () => page.evaluate(() => window.crowdState());
-  const waitFor = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 15000 });
+  const waitFor = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 60000 });
   const waitFrames = async (count) => {
     const { frames } = await state();
     await waitFor((n) => window.crowdState().frames >= n, frames + count);

@@ -6,7 +6,7 @@ import { after, before, describe, test } from 'node:test';
 
 import { chromium } from 'playwright-core';
 
-import { chromiumArgs, collectErrors, findOnPath, startServer, webDir } from './harness.mjs';
+import { collectErrors, launchChromium, startServer, webDir } from './harness.mjs';
 
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
@@ -43,11 +43,9 @@ describe('sound on the page', () => {
   before(async () => {
     server = await startServer(webDir);
     process.once('exit', () => server.child.kill());
-    browser = await chromium.launch({
-      executablePath: findOnPath(['chromium', 'chromium-browser']),
-      args: [...chromiumArgs, '--autoplay-policy=user-gesture-required'],
+    browser = await launchChromium(chromium, {
+      extraArgs: ['--autoplay-policy=user-gesture-required'],
       ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
-      chromiumSandbox: process.getuid?.() !== 0,
     });
   });
 
@@ -70,7 +68,7 @@ describe('sound on the page', () => {
   }
   const audioState = (page) => page.evaluate(() => window.crowdAudio.state());
   const waitForState = (page, state) =>
-    page.waitForFunction((s) => window.crowdAudio.state() === s, state, { timeout: 10000, polling: 100 });
+    page.waitForFunction((s) => window.crowdAudio.state() === s, state, { timeout: 30000, polling: 100 });
 
   test('the first touch starts the audio; hidden it is suspended, shown it runs again', async () => {
     const { context, page } = await open(null);

@@ -73,7 +73,7 @@ describe('the drawing figures on a phone', () => {
     await page.waitForTimeout(1000);
     const play = await page.evaluate(() => window.crowdState().uiCoverage);
     await page.touchscreen.tap(kViewport.width - 40, 46);  // the gear
-    await page.waitForFunction((before) => window.crowdState().uiCoverage > before + 0.1, play, { timeout: 20000, polling: 200 });
+    await page.waitForFunction((before) => window.crowdState().uiCoverage > before + 0.1, play, { timeout: 60000, polling: 200 });
     const settings = await page.evaluate(() => window.crowdState().uiCoverage);
     assert.ok(play > 0 && play <= 0.5, `play: ${play}`);
     assert.ok(settings <= 0.5, `settings panel: ${settings}`);

@@ -27,17 +27,28 @@ peak() {  # the largest magnitude in [start, start + seconds)
     awk '/Maximum amplitude/{mx=$3} /Minimum amplitude/{mn=-$3} END{printf "%.4f", (mx > mn ? mx : mn)}'
 }
 whole=$(peak 0 "$length")
-# The start screen (tapped at frame 300): the music at its low level. Its first two seconds, since
-# on a loaded machine the device may open well after the window does.
-screen=$(awk -v a="$(peak 0.1 1)" -v b="$(peak 1.1 1)" 'BEGIN{print (b > a ? b : a)}')
+# The start screen (tapped at frame 300): the music at its low level, over its first two seconds
+# from where the wave stops being silent. On a loaded machine the device may open, and the start
+# screen's music begin, well after the window does; the tap comes 300 frames later still.
+onset=""
+for s in $(seq 0 0.5 30); do
+  awk -v s="$s" -v l="$length" 'BEGIN{exit !(s + 0.5 <= l)}' || break
+  if awk -v p="$(peak "$s" 0.5)" 'BEGIN{exit !(p > 0.01)}'; then onset="$s"; break; fi
+done
+if [ -z "$onset" ]; then
+  echo "length ${length} s; the start screen is silent: no music in the first 30 s"
+  exit 1
+fi
+screen=$(awk -v a="$(peak "$onset" 1)" -v b="$(peak "$(awk -v o="$onset" 'BEGIN{print o + 1}')" 1)" 'BEGIN{print (b > a ? b : a)}')
 loudest=0
-for s in $(seq 2 1 "$(printf '%.0f' "$length")"); do
+first=$(awk -v o="$onset" 'BEGIN{printf "%.0f", o + 2}')
+for s in $(seq "$first" 1 "$(printf '%.0f' "$length")"); do
   p=$(peak "$s" 1)
   loudest=$(awk -v a="$loudest" -v b="$p" 'BEGIN{print (b > a ? b : a)}')
 done
 tail=$(awk -v l="$length" 'BEGIN{printf "%.3f", l - 0.6}')
 last=$(peak "$tail" 0.5)             # after the count-up: the result screen's music alone
-echo "length ${length} s; peak ${whole}; start screen ${screen}; loudest second ${loudest}; last half second ${last}"
+echo "length ${length} s; peak ${whole}; music from ${onset} s; start screen ${screen}; loudest second ${loudest}; last half second ${last}"
 awk -v w="$whole" -v s="$screen" -v l="$loudest" -v t="$last" 'BEGIN{
   bad = 0
   if (w >= 1.0) { print "clipped: the peak reaches 0 dBFS"; bad = 1 }

@@ -1,11 +1,14 @@
 // Two runtimes in one process are two worlds: each frame, scene load and button reads its own
 // runtime's clock, preferences, random source, button operations, materials, vibration, analytics
-// record and audio, whichever was made last.
+// record, audio, file fault hooks, autosave loops, pools and ads provider, whichever was made last.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Audio.h"
@@ -16,12 +19,19 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/AnalyticsSdk.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/Material.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiOperations.h"
+#include "template/ads/AdsSystem.h"
+#include "template/savable/LocalReadFileInterface.h"
+#include "template/savable/MemoryFileInterface.h"
+#include "template/savable/SavableAPI.h"
+#include "template/utils/Pool.h"
+#include "tests/savable/SaveTestSupport.h"
 
 namespace {
 
@@ -196,6 +206,146 @@ TEST(TwoRuntimes, WhenTheLastRuntimeGoesTheOneBeforeIsCurrentAgain) {
     EXPECT_EQ(engine::Input::Bound(), &first.runtime.GetInput());
     EXPECT_EQ(engine::Prefs::GetInt("Kept"), 1) << "the second runtime's preferences outlived it";
     EXPECT_EQ(engine::Audio::Current(), &first.runtime.GetAudio());
+}
+
+const std::vector<std::uint8_t> kBytes{1, 2, 3};
+
+// Whether a file write made now, on this thread, meets a fault.
+bool WriteFails(const std::string& file) {
+    try {
+        engine::ReplaceFileAtomically(file, kBytes);
+        return false;
+    } catch (const engine::FileError&) {
+        return true;
+    }
+}
+
+TEST(TwoRuntimes, FileFaultsInjectedInOneRuntimeMeetOnlyItsWrites) {
+    savetest::TempFolder folder;
+    World first(1);
+    World second(2);
+    engine::FullDisk disk;
+    std::unique_ptr<engine::InjectedFileFaults> injected;
+    bool firstFailed = false, secondFailed = true;
+    {
+        const engine::Connection inject = first.runtime.AddFrameTask([&] {
+            injected = std::make_unique<engine::InjectedFileFaults>(disk);  // the first runtime's
+            firstFailed = WriteFails(folder.File("first"));
+        });
+        const engine::Connection write = second.runtime.AddFrameTask([&] { secondFailed = WriteFails(folder.File("second")); });
+        first.runtime.RunFrame(1.0f / 60);
+        second.runtime.RunFrame(1.0f / 60);
+    }
+    EXPECT_TRUE(firstFailed) << "the first runtime's own write met its full disk";
+    EXPECT_FALSE(secondFailed) << "a fault injected in the first runtime reached the second";
+    EXPECT_FALSE(WriteFails(folder.File("outside"))) << "outside any frame the second runtime is current";
+    injected.reset();
+    bool failedAfter = true;
+    const engine::Connection again = first.runtime.AddFrameTask([&] { failedAfter = WriteFails(folder.File("first")); });
+    first.runtime.RunFrame(1.0f / 60);
+    EXPECT_FALSE(failedAfter) << "the injection ended with its scope";
+}
+
+namespace Savable = Template::Scripts::Savable;
+
+// A store made inside `world`'s frame (so in its runtime), with one change.
+std::unique_ptr<Savable::SavableAPI> StoreIn(World& world, const std::string& file,
+                                             std::shared_ptr<Savable::IFileInterface> disk,
+                                             Savable::AutoSaveSchedule schedule) {
+    std::unique_ptr<Savable::SavableAPI> store;
+    const engine::Connection make = world.runtime.AddFrameTask([&] {
+        store = std::make_unique<Savable::SavableAPI>(Savable::SavableContext{file}, std::move(disk), schedule);
+    });
+    world.runtime.RunFrame(1.0f / 60);
+    store->SaveInt(1, 5);
+    return store;
+}
+
+TEST(TwoRuntimes, EachRuntimesFramesTurnOnlyItsOwnAutosaveLoops) {
+    using namespace std::chrono_literals;
+    World first(1);
+    World second(2);
+    auto disk = std::make_shared<Savable::MemoryFileInterface>();
+    const Savable::AutoSaveSchedule everyFrame{Savable::AutoSaveSchedule::Runner::FrameLoop, 0ms};
+    const auto storeFirst = StoreIn(first, "first.save", disk, everyFrame);
+    const auto storeSecond = StoreIn(second, "second.save", disk, everyFrame);
+    const engine::Connection pumpFirst = first.runtime.AddFrameTask([] { Savable::SavableThread::PumpAll(); });
+    first.runtime.RunFrame(1.0f / 60);
+    EXPECT_TRUE(disk->Contents("first.save").has_value());
+    EXPECT_FALSE(disk->Contents("second.save").has_value()) << "the first runtime's frame turned the second's loop";
+    const engine::Connection pumpSecond = second.runtime.AddFrameTask([] { Savable::SavableThread::PumpAll(); });
+    second.runtime.RunFrame(1.0f / 60);
+    EXPECT_TRUE(disk->Contents("second.save").has_value());
+}
+
+// A loop on its own thread carries its runtime to that thread: its writes meet the faults of the
+// runtime it was started in, not of the one the frame thread has current.
+TEST(TwoRuntimes, AnAutosaveThreadWritesInItsOwnRuntime) {
+    using namespace std::chrono_literals;
+    savetest::TempFolder folder;
+    World first(1);
+    World second(2);  // current on the test's thread from here on
+    engine::FullDisk disk;
+    std::unique_ptr<engine::InjectedFileFaults> injected;
+    const engine::Connection inject = first.runtime.AddFrameTask([&] {
+        if (!injected) injected = std::make_unique<engine::InjectedFileFaults>(disk);
+    });
+    first.runtime.RunFrame(1.0f / 60);
+    const Savable::AutoSaveSchedule ownThread{Savable::AutoSaveSchedule::Runner::OwnThread, 1ms};
+    const std::string fileFirst = folder.File("first.save");
+    const std::string fileSecond = folder.File("second.save");
+    {
+        const auto storeFirst = StoreIn(first, fileFirst, std::make_shared<Savable::LocalReadFileInterface>(), ownThread);
+        const auto storeSecond = StoreIn(second, fileSecond, std::make_shared<Savable::LocalReadFileInterface>(), ownThread);
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        while ((!std::filesystem::exists(fileSecond) || disk.Refused() < 3) && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(std::filesystem::exists(fileSecond)) << "the second runtime's loop saved";
+        EXPECT_GE(disk.Refused(), 3u) << "the first runtime's loop met the first runtime's full disk, again and again";
+        EXPECT_FALSE(std::filesystem::exists(fileFirst));
+        disk.SetFull(false);
+        while (!std::filesystem::exists(fileFirst) && std::chrono::steady_clock::now() < giveUp) std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(std::filesystem::exists(fileFirst)) << "once there is room the first runtime's loop saves too";
+    }
+    injected.reset();
+}
+
+struct Pooled final : Template::Scripts::Utils::IPoolObject {
+    explicit Pooled(int n = 0) : n(n) {}
+    void OnEnterPool() override {}
+    void OnExitPool() override {}
+    int n;
+};
+
+TEST(TwoRuntimes, PoolsAndTheAdsProviderAreEachRuntimesOwn) {
+    using PooledPool = Template::Scripts::Utils::Pool<std::shared_ptr<Pooled>>;
+    World first(1);
+    World second(2);
+    first.runtime.LoadSceneNow(0);
+    second.runtime.LoadSceneNow(0);
+    std::shared_ptr<Template::Scripts::Ads::IAdsProvider> adsFirst, adsSecond;
+    int takenFirst = -1, takenSecond = -1;
+    const engine::Connection inFirst = first.runtime.AddFrameTask([&] {
+        PooledPool::SetInPool(std::make_shared<Pooled>(1));
+        first.runtime.ActiveScene().CreateObject("Ads").AddComponent<Template::Scripts::Ads::AdsSystem>();
+        adsFirst = Template::Scripts::Ads::AdsSystem::SharedProvider();
+    });
+    const engine::Connection inSecond = second.runtime.AddFrameTask([&] {
+        takenSecond = PooledPool::GetFromPool([] { return std::make_shared<Pooled>(2); })->n;
+        second.runtime.ActiveScene().CreateObject("Ads").AddComponent<Template::Scripts::Ads::AdsSystem>();
+        adsSecond = Template::Scripts::Ads::AdsSystem::SharedProvider();
+    });
+    first.runtime.RunFrame(1.0f / 60);
+    second.runtime.RunFrame(1.0f / 60);
+    const engine::Connection takeFirst = first.runtime.AddFrameTask([&] {
+        takenFirst = PooledPool::GetFromPool([] { return std::make_shared<Pooled>(3); })->n;
+    });
+    first.runtime.RunFrame(1.0f / 60);
+    EXPECT_EQ(takenSecond, 2) << "the second runtime was handed the first one's pooled element";
+    EXPECT_EQ(takenFirst, 1) << "the first runtime's element waited in its own pool";
+    ASSERT_NE(adsFirst, nullptr);
+    ASSERT_NE(adsSecond, nullptr);
+    EXPECT_NE(adsFirst, adsSecond) << "the two runtimes shared one ads provider";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "SaveTestSupport.h"
+#include "template/savable/JournaledFileInterface.h"
 
 namespace {
 
@@ -72,6 +73,18 @@ TEST_F(Savetool, DumpOfACutFileWarnsAndShowsDefaults) {
     EXPECT_EQ(run.out, R"({"ints":[[0,5],[0,0],[0,0]],"uints":[],"longs":[],"ulongs":[],"floats":[],"doubles":[],"strings":[]})"
                        "\n");
     EXPECT_NE(run.err.find("cut short"), std::string::npos) << run.err;
+}
+
+// A store that keeps a journal has its latest changes there until it closes: dump shows them.
+TEST_F(Savetool, DumpAppliesTheJournalBesideTheFile) {
+    const std::string file = folder.File("save.bin");
+    Template::Scripts::Savable::JournaledFileInterface disk;
+    disk.WriteBytes(file, savetest::Fixture("empty_record.bin"));
+    disk.WriteBytes(file, savetest::Fixture("int_7_is_5.bin"));
+    EXPECT_EQ(savetest::ReadBinary(file), savetest::Fixture("empty_record.bin")) << "the change is in the journal only";
+    const auto run = Tool("dump " + Quote(file));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, R"({"ints":[[7,5]],"uints":[],"longs":[],"ulongs":[],"floats":[],"doubles":[],"strings":[]})" "\n");
 }
 
 TEST_F(Savetool, BuildWritesWhatDumpPrintedByteForByte) {
