@@ -4,14 +4,13 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/Synth.h"
 #include "engine/core/EngineContext.h"
+#include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
@@ -33,11 +32,9 @@ std::vector<std::int16_t> ToPcm(const std::vector<float>& samples) {
 }
 
 std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SoundError(path.string() + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::optional<std::string> text = ReadFileText(path.string());
+    if (!text) throw SoundError(path.string() + ": cannot be read");
+    return std::move(*text);
 }
 
 // NAME.json files of a folder, sorted so every machine loads them in the same order.

@@ -1,8 +1,10 @@
 #include "engine/audio/SoundRecord.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
-#include <sstream>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -10,6 +12,25 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
+
+// A bound as a message shows it: six significant digits, as printf's %g writes them.
+std::string BoundText(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+// The words of a text, split at white space.
+std::vector<std::string> Words(std::string_view text) {
+    constexpr std::string_view kSpace = " \t\n\v\f\r";
+    std::vector<std::string> words;
+    for (std::size_t at = text.find_first_not_of(kSpace); at != std::string_view::npos;) {
+        const std::size_t end = std::min(text.find_first_of(kSpace, at), text.size());
+        words.emplace_back(text.substr(at, end - at));
+        at = text.find_first_not_of(kSpace, end);
+    }
+    return words;
+}
 
 // Reads the fields of one JSON object, refusing what it does not know; every message names the
 // file and the field's path.
@@ -46,9 +67,7 @@ public:
         if (!v.is_number()) Fail(Name(key), "must be a number");
         const double d = v.get<double>();
         if (!std::isfinite(d) || d < lo || d > hi) {
-            std::ostringstream range;
-            range << "must be from " << lo << " to " << hi << ", not " << v.dump();
-            Fail(Name(key), range.str());
+            Fail(Name(key), "must be from " + BoundText(lo) + " to " + BoundText(hi) + ", not " + v.dump());
         }
         out = static_cast<float>(d);
     }
@@ -167,10 +186,8 @@ MusicRecord ParseMusicRecord(const std::string& file, const std::string& text) {
         r.Number("lowpass", v.lowpass, 0, 20000);
         r.Number("duty", v.duty, 0.05, 0.95);
         if (!r.Has("notes") || !r.At("notes").is_string()) r.Fail(r.Name("notes"), "must be a text of notes");
-        std::istringstream tokens(r.At("notes").get<std::string>());
-        std::string token;
         int step = 0;
-        while (tokens >> token) {
+        for (const std::string& token : Words(r.At("notes").get<std::string>())) {
             if (step >= m.Steps())
                 r.Fail(r.Name("notes"), "has more than the loop's " + std::to_string(m.Steps()) + " steps");
             if (token == "-") {

@@ -9,6 +9,26 @@ void RuleCheck::Require(bool ok, std::string_view field, std::string_view what) 
     _what = what;
 }
 
+ClassDesc::ClassDesc(const ClassDesc&) = default;
+ClassDesc::ClassDesc(ClassDesc&&) noexcept = default;
+ClassDesc& ClassDesc::operator=(const ClassDesc&) = default;
+ClassDesc& ClassDesc::operator=(ClassDesc&&) noexcept = default;
+ClassDesc::~ClassDesc() = default;
+
+ClassDesc& ClassDesc::AddField(std::string_view name, const FieldType* type, const MemberBytes& member,
+                               void* (*at)(const MemberBytes&, void* self)) {
+    _fields.push_back({std::string(name), type, member, at});
+    return *this;
+}
+
+ClassDesc& ClassDesc::AddSlot(std::string_view name, unsigned markers, const std::type_info& type,
+                              const MemberBytes& member,
+                              void (*store)(const MemberBytes&, Component&, const std::shared_ptr<Object>&),
+                              void (*lookUp)(const MemberBytes&, Component&, bool descendants)) {
+    _slots.push_back({std::string(name), markers, type, ReadableTypeName(type), member, store, lookUp});
+    return *this;
+}
+
 const FieldDesc* ClassDesc::FindField(std::string_view name) const {
     for (const ClassDesc* d = this; d; d = d->_base)
         for (const auto& f : d->_fields)

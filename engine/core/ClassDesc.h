@@ -231,18 +231,18 @@ public:
         return d;
     }
 
+    // Field and Slot only gather what depends on the types; the adding is one out-of-line call,
+    // so that a class's description (dozens of fields, in every component class) stays small code.
     template <class C, class M>
-    ClassDesc& Field(std::string name, M C::*member) {
-        _fields.push_back({std::move(name), &FieldTypeOf<M>(), MemberBytes::Of(member), &detail::FieldAt<C, M>});
-        return *this;
+    ClassDesc& Field(std::string_view name, M C::*member) {
+        return AddField(name, &FieldTypeOf<M>(), MemberBytes::Of(member), &detail::FieldAt<C, M>);
     }
 
     template <class C, class T>
-    ClassDesc& Slot(std::string name, Ref<T> C::*member, unsigned markers) {
+    ClassDesc& Slot(std::string_view name, Ref<T> C::*member, unsigned markers) {
         static_assert(std::is_polymorphic_v<T>, "a slot names an engine object or an interface with virtual members");
-        _slots.push_back({std::move(name), markers, typeid(T), ReadableTypeName(typeid(T)), MemberBytes::Of(member),
-                          &detail::StoreSlot<C, T, Component>, &detail::LookUpSlot<C, T, Component>});
-        return *this;
+        return AddSlot(name, markers, typeid(T), MemberBytes::Of(member), &detail::StoreSlot<C, T, Component>,
+                       &detail::LookUpSlot<C, T, Component>);
     }
 
     // `rule` is a function or a lambda without captures: the rules of a class hold no state.
@@ -280,7 +280,20 @@ public:
     // Runs the rules of the base classes, then this class's own, until one fails.
     void RunChecks(void* self, RuleCheck& check) const;
 
+    ClassDesc(const ClassDesc&);
+    ClassDesc(ClassDesc&&) noexcept;
+    ClassDesc& operator=(const ClassDesc&);
+    ClassDesc& operator=(ClassDesc&&) noexcept;
+    ~ClassDesc();
+
 private:
+    [[gnu::noinline]] ClassDesc& AddField(std::string_view name, const FieldType* type, const MemberBytes& member,
+                                          void* (*at)(const MemberBytes&, void* self));
+    [[gnu::noinline]] ClassDesc& AddSlot(std::string_view name, unsigned markers, const std::type_info& type,
+                                         const MemberBytes& member,
+                                         void (*store)(const MemberBytes&, Component&, const std::shared_ptr<Object>&),
+                                         void (*lookUp)(const MemberBytes&, Component&, bool descendants));
+
     ClassDesc(std::string name, std::type_index type, const ClassDesc* base, bool record)
         : _name(std::move(name)), _type(type), _base(base), _record(record), _scripted(base ? base->_scripted : true) {}
 

@@ -1,7 +1,7 @@
 #include "engine/platform/AnalyticsSdk.h"
 
+#include <cstdio>
 #include <deque>
-#include <fstream>
 #include <mutex>
 
 #include "engine/core/EngineContext.h"
@@ -54,10 +54,11 @@ void AnalyticsEvents::Send(nlohmann::ordered_json event) {
         std::lock_guard lock(s.mutex);
         const std::string line = event.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
         if (!s.file.empty() && !s.fileFailed) {
-            std::ofstream out(s.file, std::ios::app | std::ios::binary);
-            if (out) {
-                out << line << '\n';
-            } else {
+            std::FILE* out = std::fopen(s.file.c_str(), "ab");
+            bool written = out && std::fwrite(line.data(), 1, line.size(), out) == line.size() &&
+                           std::fputc('\n', out) != EOF;
+            if (out && std::fclose(out) != 0) written = false;
+            if (!written) {
                 s.fileFailed = true;
                 failed = s.file;
             }

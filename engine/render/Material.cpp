@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/FileText.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/scene_io/FieldCodec.h"
 
@@ -85,8 +84,7 @@ void MaterialLibrary::LoadFolder(const std::string& folder) {
         if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const fs::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string text = ReadFileText(file.string()).value_or(std::string());
         if (const auto deep = FindTooDeepJson(text)) throw MaterialError(file.string() + ": " + deep->Describe());
         nlohmann::json j;
         try {

@@ -1,9 +1,8 @@
 #include "engine/scene_io/JsonFile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "engine/core/FileText.h"
 #include "engine/core/JsonDepth.h"
 
 namespace engine {
@@ -22,11 +21,9 @@ json ReadJsonFile(const std::string& path) {
         if (!ec && size > kMostJsonFileBytes)
             throw SceneError(path + ": is larger than " + std::to_string(kMostJsonFileBytes) + " bytes, the most read");
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw SceneError(path + ": cannot open the file");
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return ParseJsonText(buffer.str(), path);
+    const std::optional<std::string> text = ReadFileText(path);
+    if (!text) throw SceneError(path + ": cannot open the file");
+    return ParseJsonText(*text, path);
 }
 
 json ParseJsonText(const std::string& text, const std::string& path) {

@@ -1,7 +1,6 @@
 #include "engine/ui/Font.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
@@ -9,6 +8,7 @@
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
 
+#include "engine/core/FileText.h"
 #include "engine/ui/Utf8.h"
 
 namespace engine {
@@ -22,9 +22,9 @@ struct Font::Impl {
 };
 
 std::shared_ptr<const Font> Font::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path + ": cannot open the font file");
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::optional<std::string> text = ReadFileText(path);
+    if (!text) throw std::runtime_error(path + ": cannot open the font file");
+    std::vector<unsigned char> bytes(text->begin(), text->end());
     return std::make_shared<const Font>(std::move(bytes), path);
 }
 

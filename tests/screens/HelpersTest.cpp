@@ -59,7 +59,7 @@ TEST(CounterAnimation, KeepsItsSetUpAndItsStepChangesNothing) {
     EXPECT_EQ(counter.Start(), 10);
     EXPECT_EQ(counter.End(), 500);
     EXPECT_EQ(counter.Step(), 5);
-    EXPECT_TRUE(counter.Builder().str().empty());
+    EXPECT_TRUE(counter.Builder().empty());
 }
 
 class DragCamera : public ScreensTest {

@@ -3,7 +3,7 @@
 // It holds the set-up only; UpdateStep changes nothing.
 
 #include <cstdint>
-#include <sstream>
+#include <string>
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Label.h"
@@ -21,13 +21,13 @@ public:
     [[nodiscard]] std::int32_t End() const noexcept { return _end; }
     [[nodiscard]] std::int32_t Step() const noexcept { return _time; }
     [[nodiscard]] const engine::Ref<engine::Label>& Text() const noexcept { return _text; }
-    [[nodiscard]] const std::ostringstream& Builder() const noexcept { return _builder; }
+    [[nodiscard]] const std::string& Builder() const noexcept { return _builder; }
 
 private:
     std::int32_t _start;
     std::int32_t _end;
     std::int32_t _time;
-    std::ostringstream _builder;
+    std::string _builder;
     engine::Ref<engine::Label> _text;
 };
 

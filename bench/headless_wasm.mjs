@@ -1,0 +1,62 @@
+// The headless runner natively and as the web build under Node, side by side: the same autoplay run,
+// the two forms taking turns, wall time and peak memory (GNU time's maximum resident set) of each
+// run, and the medians and their ratios.
+//
+//   node bench/headless_wasm.mjs [--runs 5] [--seconds 900] [--level 1] [--native build/release/apps/headless/crowd_headless]
+//
+// The native runner's --wasm starts the web build (build/web/apps/headless/crowd_headless.js) under
+// Node with the options the project uses, so both rows run through the same front door.
+import { spawnSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import path from 'node:path';
+
+const root = path.join(path.dirname(new URL(import.meta.url).pathname), '..');
+const option = (name, fallback) => {
+  const at = process.argv.indexOf(name);
+  return at >= 0 && process.argv[at + 1] ? process.argv[at + 1] : fallback;
+};
+const runs = Number(option('--runs', '5'));
+const seconds = option('--seconds', '900');
+const level = option('--level', '1');
+const native = path.resolve(option('--native', path.join(root, 'build/release/apps/headless/crowd_headless')));
+if (!Number.isInteger(runs) || runs < 1) {
+  console.error(`--runs must be a whole number of 1 or more, not "${option('--runs')}"`);
+  process.exit(2);
+}
+for (const [what, file] of [
+  ['native runner (cmake --preset release && cmake --build --preset release --target crowd_headless)', native],
+  ['web build of the runner (cmake --build --preset web --target crowd_headless)', path.join(root, 'build/web/apps/headless/crowd_headless.js')],
+  ['GNU time', '/usr/bin/time'],
+]) {
+  if (!existsSync(file)) {
+    console.error(`missing: ${file}, the ${what}`);
+    process.exit(2);
+  }
+}
+
+const args = ['--level', level, '--seed', '1', '--autoplay', '--seconds', seconds, '--quiet'];
+function once(extra) {
+  const r = spawnSync('/usr/bin/time', ['-f', '%e %M', native, ...args, ...extra], { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error(`${extra.join(' ') || 'native'} run failed (${r.status}): ${r.stderr.trim()}`);
+  const [wall, kib] = r.stderr.trim().split('\n').pop().split(' ').map(Number);
+  return { wall, mib: kib / 1024 };
+}
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+
+once([]);  // warm the file cache for both
+once(['--wasm']);
+const rows = { native: [], wasm: [] };
+for (let i = 0; i < runs; i++) {
+  rows.native.push(once([]));
+  rows.wasm.push(once(['--wasm']));
+}
+const wall = (k) => median(rows[k].map((r) => r.wall));
+const mib = (k) => median(rows[k].map((r) => r.mib));
+const ratios = rows.wasm.map((r, i) => r.wall / rows.native[i].wall);
+console.log(`level ${level}, ${seconds} s of game time, ${runs} runs each, medians`);
+console.log(`native   wall ${wall('native').toFixed(3)} s   peak ${mib('native').toFixed(1)} MiB`);
+console.log(`wasm     wall ${wall('wasm').toFixed(3)} s   peak ${mib('wasm').toFixed(1)} MiB`);
+console.log(`wasm ÷ native: wall ${median(ratios).toFixed(2)}× (run by run, median), peak ${(mib('wasm') / mib('native')).toFixed(2)}×`);
