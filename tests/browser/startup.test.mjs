@@ -79,8 +79,10 @@ describe('the page start', () => {
     const boot = log.scenes.filter((s) => s.scene === 0);
     const level = log.scenes.find((s) => s.scene === 1);
     // The boot scene asks for the level on its third frame; built whole, the level would be in
-    // place after it. A part at the end of each frame, the boot scene runs on meanwhile.
-    assert.ok(boot.length > 0 && level.frames > 6, `the level came in on frame ${level.frames}: ${JSON.stringify(log.scenes.slice(0, 30))}`);
+    // place on the fourth. Built a few milliseconds' worth at the end of each frame, it takes at
+    // least one frame more, however fast the machine (how many more depends on its speed), and
+    // the boot scene runs on meanwhile.
+    assert.ok(boot.length > 0 && level.frames >= 5, `the level came in on frame ${level.frames}: ${JSON.stringify(log.scenes.slice(0, 30))}`);
     assert.ok(log.scenes.every((s, i) => i === 0 || s.scene >= log.scenes[i - 1].scene), 'the boot scene, then the level, never back');
     assert.deepEqual(errors, []);
   });

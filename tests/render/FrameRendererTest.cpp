@@ -63,6 +63,7 @@ protected:
             r->SetSharedMaterial(engine::MaterialLibrary::Shared().Get("building"));
             auto& canvas = scene.CreateObject("Canvas");
             canvas.AddComponent<engine::Canvas>();
+            bar = AddImage(scene, canvas, {0.1f, 0.85f}, {0.9f, 0.9f}, {0, 0}, "rounded", {1, 0.6f, 0.1f, 1});  // a HUD bar, under the dim
             dim = AddImage(scene, canvas, {0, 0}, {1, 1}, {0, 0}, "rect", {0.03f, 0.04f, 0.1f, 0.6f});
             panel = AddImage(scene, canvas, {0.2f, 0.3f}, {0.8f, 0.7f}, {0, 0}, "rounded", {1, 1, 1, 1});
             dim->Owner().SetActive(false);
@@ -99,7 +100,7 @@ protected:
     static inline GLFWwindow* window = nullptr;
     std::unique_ptr<engine::FrameRenderer> renderer =
         std::make_unique<engine::FrameRenderer>(std::vector<std::string>{std::string(CROWD_SOURCE_DIR) + "/content/fonts/DejaVuSans-Bold.ttf"});
-    engine::Ref<engine::Image> dim, panel;
+    engine::Ref<engine::Image> bar, dim, panel;
 };
 
 // How many bytes of two pictures differ by more than a step of rounding.
@@ -141,6 +142,23 @@ TEST_F(FrameRendererTest, UnderABackdropTheKeptPictureIsTheSceneDrawnAfresh) {
     panel->Owner().SetActive(false);
     EXPECT_EQ(Differences(Draw(), level), 0);
     EXPECT_FALSE(renderer->Stats().sceneKept);
+}
+
+TEST_F(FrameRendererTest, WhatTheUiShowsUnderTheBackdropChangingTakesThePictureAgain) {
+    dim->Owner().SetActive(true);
+    panel->Owner().SetActive(true);
+    const auto withBar = Draw();
+    (void)Draw();
+    ASSERT_TRUE(renderer->Stats().sceneKept);
+
+    // The bar under the dim is hidden as the panel stands (a result screen hides the HUD's bar).
+    bar->Owner().SetActive(false);
+    const auto hidden = Draw();
+    EXPECT_FALSE(renderer->Stats().sceneKept) << "the kept picture still held the hidden bar";
+    EXPECT_GT(Differences(hidden, withBar), 0);
+    const auto again = Draw();
+    EXPECT_TRUE(renderer->Stats().sceneKept) << "kept again once the UI under the dim stands still";
+    EXPECT_EQ(Differences(again, hidden), 0);
 }
 
 TEST_F(FrameRendererTest, InAFramebufferWithinTheBudgetTheKeptPictureIsTheFreshOneAndAShownFrameIsNotDrawnAgain) {

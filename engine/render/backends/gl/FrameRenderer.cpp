@@ -183,8 +183,11 @@ void FrameRenderer::Render(Scene& scene, const InputState& input, int width, int
     }
 
     // Under a backdrop: the scene and what lies under the backdrop are one kept picture.
+    // Taken again when the UI under the backdrop changes too (a bar hidden as the panel opens): the
+    // scene under it stands still, what the game shows or hides there does not.
     const Kept wanted{frameWidth, frameHeight, sceneWidth, sceneHeight, backdrop, _ui.Quads()[over - 1].color};
-    const bool keptAgain = !_keptFor.Same(wanted);
+    const auto under = _ui.Quads().begin() + static_cast<std::ptrdiff_t>(over);
+    const bool keptAgain = !_keptFor.Same(wanted) || !std::equal(_ui.Quads().begin(), under, _keptUnder.begin(), _keptUnder.end());
     if (keptAgain) {
         _kept.Fit(frameWidth, frameHeight);
         DrawSceneOnto(&_kept, frameWidth, frameHeight, sceneWidth, sceneHeight);
@@ -193,6 +196,7 @@ void FrameRenderer::Render(Scene& scene, const InputState& input, int width, int
         _ui.Draw(0, over, frameWidth, frameHeight);
         uiDrawn(0, over, framePixels);
         _keptFor = wanted;
+        _keptUnder.assign(_ui.Quads().begin(), under);
         _shownValid = false;
     }
     drawn.sceneKept = !keptAgain;

@@ -9,8 +9,8 @@
 //   - a light UI (a HUD) is drawn at the screen's size over the stretched scene; one that covers
 //     much of the screen goes into the smaller picture with the scene;
 //   - under a full-screen backdrop (a result screen, a modal panel) the scene and what is drawn
-//     under the backdrop are kept as one picture and drawn again only when the backdrop or the
-//     picture's size changes; while the UI over it stands still, the last frame is copied again,
+//     under the backdrop are kept as one picture and drawn again only when the backdrop, the UI
+//     under it or the picture's size changes; while the UI over it stands still, the last frame is copied again,
 //     or, where the platform keeps showing the last frame when none is drawn (a page's canvas,
 //     SetKeepsShownFrame), nothing is drawn at all.
 // Needs a current GLES 3.0 / WebGL2 context (throws std::runtime_error when it refuses a shader).
@@ -117,6 +117,7 @@ private:
     GlFrameTarget _kept;    // the scene and the UI under a backdrop
     Kept _keptFor;          // what _kept shows (backdrop -1: nothing)
     std::vector<UiQuad> _shown;  // the UI over the backdrop in _frame's last picture
+    std::vector<UiQuad> _keptUnder;  // the UI under the backdrop in _kept, the backdrop last
     bool _shownValid = false;
     ResolutionController _resolution;
     bool _dynamic = false;
