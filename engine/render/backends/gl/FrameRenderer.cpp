@@ -25,11 +25,6 @@ int Scaled(int size, double scale) { return std::max(1, static_cast<int>(std::lr
 
 }  // namespace
 
-bool FrameRenderer::Kept::Same(const Kept& o) const noexcept {
-    return width == o.width && height == o.height && sceneWidth == o.sceneWidth && sceneHeight == o.sceneHeight &&
-           backdrop == o.backdrop && color == o.color;
-}
-
 Backing FrameRenderer::BackingFor(double screenWidth, double screenHeight, double pixelsPerPoint, float scale) noexcept {
     // Linear factors of the screen's size: what the budget allows, and the least the framebuffer
     // is given (a pixel a point; the budget's, were it less). The scale runs from the budget at 1
@@ -182,12 +177,13 @@ void FrameRenderer::Render(Scene& scene, const InputState& input, int width, int
         return;
     }
 
-    // Under a backdrop: the scene and what lies under the backdrop are one kept picture.
-    // Taken again when the UI under the backdrop changes too (a bar hidden as the panel opens): the
-    // scene under it stands still, what the game shows or hides there does not.
-    const Kept wanted{frameWidth, frameHeight, sceneWidth, sceneHeight, backdrop, _ui.Quads()[over - 1].color};
+    // Under a backdrop: the scene and what lies under the backdrop are one kept picture, taken
+    // again when a size or the UI under it changes (a bar hidden as the panel opens): the scene
+    // under it stands still, what the game shows or hides there does not.
     const auto under = _ui.Quads().begin() + static_cast<std::ptrdiff_t>(over);
-    const bool keptAgain = !_keptFor.Same(wanted) || !std::equal(_ui.Quads().begin(), under, _keptUnder.begin(), _keptUnder.end());
+    const bool keptAgain = _keptFor.width != frameWidth || _keptFor.height != frameHeight ||
+                           _keptFor.sceneWidth != sceneWidth || _keptFor.sceneHeight != sceneHeight ||
+                           !std::equal(_ui.Quads().begin(), under, _keptFor.under.begin(), _keptFor.under.end());
     if (keptAgain) {
         _kept.Fit(frameWidth, frameHeight);
         DrawSceneOnto(&_kept, frameWidth, frameHeight, sceneWidth, sceneHeight);
@@ -195,8 +191,11 @@ void FrameRenderer::Render(Scene& scene, const InputState& input, int width, int
         _kept.Bind();
         _ui.Draw(0, over, frameWidth, frameHeight);
         uiDrawn(0, over, framePixels);
-        _keptFor = wanted;
-        _keptUnder.assign(_ui.Quads().begin(), under);
+        _keptFor.width = frameWidth;
+        _keptFor.height = frameHeight;
+        _keptFor.sceneWidth = sceneWidth;
+        _keptFor.sceneHeight = sceneHeight;
+        _keptFor.under.assign(_ui.Quads().begin(), under);
         _shownValid = false;
     }
     drawn.sceneKept = !keptAgain;

@@ -100,10 +100,11 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // What the kept picture was drawn for: its sizes and the UI under the backdrop, the backdrop
+    // last (so its place and colour too).
     struct Kept {
-        int width = 0, height = 0, sceneWidth = 0, sceneHeight = 0, backdrop = -1;
-        Color color{};
-        [[nodiscard]] bool Same(const Kept& o) const noexcept;
+        int width = 0, height = 0, sceneWidth = 0, sceneHeight = 0;  // 0: nothing kept
+        std::vector<UiQuad> under;
     };
 
     void Time();
@@ -115,9 +116,8 @@ private:
     GlFrameTarget _frame;   // the screen's picture under the budget
     GlFrameTarget _small;   // the scene below the frame's size
     GlFrameTarget _kept;    // the scene and the UI under a backdrop
-    Kept _keptFor;          // what _kept shows (backdrop -1: nothing)
+    Kept _keptFor;          // what _kept shows
     std::vector<UiQuad> _shown;  // the UI over the backdrop in _frame's last picture
-    std::vector<UiQuad> _keptUnder;  // the UI under the backdrop in _kept, the backdrop last
     bool _shownValid = false;
     ResolutionController _resolution;
     bool _dynamic = false;
