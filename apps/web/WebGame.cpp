@@ -38,6 +38,7 @@ WebGame::WebGame(const char* canvasSelector, std::string contentDir, PageOptions
     _session.DrawWith([this](engine::Scene& scene) {
         if (_renderer) _renderer->Render(scene, _runtime.GetInput(), _stats.width, _stats.height);
     });
+    _sceneArrived = _runtime.AddSceneLoadedListener([this](const engine::Scene&) { _newScene = true; }, "web shaders");
     FitCanvas();
 }
 
@@ -87,6 +88,7 @@ bool WebGame::StartStep() {
             // The shader variants the first frame draws, compiled before it rather than inside it.
             FitCanvas();
             if (_runtime.HasScene()) _renderer->StartProgramsFor(_runtime.ActiveScene(), _stats.width, _stats.height);
+            _newScene = false;
             _programPolls = 0;
             return false;
         default:
@@ -116,9 +118,29 @@ void WebGame::FitCanvas() {
     _runtime.GetScreen().Set(width, height);
 }
 
+bool WebGame::WaitForPrograms() {
+    if (!_holding) return false;
+    if (_renderer->ProgramsPending() && ++_programPolls < kProgramPolls) {
+        (void)_renderer->FinishReadyProgram();
+        return true;
+    }
+    _holding = false;
+    _session.Resume();  // the held frames were no time of the game's
+    return false;
+}
+
 bool WebGame::Frame(double nowMilliseconds) {
     FitCanvas();
+    if (WaitForPrograms()) return true;
     _session.RealFrame(nowMilliseconds / 1000.0);
+    if (_newScene && _renderer && _runtime.HasScene()) {
+        // A scene loaded after the start: its shader variants compile while the canvas keeps the
+        // last picture and the game waits, instead of its first draw waiting for them.
+        _newScene = false;
+        _renderer->StartProgramsFor(_runtime.ActiveScene(), _stats.width, _stats.height);
+        _programPolls = 0;
+        _holding = _renderer->ProgramsPending();
+    }
 
     const engine::InputState& input = _runtime.GetInput();
     ++_stats.frames;

@@ -12,7 +12,9 @@
 //               engine::SceneError, PageOptionError)
 //   StartDraws  the next start step draws: the canvas's GL context must be current by then
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
-//               real frame time; false once the game has quit
+//               real frame time; false once the game has quit. After a scene loaded later comes
+//               in, its shader variants start compiling and the frames wait for them (the
+//               canvas showing the last picture) instead of the first draw stalling on them
 //   Resume      the page shows again after it was hidden: the game goes on where it stood
 //   ContextRestored  the canvas's GL context is back after a loss: every GL object made again
 //   Stats, Drawing, SceneName, SceneIndex, Look   what the page's test hook reports
@@ -73,6 +75,9 @@ public:
 
 private:
     void FitCanvas();
+    // While a scene loaded after the start has shader variants compiling: one asked about, and
+    // true (the frame waits); false once none is left or kProgramPolls frames have waited.
+    [[nodiscard]] bool WaitForPrograms();
 
     std::string _canvas;
     std::string _contentDir;
@@ -88,6 +93,9 @@ private:
     // that says "not done" for ever must not hold the start; the first frame asks about the rest).
     static constexpr int kProgramPolls = 200;
     int _programPolls = 0;
+    engine::Connection _sceneArrived;  // sets _newScene
+    bool _newScene = false;  // a scene came in whose shader variants are not started yet
+    bool _holding = false;   // frames wait for those variants (WaitForPrograms)
     WebStats _stats;
     bool _quit = false;
 };
