@@ -157,6 +157,14 @@ private:
     };
     mutable std::vector<Node> _nodes;
     mutable std::vector<std::uint64_t> _open, _later;  // estimate and node number, see Search
+    struct Corner {
+        Vec2 at;
+        Vec2 blocked;        // the middle of its blocked cell
+        bool single = true;  // one blocked cell (false: two, across from each other)
+        int rects[4] = {-1, -1, -1, -1};  // the rectangles it is a corner of
+        int rectCount = 0;
+    };
+    std::vector<Corner> _corners;  // the corners ways may turn at, numbered as the links' ends say
     mutable std::vector<float> _cornerG;  // per corner: the shortest way to it found by the search
     mutable std::vector<std::uint32_t> _cornerStamp;  // the search that wrote it
     mutable std::uint32_t _stamp = 0;

@@ -395,15 +395,27 @@ void NavigationGeometry::LinkRects() {
         const bool b00 = blocked(ix - 1, iz - 1), b10 = blocked(ix, iz - 1), b01 = blocked(ix - 1, iz), b11 = blocked(ix, iz);
         const int count = b00 + b10 + b01 + b11;
         if (!(count == 1 || (count == 2 && b00 == b11))) return -1;
-        return corners.try_emplace(static_cast<long long>(iz) * (_width + 1) + ix, static_cast<int>(corners.size()))
-            .first->second;
+        const auto [it, added] =
+            corners.try_emplace(static_cast<long long>(iz) * (_width + 1) + ix, static_cast<int>(_corners.size()));
+        if (added) {
+            Corner c;
+            c.at = p;
+            c.single = count == 1;
+            // The middle of its one blocked cell, a quarter cell from the corner diagonally.
+            const float q = _cell * 0.5f;
+            c.blocked = {p.x + (b10 || b11 ? q : -q), p.y + (b01 || b11 ? q : -q)};
+            c.rectCount = RectsAt(p, c.rects);
+            _corners.push_back(c);
+        }
+        return it->second;
     };
+    _corners.clear();
     for (Link& l : _links) {
         l.cornerA = cornerOf(l.a);
         l.cornerB = cornerOf(l.b);
     }
-    _cornerG.assign(corners.size(), 0);
-    _cornerStamp.assign(corners.size(), 0);
+    _cornerG.assign(_corners.size(), 0);
+    _cornerStamp.assign(_corners.size(), 0);
 }
 
 // ---- queries ----------------------------------------------------------------------------------
@@ -642,6 +654,14 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         n.via = via;
         push(n);
     };
+    // Reaching a corner straight on (along a wall, or exactly past it), the way turns there only
+    // round its blocked cell.
+    auto sideAt = [&](Vec2 cameFrom, int corner) -> std::int8_t {
+        const Corner& c = _corners[static_cast<std::size_t>(corner)];
+        if (!c.single) return 0;
+        const float side = Cross(cameFrom, c.at, c.blocked);
+        return side > 0 ? 1 : (side < 0 ? -1 : 0);
+    };
     // The part [t0, t1] of portal m, seen from root.
     auto wedge = [&](Vec2 root, int corner, float g, int parent, int m, float t0, float t1) {
         const Link& l = _links[static_cast<std::size_t>(m)];
@@ -652,10 +672,10 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         // meet, round and round): the wedges beside it see that line too. Only a corner there is
         // worth going on to, to turn at.
         if (std::fabs(p1.x - p0.x) + std::fabs(p1.y - p0.y) < 1e-4f) {
-            const int corner = c0 >= 0 ? c0 : c1;
-            if (corner < 0 || p0 == root) return;
+            const int there = c0 >= 0 ? c0 : c1;
+            if (there < 0 || p0 == root) return;
             const float ge = g + Len2(p0 - root);
-            if (firstAt(corner, ge)) turn(p0, corner, ge, parent, root, 0);
+            if (firstAt(there, ge)) turn(p0, there, ge, parent, root, sideAt(root, there));
             return;
         }
         const bool bIsLeft = l.side == 0 || l.side == 3;  // +x looks to higher z, +z looks to lower x
@@ -685,11 +705,19 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
     auto alongTo = [&](const Node& cur, int self, Vec2 e, int corner, bool allowed) {
         if (corner < 0 || !allowed || e == cur.root) return;
         const float g = cur.g + Len2(e - cur.root);
-        if (firstAt(corner, g)) turn(e, corner, g, self, cur.root, 0);
+        if (firstAt(corner, g)) turn(e, corner, g, self, cur.root, sideAt(cur.root, corner));
     };
     auto expandTurn = [&](const Node& cur, int self) {
-        int rects[4];
-        const int count = RectsAt(cur.root, rects);
+        int start[4];
+        const int* rects = start;
+        int count;
+        if (cur.rootCorner >= 0) {
+            const Corner& c = _corners[static_cast<std::size_t>(cur.rootCorner)];
+            rects = c.rects;
+            count = c.rectCount;
+        } else {
+            count = RectsAt(cur.root, start);
+        }
         // Turning round a corner, the way goes on only to the side it turns to.
         auto allowed = [&](Vec2 p) { return cur.side == 0 || Cross(cur.from, cur.root, p) * cur.side >= 0; };
         // Turning round the end of a portal, the way goes on where the portal leads, not back.
@@ -749,7 +777,9 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
 
     turn(from, -1, 0, -1, from, 0);
     open(0);
-    const std::size_t maxNodes = _links.size() * 16 + 1024;
+    // A bound on the work of one search, far above what any needs: each corner and portal seen
+    // from many roots.
+    const std::size_t maxNodes = (_links.size() + _corners.size()) * 64 + 4096;
     for (;;) {
         if (_open.empty()) {
             if (_later.empty()) break;
