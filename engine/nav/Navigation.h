@@ -258,8 +258,15 @@ private:
     // It walked into an agent headed for the same spot that stands there (or both are within reach of it).
     void StopInCrowd();
 
+    // Keeps the corner at _next, its length to the end and the last corner at hand: the path's own
+    // storage lies elsewhere on the heap, a cache miss for every agent every frame.
+    void Toward(int next);
+
     std::vector<Vec3> _corners;
     std::vector<float> _remaining;  // path length from each corner to the end
+    Vec3 _corner{};                 // _corners[_next], ...
+    float _cornerRemaining = 0;     // ... _remaining[_next]
+    Vec3 _last{};                   // ... and _corners.back(), while there are corners
     int _worldSlot = -1;  // its place in its world's list of agents
     const NavigationGeometry* _geometry = nullptr;  // the one it last stood on, and its rectangle there
     int _region = -1;
@@ -338,9 +345,18 @@ private:
         bool hasPath;
         Vec2 end;  // the path's last corner on the x-z plane
     };
-    [[nodiscard]] static bool Arriving(const Mover& walker, const Mover& stander);
+    // What the separation's test of a pair reads and writes, in the order of the cells.
+    struct Disc {
+        Vec2 at;
+        float radius;
+        float weight;  // 1 for an agent that may move, 0 for one that stands firm
+        int mover;     // its index in _movers
+    };
+    [[nodiscard]] static bool Arriving(const Mover& walker, Vec2 walkerAt, const Mover& stander);
     std::vector<Mover> _movers;
-    std::vector<int> _cellStart, _cellFill, _cellAgents, _agentCell;
+    std::vector<Disc> _discs;   // in cell order
+    std::vector<int> _discOf;   // by mover: its place in _discs
+    std::vector<int> _cellStart, _cellFill, _agentCell;
 };
 
 // What the world is built from: the walkable rectangles of the active, enabled NavigationSurfaces,
