@@ -345,18 +345,9 @@ private:
         bool hasPath;
         Vec2 end;  // the path's last corner on the x-z plane
     };
-    // What the separation's test of a pair reads and writes, in the order of the cells.
-    struct Disc {
-        Vec2 at;
-        float radius;
-        float weight;  // 1 for an agent that may move, 0 for one that stands firm
-        int mover;     // its index in _movers
-    };
-    [[nodiscard]] static bool Arriving(const Mover& walker, Vec2 walkerAt, const Mover& stander);
+    [[nodiscard]] static bool Arriving(const Mover& walker, const Mover& stander);
     std::vector<Mover> _movers;
-    std::vector<Disc> _discs;   // in cell order
-    std::vector<int> _discOf;   // by mover: its place in _discs
-    std::vector<int> _cellStart, _cellFill, _agentCell;
+    std::vector<int> _cellStart, _cellFill, _cellAgents, _agentCell;
 };
 
 // What the world is built from: the walkable rectangles of the active, enabled NavigationSurfaces,

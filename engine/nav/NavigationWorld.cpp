@@ -26,14 +26,14 @@ namespace {
 
 }  // namespace
 
-bool NavigationWorld::Arriving(const Mover& walker, Vec2 walkerAt, const Mover& stander) {
+bool NavigationWorld::Arriving(const Mover& walker, const Mover& stander) {
     if (!walker.mobile || walker.reachedEnd || !walker.hasPath || !stander.hasPath) return false;
     const Vec2 a = walker.end, b = stander.end;
     const float dx = a.x - b.x, dz = a.y - b.y, reach = walker.radius + stander.radius;
     if (dx * dx + dz * dz >= reach * reach) return false;  // not headed for the same spot
     if (stander.reachedEnd) return true;
     // Two still pushing for one spot: the one already within its radius of it has arrived.
-    const float ex = a.x - walkerAt.x, ez = a.y - walkerAt.y;
+    const float ex = a.x - walker.at.x, ez = a.y - walker.at.y;
     return ex * ex + ez * ez <= walker.radius * walker.radius;
 }
 
@@ -238,6 +238,7 @@ void NavigationWorld::Separate() {
     }
     _agentCell.resize(static_cast<std::size_t>(n));
     _cellStart.assign(static_cast<std::size_t>(gw) * gh + 1, 0);
+    _cellAgents.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const Vec2 p = _movers[static_cast<std::size_t>(i)].at;
         const int cx = std::min(gw - 1, static_cast<int>((p.x - lo.x) / cell));
@@ -247,30 +248,23 @@ void NavigationWorld::Separate() {
     }
     for (std::size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
     {
-        // Counting sort: within a cell, agents keep their order. What a pair's test reads is copied
-        // into that order too, so that the agents of neighbouring cells lie side by side.
+        // Counting sort: within a cell, agents keep their order.
         std::vector<int>& fill = _cellFill;
         fill.assign(_cellStart.begin(), _cellStart.end() - 1);
-        _discs.resize(static_cast<std::size_t>(n));
-        _discOf.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const int k = fill[static_cast<std::size_t>(_agentCell[static_cast<std::size_t>(i)])]++;
-            const Mover& m = _movers[static_cast<std::size_t>(i)];
-            _discs[static_cast<std::size_t>(k)] = {m.at, m.radius, m.mobile ? 1.0f : 0.0f, i};
-            _discOf[static_cast<std::size_t>(i)] = k;
-        }
+        for (int i = 0; i < n; ++i)
+            _cellAgents[static_cast<std::size_t>(fill[static_cast<std::size_t>(_agentCell[static_cast<std::size_t>(i)])]++)] = i;
     }
     for (int i = 0; i < n; ++i) {
-        Disc& a = _discs[static_cast<std::size_t>(_discOf[static_cast<std::size_t>(i)])];
+        Mover& a = _movers[static_cast<std::size_t>(i)];
         const int cx = _agentCell[static_cast<std::size_t>(i)] % gw, cz = _agentCell[static_cast<std::size_t>(i)] / gw;
         for (int z = std::max(0, cz - 1); z <= std::min(gh - 1, cz + 1); ++z)
             for (int x = std::max(0, cx - 1); x <= std::min(gw - 1, cx + 1); ++x) {
                 const int c = z * gw + x;
                 for (int k = _cellStart[static_cast<std::size_t>(c)]; k < _cellStart[static_cast<std::size_t>(c) + 1]; ++k) {
-                    Disc& b = _discs[static_cast<std::size_t>(k)];
-                    const int j = b.mover;
+                    const int j = _cellAgents[static_cast<std::size_t>(k)];
                     if (j <= i) continue;
-                    const float wa = a.weight, wb = b.weight;
+                    Mover& b = _movers[static_cast<std::size_t>(j)];
+                    const float wa = a.mobile ? 1.0f : 0.0f, wb = b.mobile ? 1.0f : 0.0f;
                     if (wa + wb == 0) continue;
                     const float reach = a.radius + b.radius;
                     const Vec2 d = b.at - a.at;
@@ -278,11 +272,9 @@ void NavigationWorld::Separate() {
                     if (dist2 >= reach * reach) continue;
                     // One that walks into an agent standing on its end stops too: the crowd grows
                     // round the point instead of pushing for it forever.
-                    Mover& ma = _movers[static_cast<std::size_t>(i)];
-                    Mover& mb = _movers[static_cast<std::size_t>(j)];
-                    const bool aArrives = Arriving(ma, a.at, mb);
-                    if (aArrives || Arriving(mb, b.at, ma)) {
-                        Mover& walker = aArrives ? ma : mb;
+                    const bool aArrives = Arriving(a, b);
+                    if (aArrives || Arriving(b, a)) {
+                        Mover& walker = aArrives ? a : b;
                         walker.agent->StopInCrowd();
                         walker.reachedEnd = true;
                     }
@@ -294,8 +286,6 @@ void NavigationWorld::Separate() {
                 }
             }
     }
-    for (int i = 0; i < n; ++i)
-        _movers[static_cast<std::size_t>(i)].at = _discs[static_cast<std::size_t>(_discOf[static_cast<std::size_t>(i)])].at;
 }
 
 std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell) {
