@@ -271,8 +271,15 @@ private:
     // It walked into an agent headed for the same spot that stands there (or both are within reach of it).
     void StopInCrowd();
 
+    // Keeps the corner at _next, its length to the end and the last corner at hand: the path's own
+    // storage lies elsewhere on the heap, a cache miss for every agent every frame.
+    void Toward(int next);
+
     std::vector<Vec3> _corners;
     std::vector<float> _remaining;  // path length from each corner to the end
+    Vec3 _corner{};                 // _corners[_next], ...
+    float _cornerRemaining = 0;     // ... _remaining[_next]
+    Vec3 _last{};                   // ... and _corners.back(), while there are corners
     int _worldSlot = -1;  // its place in its world's list of agents
     const NavigationGeometry* _geometry = nullptr;  // the one it last stood on, and its rectangle there
     int _region = -1;
