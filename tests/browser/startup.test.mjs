@@ -1,7 +1,8 @@
 // The page's start in Chromium on a phone viewport: the start runs in many tasks (the first scene
 // built a part a step, a few steps a task) with the page painting display frames between them, the loading screen
 // painted before the game's first frame; and a scene the game loads later is built over frames
-// while the scene before it goes on being drawn.
+// while the scene before it goes on being drawn; the game's script is asked for after the loading
+// screen's first paint, and one that cannot be had is reported.
 // Only the order of things is checked here; how long they take is page_startup.mjs's business.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -85,5 +86,32 @@ describe('the page start', () => {
     assert.ok(boot.length > 0 && level.frames >= 5, `the level came in on frame ${level.frames}: ${JSON.stringify(log.scenes.slice(0, 30))}`);
     assert.ok(log.scenes.every((s, i) => i === 0 || s.scene >= log.scenes[i - 1].scene), 'the boot scene, then the level, never back');
     assert.deepEqual(errors, []);
+  });
+
+  test('the loading screen is painted before the game is asked for, and a script that cannot be had says so', async () => {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    // When the page adds the game's script, on the page's clock.
+    await context.addInitScript(() => {
+      new MutationObserver((changes) => {
+        for (const change of changes) for (const node of change.addedNodes) if (node.tagName === 'SCRIPT' && /crowd_web/.test(node.src)) window.scriptAdded = performance.now();
+      }).observe(document, { childList: true, subtree: true });
+    });
+    const page = await context.newPage();
+    const asked = [];
+    await page.route(/crowd_web\.[0-9a-f]+\.js$/, (route) => {
+      asked.push(Date.now());
+      return route.abort();
+    });
+    await page.goto(server.address);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    const shown = await page.evaluate(() => ({
+      text: document.getElementById('status').textContent,
+      paint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? null,
+      script: window.scriptAdded ?? null,
+    }));
+    await context.close();
+    assert.equal(asked.length, 1);
+    assert.match(shown.text, /could not be loaded/);
+    assert.ok(shown.paint !== null && shown.script !== null && shown.script >= shown.paint, `painted at ${shown.paint} ms, script asked at ${shown.script} ms`);
   });
 });
