@@ -1,9 +1,9 @@
 #include "apps/common/GameSetup.h"
 
 #include <cstdlib>
-#include <filesystem>
 
 #include "engine/Engine.h"
+#include "engine/core/FilePath.h"
 #include "game/GameComponents.h"
 #include "template/FrameworkComponents.h"
 #include "template/utils/settings/SettingsHandler.h"
@@ -32,13 +32,12 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
 }
 
 std::string FindContentDir(const std::string& argv0) {
-    namespace fs = std::filesystem;
     if (const char* env = std::getenv("CROWD_CONTENT_DIR"); env && *env) return env;
-    std::error_code ec;
-    const fs::path exe = fs::weakly_canonical(fs::path(argv0), ec);
-    for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
-        if (fs::exists(dir / "content" / "build.json", ec)) return (dir / "content").string();
-        if (dir == dir.root_path()) break;
+    const std::string exe = engine::CanonicalPath(argv0).value_or(std::string());
+    for (std::string dir = engine::ParentPath(exe); !dir.empty(); dir = engine::ParentPath(dir)) {
+        if (engine::KindOfFile(engine::JoinPath(dir, "content/build.json")) != engine::FileKind::Missing)
+            return engine::JoinPath(dir, "content");
+        if (engine::ParentPath(dir) == dir) break;
     }
 #ifdef CROWD_SOURCE_DIR
     return std::string(CROWD_SOURCE_DIR) + "/content";

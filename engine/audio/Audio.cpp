@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/Synth.h"
 #include "engine/core/EngineContext.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/FileText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -31,20 +31,18 @@ std::vector<std::int16_t> ToPcm(const std::vector<float>& samples) {
     return pcm;
 }
 
-std::string ReadText(const std::filesystem::path& path) {
-    std::optional<std::string> text = ReadFileText(path.string());
-    if (!text) throw SoundError(path.string() + ": cannot be read");
+std::string ReadText(const std::string& path) {
+    std::optional<std::string> text = ReadFileText(path);
+    if (!text) throw SoundError(path + ": cannot be read");
     return std::move(*text);
 }
 
 // NAME.json files of a folder, sorted so every machine loads them in the same order.
-std::vector<std::filesystem::path> Records(const std::filesystem::path& folder) {
-    std::vector<std::filesystem::path> files;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(folder, ec)) return files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
+std::vector<std::string> Records(const std::string& folder) {
+    std::vector<std::string> files;
+    if (KindOfFile(folder) != FileKind::Folder) return files;
+    for (const std::string& name : FolderEntries(folder))
+        if (PathExtension(name) == ".json") files.push_back(JoinPath(folder, name));
     return files;
 }
 
@@ -89,11 +87,10 @@ void Audio::Insert(std::vector<Clip>& clips, Clip clip) {
 
 void Audio::LoadFolder(const std::string& contentDir) {
     const auto start = std::chrono::steady_clock::now();
-    const std::filesystem::path root(contentDir);
-    for (const auto& file : Records(root / "sounds"))
-        AddSound(file.stem().string(), ParseSoundRecord(file.string(), ReadText(file)));
-    for (const auto& file : Records(root / "music"))
-        AddMusic(file.stem().string(), ParseMusicRecord(file.string(), ReadText(file)));
+    for (const std::string& file : Records(JoinPath(contentDir, "sounds")))
+        AddSound(PathStem(file), ParseSoundRecord(file, ReadText(file)));
+    for (const std::string& file : Records(JoinPath(contentDir, "music")))
+        AddMusic(PathStem(file), ParseMusicRecord(file, ReadText(file)));
     _loadMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 

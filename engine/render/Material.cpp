@@ -1,11 +1,11 @@
 #include "engine/render/Material.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/EngineContext.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/FileText.h"
 #include "engine/core/JsonDepth.h"
 #include "engine/scene_io/FieldCodec.h"
@@ -76,24 +76,21 @@ void MaterialLibrary::Add(std::shared_ptr<Material> material) {
 }
 
 void MaterialLibrary::LoadFolder(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (!fs::is_directory(folder, ec)) return;  // a content folder without materials uses the built-ins
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        const std::string text = ReadFileText(file.string()).value_or(std::string());
-        if (const auto deep = FindTooDeepJson(text)) throw MaterialError(file.string() + ": " + deep->Describe());
+    if (KindOfFile(folder) != FileKind::Folder) return;  // a content folder without materials uses the built-ins
+    std::vector<std::string> files;
+    for (const std::string& name : FolderEntries(folder))
+        if (PathExtension(name) == ".json") files.push_back(JoinPath(folder, name));
+    for (const std::string& file : files) {
+        const std::string text = ReadFileText(file).value_or(std::string());
+        if (const auto deep = FindTooDeepJson(text)) throw MaterialError(file + ": " + deep->Describe());
         nlohmann::json j;
         try {
             j = nlohmann::json::parse(text);
         } catch (const nlohmann::json::exception& e) {
-            throw MaterialError(file.string() + ": not JSON: " + e.what());
+            throw MaterialError(file + ": not JSON: " + e.what());
         }
-        if (!j.is_object()) throw MaterialError(file.string() + ": expected an object, got " + DescribeJson(j));
-        const std::string name = file.stem().string();
+        if (!j.is_object()) throw MaterialError(file + ": expected an object, got " + DescribeJson(j));
+        const std::string name = PathStem(file);
         auto base = Get(name);
         auto material = base ? base->Clone() : std::make_shared<Material>(name, "lit", Color{});
         for (const auto& [key, value] : j.items()) {
@@ -112,7 +109,7 @@ void MaterialLibrary::LoadFolder(const std::string& folder) {
                     throw FieldTypeError("unknown key; a material has Shader, MainColor and MainTexture");
                 }
             } catch (const FieldTypeError& e) {
-                throw MaterialError(file.string() + ": \"" + key + "\": " + e.what());
+                throw MaterialError(file + ": \"" + key + "\": " + e.what());
             }
         }
         if (base) {

@@ -1,8 +1,7 @@
 #include "engine/scene_io/AssetLibrary.h"
 
 #include <cassert>
-#include <filesystem>
-
+#include "engine/core/FilePath.h"
 #include "engine/scene_io/FieldCodec.h"
 #include "engine/scene_io/JsonFile.h"
 
@@ -30,9 +29,7 @@ private:
 };
 
 std::string KeyPath(const std::string& file) {
-    std::error_code ec;
-    auto canonical = std::filesystem::weakly_canonical(file, ec);
-    return ec ? file : canonical.string();
+    return CanonicalPath(file).value_or(file);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/scene_io/JsonFile.h"
 
-#include <filesystem>
-
+#include "engine/core/FilePath.h"
 #include "engine/core/FileText.h"
 #include "engine/core/JsonDepth.h"
 
@@ -10,15 +9,13 @@ namespace engine {
 using json = nlohmann::json;
 
 json ReadJsonFile(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (std::filesystem::is_directory(status)) throw SceneError(path + ": is a folder, not a file");
+    const FileKind kind = KindOfFile(path);
+    if (kind == FileKind::Folder) throw SceneError(path + ": is a folder, not a file");
     // Opening a pipe would wait for a writer, and a device may never end.
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw SceneError(path + ": is not a regular file");
-    if (std::filesystem::exists(status)) {
-        const auto size = std::filesystem::file_size(path, ec);
-        if (!ec && size > kMostJsonFileBytes)
+    if (kind == FileKind::Other) throw SceneError(path + ": is not a regular file");
+    if (kind == FileKind::File) {
+        const auto size = SizeOfFile(path);
+        if (size && *size > kMostJsonFileBytes)
             throw SceneError(path + ": is larger than " + std::to_string(kMostJsonFileBytes) + " bytes, the most read");
     }
     const std::optional<std::string> text = ReadFileText(path);
@@ -53,13 +50,11 @@ json ParseJsonText(const std::string& text, const std::string& path) {
 }
 
 std::string ContentPath(const std::string& contentRoot, const std::string& relativePath) {
-    const std::filesystem::path rel(relativePath);
-    const std::filesystem::path normal = rel.lexically_normal();
-    if (relativePath.empty() || rel.is_absolute() || rel.has_root_name() || normal.empty() ||
-        *normal.begin() == "..")
+    const std::string normal = NormalPath(relativePath);
+    if (relativePath.empty() || IsAbsolutePath(relativePath) || normal.substr(0, normal.find('/')) == "..")
         throw SceneError("\"" + relativePath + "\" is not a path inside the content folder (" +
                          (contentRoot.empty() ? std::string(".") : contentRoot) + ")");
-    return (std::filesystem::path(contentRoot) / normal).string();
+    return JoinPath(contentRoot, normal);
 }
 
 }  // namespace engine

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
 #include <string_view>
 
 #include "engine/core/ClassDesc.h"
+#include "engine/core/FilePath.h"
 #include "engine/core/SceneInternals.h"
 #include "engine/scene_io/FieldCodec.h"
 
@@ -517,14 +517,13 @@ private:
 
 std::string SceneLoader::ContentRootFor(const std::string& scenePath) const {
     if (!_contentRoot.empty()) return _contentRoot;
-    const std::filesystem::path folder = std::filesystem::path(scenePath).parent_path();
+    const std::string folder = ParentPath(scenePath);
     // Scenes may sit in folders of their own below the content folder, which holds the build list.
-    std::filesystem::path at = folder.empty() ? std::filesystem::path(".") : folder;
-    for (int up = 0; up < 3; ++up, at = (at / "..").lexically_normal()) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(at / "build.json", ec)) return at == "." ? std::string() : at.string();
+    std::string at = folder.empty() ? std::string(".") : folder;
+    for (int up = 0; up < 3; ++up, at = NormalPath(JoinPath(at, ".."))) {
+        if (KindOfFile(JoinPath(at, "build.json")) == FileKind::File) return at == "." ? std::string() : at;
     }
-    return folder.string();
+    return folder;
 }
 
 void SceneLoader::LoadInto(Scene& scene, const std::string& path) const { LoadJson(scene, ReadJsonFile(path), path); }
@@ -559,19 +558,19 @@ std::vector<SceneSource> ReadBuildList(const std::string& path) {
     auto scenes = j.is_object() ? j.find("scenes") : j.end();
     if (!j.is_object() || scenes == j.end() || !scenes->is_array() || scenes->empty())
         throw SceneError(path + ": a build list needs a non-empty \"scenes\" list of scene files");
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::string folder = ParentPath(path);
     std::vector<SceneSource> out;
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         const json& s = (*scenes)[i];
         if (!s.is_string()) throw SceneError(path + ": scene " + std::to_string(i) + " must be a file name");
         // Scenes come from the content folder, as prefabs and assets do: never from elsewhere.
-        std::filesystem::path file;
+        std::string file;
         try {
-            file = ContentPath(folder.string(), s.get<std::string>());
+            file = ContentPath(folder, s.get<std::string>());
         } catch (const SceneError& e) {
             throw SceneError(path + ": scene " + std::to_string(i) + ": " + e.what());
         }
-        out.push_back({file.stem().string(), file.string(), {}});
+        out.push_back({PathStem(file), file, {}});
     }
     return out;
 }
