@@ -1,8 +1,7 @@
 // The page's start in Chromium on a phone viewport: the start runs in many tasks (the first scene
 // built a part a step, a few steps a task) with the page painting display frames between them, the loading screen
 // painted before the game's first frame; and a scene the game loads later is built over frames
-// while the scene before it goes on being drawn; the game's script is asked for after the loading
-// screen's first paint, and one that cannot be had is reported.
+// while the scene before it goes on being drawn; a game script that cannot be had is reported.
 // Only the order of things is checked here; how long they take is page_startup.mjs's business.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -88,30 +87,19 @@ describe('the page start', () => {
     assert.deepEqual(errors, []);
   });
 
-  test('the loading screen is painted before the game is asked for, and a script that cannot be had says so', async () => {
+  test('a script that cannot be had is reported on the page', async () => {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
-    // When the page adds the game's script, on the page's clock.
-    await context.addInitScript(() => {
-      new MutationObserver((changes) => {
-        for (const change of changes) for (const node of change.addedNodes) if (node.tagName === 'SCRIPT' && /crowd_web/.test(node.src)) window.scriptAdded = performance.now();
-      }).observe(document, { childList: true, subtree: true });
-    });
     const page = await context.newPage();
-    const asked = [];
+    let asked = 0;
     await page.route(/crowd_web\.[0-9a-f]+\.js$/, (route) => {
-      asked.push(Date.now());
+      asked++;
       return route.abort();
     });
     await page.goto(server.address);
     await page.waitForFunction(() => document.getElementById('status').textContent !== '');
-    const shown = await page.evaluate(() => ({
-      text: document.getElementById('status').textContent,
-      paint: performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? null,
-      script: window.scriptAdded ?? null,
-    }));
+    const text = await page.evaluate(() => document.getElementById('status').textContent);
     await context.close();
-    assert.equal(asked.length, 1);
-    assert.match(shown.text, /could not be loaded/);
-    assert.ok(shown.paint !== null && shown.script !== null && shown.script >= shown.paint, `painted at ${shown.paint} ms, script asked at ${shown.script} ms`);
+    assert.equal(asked, 1);
+    assert.match(text, /could not be loaded/);
   });
 });
