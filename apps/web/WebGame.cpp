@@ -68,9 +68,6 @@ bool WebGame::StartStep() {
         case 4:
             if (_atlas && !_atlas->MakePrintable(kGlyphsAStep)) --_startStep;
             return false;
-        case 5:
-            _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
-            return false;
         case kFirstDrawingStep:
             // The drawers' shaders start compiling here, the first scene's variants the step
             // after, and all are asked about once compiled.
@@ -80,16 +77,16 @@ bool WebGame::StartStep() {
             _renderer->SetStatsShown(_options.stats);
             _renderer->UseAtlas(std::move(_atlas));
             return false;
-        case 7:
+        case 6:
             FitCanvas();  // the canvas at its own size, in a step apart (its drawing buffer is made anew)
             return false;
-        case 8:
+        case 7:
             // The shader variants the first frame draws, compiled before it rather than inside it.
             if (_runtime.HasScene()) _renderer->StartProgramsFor(_runtime.ActiveScene(), _stats.width, _stats.height);
             _newScene = false;
             _programPolls = 0;
             return false;
-        case 9:
+        case 8:
             // One program a step, each once its compile is done where the browser can say so. Past
             // kProgramPolls steps the start goes on, and the first frame asks about the rest.
             if (_renderer->ProgramsPending() && ++_programPolls < kProgramPolls) {
@@ -166,6 +163,12 @@ bool WebGame::Frame(double nowMilliseconds) {
     if (_session.Running()) return true;
     QuitNow();
     return false;
+}
+
+void WebGame::OpenAudio() {
+    if (_audioOpen) return;
+    _audioOpen = true;
+    _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
 }
 
 void WebGame::QuitNow() {

@@ -4,12 +4,15 @@
 //
 //   WebGame     builds the session and the browser input
 //   StartStep   one step of the start: the build list, the boot scene or the level the address
-//               names (a part a step), the glyph atlas (a few glyphs a step), the audio device;
+//               names (a part a step), the glyph atlas (a few glyphs a step);
 //               then, drawing, the renderers and the first scene's shader variants (they start
 //               compiling), and the shaders asked about one a step once compiled; true once the
 //               game is ready for its first frame. The page runs the steps in short browser tasks,
 //               so that the browser paints the loading screen between them (throws
 //               engine::SceneError, PageOptionError)
+//   OpenAudio   opens the audio device (once): the page does it in a task of its own after the
+//               first frame, whose start need not wait for the browser's audio; the music that
+//               began before starts then
 //   StartWaits  the last step found only shaders still compiling: the next one is worth a wait
 //   StartDraws  the next start step draws: the canvas's GL context must be current by then
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
@@ -61,6 +64,7 @@ public:
     [[nodiscard]] bool StartDraws() const noexcept { return _startStep >= kFirstDrawingStep; }
     [[nodiscard]] bool StartWaits() const noexcept { return _startWaits; }
     [[nodiscard]] bool Frame(double nowMilliseconds);
+    void OpenAudio();
     void QuitNow();  // the application-quit steps, once (the page is going away)
     [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
     void Resume() noexcept { _session.Resume(); }
@@ -90,7 +94,7 @@ private:
     engine::FrameSize _backing;  // the canvas's backing store
     std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first drawing step
     int _startStep = 0;
-    static constexpr int kFirstDrawingStep = 6;  // the steps before it use no GL
+    static constexpr int kFirstDrawingStep = 5;  // the steps before it use no GL
     static constexpr int kGlyphsAStep = 8;
     std::unique_ptr<engine::GlyphAtlas> _atlas;  // made before the renderer, handed to it
     bool _startWaits = false;
@@ -103,6 +107,7 @@ private:
     bool _holding = false;   // frames wait for those variants (WaitForPrograms)
     WebStats _stats;
     bool _quit = false;
+    bool _audioOpen = false;
 };
 
 }  // namespace app

@@ -219,6 +219,16 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     return EM_FALSE;
 }
 
+void OpenAudio(void*) {
+    const double began = emscripten_get_now();
+    const auto measure = engine::AtScopeExit{[began] { crowd_measure("crowd audio", began); }};
+    try {
+        g_game->OpenAudio();
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+}
+
 // Called once for each frame the display presents (the loop runs from requestAnimationFrame); a
 // target frame rate below the display's skips callbacks. The game's time is real elapsed time.
 void RunFrame() {
@@ -228,6 +238,7 @@ void RunFrame() {
     const auto measure = engine::AtScopeExit{[began, frame] {
         if (frame < kMeasuredFrames) crowd_measure(("crowd frame " + std::to_string(frame + 1)).c_str(), began);
     }};
+    if (frame == 1) emscripten_async_call(OpenAudio, nullptr, 0);  // the first frame is on its way
     try {
         if (!g_game->Frame(began)) {
             StopLoop();

@@ -10,8 +10,9 @@
 //
 // --hashed files get their hash in the name; --plain files keep theirs (the page, its manifest and
 // icons: addresses a browser or a home screen keeps, revalidated on each load). index.html must be
-// among them: its `src="crowd_web.js"` and its `var crowdFiles = {};` are rewritten with the new
-// names. The folder is replaced whole: a server never hands out half of two builds.
+// among them: its `var crowdFiles = {};` is rewritten with the new names (the page asks for the
+// script, and the script for the rest, by that table). The folder is replaced whole: a server
+// never hands out half of two builds.
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
@@ -95,8 +96,6 @@ function main(argv) {
     copyFileSync(path.join(options.from, name), path.join(staging, name));
   }
   let page = read(options.from, 'index.html').toString('utf8');
-  const script = names['crowd_web.js'] ?? 'crowd_web.js';
-  page = replaceOnce(page, 'src="crowd_web.js"', `src="${script}"`, "the game's script");
   page = replaceOnce(page, 'var crowdFiles = {};', `var crowdFiles = ${JSON.stringify(names)};`, 'the table of file names');
   writeFileSync(path.join(staging, 'index.html'), page);
   writeWorker({

@@ -1,7 +1,7 @@
 // The page's start in Chromium on a phone viewport: the start runs in many tasks (the first scene
 // built a part a step, a few steps a task) with the page painting display frames between them, the loading screen
 // painted before the game's first frame; and a scene the game loads later is built over frames
-// while the scene before it goes on being drawn.
+// while the scene before it goes on being drawn; a game script that cannot be had is reported.
 // Only the order of things is checked here; how long they take is page_startup.mjs's business.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
@@ -85,5 +85,21 @@ describe('the page start', () => {
     assert.ok(boot.length > 0 && level.frames >= 5, `the level came in on frame ${level.frames}: ${JSON.stringify(log.scenes.slice(0, 30))}`);
     assert.ok(log.scenes.every((s, i) => i === 0 || s.scene >= log.scenes[i - 1].scene), 'the boot scene, then the level, never back');
     assert.deepEqual(errors, []);
+  });
+
+  test('a script that cannot be had is reported on the page', async () => {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    const page = await context.newPage();
+    let asked = 0;
+    await page.route(/crowd_web\.[0-9a-f]+\.js$/, (route) => {
+      asked++;
+      return route.abort();
+    });
+    await page.goto(server.address);
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '');
+    const text = await page.evaluate(() => document.getElementById('status').textContent);
+    await context.close();
+    assert.equal(asked, 1);
+    assert.match(text, /could not be loaded/);
   });
 });
