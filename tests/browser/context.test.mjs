@@ -43,7 +43,7 @@ describe('a lost GL context on a phone', () => {
     // How fast the leader goes in the game's own time: the yardstick for "where it stood". The game
     // steps by real elapsed time, so a slow machine's first frames after the restore are long ones.
     const a = await state();
-    await waitFor((frames) => window.crowdState().frames >= frames + 10, a.frames);
+    await waitFor((frames) => window.crowdState().frames >= frames + 20, a.frames);
     const b = await state();
     const speed = Math.hypot(b.leader.x - a.leader.x, b.leader.z - a.leader.z) / (b.time - a.time);
     const drawnBefore = await streetPixels();
@@ -78,7 +78,9 @@ describe('a lost GL context on a phone', () => {
     assert.ok(ran <= 1 / 60 + (frames - 1) * kLongestFrame + 1e-6,
               `the game's clock ran ${ran.toFixed(3)} s over ${frames} frames after the restore`);
     const moved = Math.hypot(back.leader.x - lost.leader.x, back.leader.z - lost.leader.z);
-    assert.ok(moved <= 1.5 * speed * ran + 0.05,
+    // The bot's leader speeds up and turns, so its speed is known only roughly: allow twice it over
+    // the time the clock ran since the restore (a few frames, well short of the 1.5 s stand).
+    assert.ok(moved <= 2 * speed * ran + 0.2,
               `the leader is ${moved.toFixed(2)} from where it stood after ${ran.toFixed(3)} s (${speed.toFixed(2)} a second)`);
     assert.equal((await status()).shown, false, 'the message stays after the restore');
 
