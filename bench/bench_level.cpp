@@ -1,8 +1,12 @@
 // The whole simulation step of a level with the bot playing: physics, the timed routines of every
 // character, navigation, the per-frame steps and the render data (no backend: what a headless run
-// does). Level 1 of the content, and a generated stress level on a 400 x 400 grid of streets with
-// 500 to 8,000 bystanders, 200 officers with their cars and 400 crowd slots, written to a temporary
-// content folder that borrows the real prefabs and configuration records.
+// does). Level 1 of the content, and a generated stress level of streets, written to a temporary
+// content folder that borrows the real prefabs and configuration records, in two series:
+//   Stress        a fixed 400 x 400 grid of streets with 500 to 8,000 bystanders, 200 officers with
+//                 their cars and 400 crowd slots: the street grows more crowded with the count, so
+//                 the work that grows with the contacts between characters grows faster than it
+//   StressSpread  the same crowd at the density of 2,000 on 400 x 400: the square's side grows with
+//                 the root of the count, and the officers with the count (200 for 2,000)
 //
 //   bench_level --benchmark_filter=LevelOne          level 1
 //   bench_level --benchmark_filter='Stress/2000'     one stress size (run sizes one at a time for a
@@ -70,16 +74,17 @@ struct Layout {
     int Below(int n) { return static_cast<int>(Unit() * n); }
 };
 
-// The stress level: a 400 x 400 square, streets every 40 units both ways (10 wide), a building block
-// filling each square between them, walls round the edge; bystanders and officers on the streets.
-json StressLevel(int bystanders, int officers, int slots) {
+// The stress level: a square of 2 * half a side (a multiple of 40), streets every 40 units both ways
+// (10 wide), a building block filling each square between them, walls round the edge; bystanders and
+// officers on the streets.
+json StressLevel(int bystanders, int officers, int slots, double half) {
     json objects = json::array();
     int next = 1;
     auto id = [&] { return next++; };
     Layout rng;
-    constexpr double kHalf = 200, kPitch = 40, kStreet = 10;
-    auto streetLine = [&](int i) { return -kHalf + kPitch / 2 + kPitch * i - kPitch / 2 + kStreet / 2; };  // 10 lines
-    const int lines = 10;
+    constexpr double kPitch = 40, kStreet = 10;
+    auto streetLine = [&](int i) { return -half + kPitch / 2 + kPitch * i - kPitch / 2 + kStreet / 2; };
+    const int lines = static_cast<int>(std::lround(2 * half / kPitch));
 
     const int systems = id();
     json slotIds = json::array();
@@ -104,16 +109,16 @@ json StressLevel(int bystanders, int officers, int slots) {
         objects.push_back({{"id", e}, {"name", "Effect"}, {"parent", systems}, {"components", json::array({{{"type", "ParticleEffect"}}})}});
 
     objects.push_back({{"id", id()}, {"name", "Ground"}, {"components", json::array({
-        {{"type", "NavigationSurface"}, {"fields", {{"Size", {2 * kHalf, 0, 2 * kHalf}}}}},
-        {{"type", "MeshRenderer"}, {"fields", {{"Mesh", "plane"}, {"Material", "ground"}, {"Size", {2 * kHalf, 1, 2 * kHalf}}}}}})}});
+        {{"type", "NavigationSurface"}, {"fields", {{"Size", {2 * half, 0, 2 * half}}}}},
+        {{"type", "MeshRenderer"}, {"fields", {{"Mesh", "plane"}, {"Material", "ground"}, {"Size", {2 * half, 1, 2 * half}}}}}})}});
     auto wall = [&](double x, double z, double sx, double sz) {
         objects.push_back({{"id", id()}, {"prefab", "prefabs/wall.json"}, {"position", {x, 0, z}}, {"overrides", {
             {"MeshRenderer", {{"fields", {{"Size", {sx, 1.2, sz}}}}}}, {"BoxCollider", {{"fields", {{"Size", {sx, 1.2, sz}}}}}}}}});
     };
-    wall(-kHalf - 0.5, 0, 1, 2 * kHalf + 2);
-    wall(kHalf + 0.5, 0, 1, 2 * kHalf + 2);
-    wall(0, -kHalf - 0.5, 2 * kHalf + 2, 1);
-    wall(0, kHalf + 0.5, 2 * kHalf + 2, 1);
+    wall(-half - 0.5, 0, 1, 2 * half + 2);
+    wall(half + 0.5, 0, 1, 2 * half + 2);
+    wall(0, -half - 0.5, 2 * half + 2, 1);
+    wall(0, half + 0.5, 2 * half + 2, 1);
     const double block = kPitch - kStreet;
     for (int i = 0; i + 1 < lines; ++i)
         for (int j = 0; j + 1 < lines; ++j) {
@@ -126,7 +131,7 @@ json StressLevel(int bystanders, int officers, int slots) {
     // A point on a street: along one of the lines, anywhere between the walls.
     auto onStreet = [&](double& x, double& z) {
         const double line = streetLine(rng.Below(lines)) + rng.Range(-kStreet / 2 + 1, kStreet / 2 - 1);
-        const double along = rng.Range(-kHalf + 2, kHalf - 2);
+        const double along = rng.Range(-half + 2, half - 2);
         if (rng.Below(2)) { x = line; z = along; } else { x = along; z = line; }
     };
     auto waypoint = [&](double x, double z) {
@@ -136,10 +141,10 @@ json StressLevel(int bystanders, int officers, int slots) {
     };
     // Along the street it stands on: a waypoint a little way on.
     auto nearOnStreet = [&](double x, double z, double reach, double& wx, double& wz) {
-        const double xLine = std::fmod(x + kHalf + kPitch * 10, kPitch), zLine = std::fmod(z + kHalf + kPitch * 10, kPitch);
+        const double xLine = std::fmod(x + half + kPitch * lines, kPitch), zLine = std::fmod(z + half + kPitch * lines, kPitch);
         const bool onX = xLine < kStreet || zLine >= kStreet;  // standing on a north-south street
-        wx = onX ? x : std::clamp(x + rng.Range(-reach, reach), -kHalf + 2, kHalf - 2);
-        wz = onX ? std::clamp(z + rng.Range(-reach, reach), -kHalf + 2, kHalf - 2) : z;
+        wx = onX ? x : std::clamp(x + rng.Range(-reach, reach), -half + 2, half - 2);
+        wz = onX ? std::clamp(z + rng.Range(-reach, reach), -half + 2, half - 2) : z;
     };
 
     for (int i = 0; i < bystanders; ++i) {
@@ -195,7 +200,7 @@ json StressLevel(int bystanders, int officers, int slots) {
 }
 
 // A content folder holding one generated level, with the real prefabs and records beside it.
-std::string WriteStressContent(int bystanders) {
+std::string WriteStressContent(int bystanders, int officers, double half) {
     // One folder a process: two runs at once must not write over each other's level.
     const fs::path dir = fs::temp_directory_path() /
                          ("crowd_bench_level_" + std::to_string(bystanders) + "_" + std::to_string(getpid()));
@@ -204,7 +209,7 @@ std::string WriteStressContent(int bystanders) {
     fs::create_directory_symlink(fs::path(kContent) / "prefabs", dir / "prefabs");
     fs::create_directory_symlink(fs::path(kContent) / "configs", dir / "configs");
     std::ofstream(dir / "build.json") << R"({"scenes": ["stress.json", "stress.json"]})";
-    std::ofstream(dir / "stress.json") << StressLevel(bystanders, 200, 400).dump();
+    std::ofstream(dir / "stress.json") << StressLevel(bystanders, officers, 400, half).dump();
     return dir.string();
 }
 
@@ -275,11 +280,22 @@ void LevelOne(benchmark::State& state) { Play(state, kContent, 40); }
 BENCHMARK(LevelOne)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void Stress(benchmark::State& state) {
-    const std::string content = WriteStressContent(static_cast<int>(state.range(0)));
+    const std::string content = WriteStressContent(static_cast<int>(state.range(0)), 200, 200);
     Play(state, content, 30);
     fs::remove_all(content);
 }
 BENCHMARK(Stress)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The square's side in 40-unit blocks grows with the root of the count: 200 x 200 for 500, 400 x 400
+// for 2,000, 800 x 800 for 8,000.
+void StressSpread(benchmark::State& state) {
+    const int bystanders = static_cast<int>(state.range(0));
+    const double blocks = std::round(10 * std::sqrt(bystanders / 2000.0));
+    const std::string content = WriteStressContent(bystanders, bystanders / 10, 20 * blocks);
+    Play(state, content, 30);
+    fs::remove_all(content);
+}
+BENCHMARK(StressSpread)->Arg(500)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -38,10 +38,12 @@ WebGame::WebGame(const char* canvasSelector, std::string contentDir, PageOptions
     _session.DrawWith([this](engine::Scene& scene) {
         if (_renderer) _renderer->Render(scene, _runtime.GetInput(), _stats.width, _stats.height);
     });
+    _sceneArrived = _runtime.AddSceneLoadedListener([this](const engine::Scene&) { _newScene = true; }, "web shaders");
     FitCanvas();
 }
 
 bool WebGame::StartStep() {
+    _startWaits = false;
     switch (_startStep++) {
         // Steps without GL first: the page makes the canvas's context once they are done, so that
         // they overlap the browser bringing up its GPU side.
@@ -60,35 +62,42 @@ bool WebGame::StartStep() {
             if (!_runtime.StepSceneLoad()) --_startStep;
             return false;
         case 3:
+            // The UI's glyph atlas is made without GL, a few glyphs a step.
+            _atlas = engine::UiRenderer::ReadAtlas({_contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"}, false);
+            return false;
+        case 4:
+            if (_atlas && !_atlas->MakePrintable(kGlyphsAStep)) --_startStep;
+            return false;
+        case 5:
             _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
             return false;
         case kFirstDrawingStep:
-            // The drawers' shaders start compiling here and are asked about two steps on: the
-            // browser compiles them while the glyph atlas is made.
+            // The drawers' shaders start compiling here, the first scene's variants the step
+            // after, and all are asked about once compiled.
             _renderer = std::make_unique<engine::FrameRenderer>();
             _renderer->SetDynamicResolution(_options.dynamicResolution);
             _renderer->SetKeepsShownFrame(true);  // a canvas shows its last picture until it is drawn again
             _renderer->SetStatsShown(_options.stats);
+            _renderer->UseAtlas(std::move(_atlas));
             return false;
-        case 5:
-            _renderer->LoadFont({_contentDir + "/fonts/DejaVuSans-Bold.ttf", "/content/fonts/DejaVuSans-Bold.ttf"});
+        case 7:
+            FitCanvas();  // the canvas at its own size, in a step apart (its drawing buffer is made anew)
             return false;
-        case 6:
         case 8:
+            // The shader variants the first frame draws, compiled before it rather than inside it.
+            if (_runtime.HasScene()) _renderer->StartProgramsFor(_runtime.ActiveScene(), _stats.width, _stats.height);
+            _newScene = false;
+            _programPolls = 0;
+            return false;
+        case 9:
             // One program a step, each once its compile is done where the browser can say so. Past
             // kProgramPolls steps the start goes on, and the first frame asks about the rest.
             if (_renderer->ProgramsPending() && ++_programPolls < kProgramPolls) {
-                (void)_renderer->FinishReadyProgram();
+                _startWaits = !_renderer->FinishReadyProgram();
                 --_startStep;
                 return false;
             }
-            return _startStep > 8;
-        case 7:
-            // The shader variants the first frame draws, compiled before it rather than inside it.
-            FitCanvas();
-            if (_runtime.HasScene()) _renderer->StartProgramsFor(_runtime.ActiveScene(), _stats.width, _stats.height);
-            _programPolls = 0;
-            return false;
+            return true;
         default:
             return true;
     }
@@ -106,7 +115,9 @@ void WebGame::FitCanvas() {
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     const engine::FrameSize backing = _renderer ? _renderer->FitBacking(width, height, ratio) : engine::FrameSize{width, height};
-    if (backing.width != _backing.width || backing.height != _backing.height) {
+    // Before the renderer the canvas keeps its small default size: its context is made at that
+    // size (a bigger one takes longer), and the renderer's first fit gives it its own.
+    if (_renderer && (backing.width != _backing.width || backing.height != _backing.height)) {
         emscripten_set_canvas_element_size(_canvas.c_str(), backing.width, backing.height);
         _backing = backing;
     }
@@ -116,9 +127,29 @@ void WebGame::FitCanvas() {
     _runtime.GetScreen().Set(width, height);
 }
 
+bool WebGame::WaitForPrograms() {
+    if (!_holding) return false;
+    if (_renderer->ProgramsPending() && ++_programPolls < kProgramPolls) {
+        (void)_renderer->FinishReadyProgram();
+        return true;
+    }
+    _holding = false;
+    _session.Resume();  // the held frames were no time of the game's
+    return false;
+}
+
 bool WebGame::Frame(double nowMilliseconds) {
     FitCanvas();
+    if (WaitForPrograms()) return true;
     _session.RealFrame(nowMilliseconds / 1000.0);
+    if (_newScene && _renderer && _runtime.HasScene()) {
+        // A scene loaded after the start: its shader variants compile while the canvas keeps the
+        // last picture and the game waits, instead of its first draw waiting for them.
+        _newScene = false;
+        _renderer->StartProgramsFor(_runtime.ActiveScene(), _stats.width, _stats.height);
+        _programPolls = 0;
+        _holding = _renderer->ProgramsPending();
+    }
 
     const engine::InputState& input = _runtime.GetInput();
     ++_stats.frames;

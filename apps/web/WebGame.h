@@ -4,15 +4,18 @@
 //
 //   WebGame     builds the session and the browser input
 //   StartStep   one step of the start: the build list, the boot scene or the level the address
-//               names (a part a step), the audio device; then, drawing, the renderers (their
-//               shaders start compiling), the glyph atlas, the shaders asked about one a step once
-//               compiled, then the shader variants the first frame draws, the same way; true once
-//               the game is ready for its first frame. The page runs each step in a task of its
-//               own, so that the browser paints the loading screen between them (throws
+//               names (a part a step), the glyph atlas (a few glyphs a step), the audio device;
+//               then, drawing, the renderers and the first scene's shader variants (they start
+//               compiling), and the shaders asked about one a step once compiled; true once the
+//               game is ready for its first frame. The page runs the steps in short browser tasks,
+//               so that the browser paints the loading screen between them (throws
 //               engine::SceneError, PageOptionError)
+//   StartWaits  the last step found only shaders still compiling: the next one is worth a wait
 //   StartDraws  the next start step draws: the canvas's GL context must be current by then
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at
-//               real frame time; false once the game has quit
+//               real frame time; false once the game has quit. After a scene loaded later comes
+//               in, its shader variants start compiling and the frames wait for them (the
+//               canvas showing the last picture) instead of the first draw stalling on them
 //   Resume      the page shows again after it was hidden: the game goes on where it stood
 //   ContextRestored  the canvas's GL context is back after a loss: every GL object made again
 //   Stats, Drawing, SceneName, SceneIndex, Look   what the page's test hook reports
@@ -56,6 +59,7 @@ public:
 
     [[nodiscard]] bool StartStep();
     [[nodiscard]] bool StartDraws() const noexcept { return _startStep >= kFirstDrawingStep; }
+    [[nodiscard]] bool StartWaits() const noexcept { return _startWaits; }
     [[nodiscard]] bool Frame(double nowMilliseconds);
     void QuitNow();  // the application-quit steps, once (the page is going away)
     [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
@@ -73,6 +77,9 @@ public:
 
 private:
     void FitCanvas();
+    // While a scene loaded after the start has shader variants compiling: one asked about, and
+    // true (the frame waits); false once none is left or kProgramPolls frames have waited.
+    [[nodiscard]] bool WaitForPrograms();
 
     std::string _canvas;
     std::string _contentDir;
@@ -83,11 +90,17 @@ private:
     engine::FrameSize _backing;  // the canvas's backing store
     std::unique_ptr<engine::FrameRenderer> _renderer;  // made by the start's first drawing step
     int _startStep = 0;
-    static constexpr int kFirstDrawingStep = 4;  // the steps before it use no GL
+    static constexpr int kFirstDrawingStep = 6;  // the steps before it use no GL
+    static constexpr int kGlyphsAStep = 8;
+    std::unique_ptr<engine::GlyphAtlas> _atlas;  // made before the renderer, handed to it
+    bool _startWaits = false;
     // Steps that wait for the shaders' compiles before the start goes on without them (a browser
     // that says "not done" for ever must not hold the start; the first frame asks about the rest).
     static constexpr int kProgramPolls = 200;
     int _programPolls = 0;
+    engine::Connection _sceneArrived;  // sets _newScene
+    bool _newScene = false;  // a scene came in whose shader variants are not started yet
+    bool _holding = false;   // frames wait for those variants (WaitForPrograms)
     WebStats _stats;
     bool _quit = false;
 };

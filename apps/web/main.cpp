@@ -35,7 +35,10 @@ bool g_paused = false;   // paused because the page is hidden
 bool g_contextLost = false;  // the canvas's GL context is gone until the browser restores it
 int g_startTasks = 0;  // start tasks run so far, for their user timings
 bool g_contextMade = false;  // the canvas's GL context exists (made by the start)
-constexpr int kGpuWaitMilliseconds = 5;  // between looks at the GPU warm-up, once nothing else is left to start
+constexpr int kGpuWaitMilliseconds = 5;
+// A start task's steps, until one of them ends past this: long enough to do some work between
+// the browser's own tasks, short enough for the page to answer a touch at once.
+constexpr double kStartTaskMilliseconds = 8;  // between looks at the GPU warm-up, once nothing else is left to start
 constexpr std::int64_t kMeasuredFrames = 40;  // the first frames get user timings too
 
 // Where the browser has it, the start asks whether a shader is compiled before asking how it went,
@@ -55,6 +58,9 @@ bool MakeContext() {
     attributes.depth = EM_TRUE;
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
+    // Only the extension the game asks for (EnableParallelCompile): turning on every one the
+    // browser offers costs the context's creation tens of milliseconds.
+    attributes.enableExtensionsByDefault = EM_FALSE;
     const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context <= 0) return false;
     emscripten_webgl_make_context_current(context);
@@ -82,6 +88,15 @@ EM_JS(void, crowd_mount_persistent_files, (), {
         if (err) console.warn("reading the stored files failed; starting without them", err);
         _crowd_start();
     });
+});
+
+// The next start task, through a message: it runs as soon as the browser's own tasks allow.
+EM_JS(void, crowd_next_start_task, (), {
+    if (!Module.crowdStartChannel) {
+        Module.crowdStartChannel = new MessageChannel();
+        Module.crowdStartChannel.port1.onmessage = function() { _crowd_start_task(); };
+    }
+    Module.crowdStartChannel.port2.postMessage(0);
 });
 
 // Whether the page's warm-up of the browser's GPU side is over (index.html).
@@ -224,35 +239,47 @@ void RunFrame() {
     }
 }
 
-// The start, one step a browser task: the loading screen stays painted and the page answers
-// between the steps, and the frame loop begins once the first scene is in. The canvas's context is
-// made in a task of its own before the first step that draws, once the page's warm-up of the GPU
-// side is over (the steps before it ran meanwhile).
-void StartStep(void*) {
+// The start, in browser tasks of a few milliseconds each: the loading screen stays painted and
+// the page answers between them, and the frame loop begins once the first scene is in. A task runs
+// steps until its budget is spent and hands on to the next through a message (a zero-delay timer
+// would wait at least 4 ms once nested); a step that found only shaders compiling waits on a timer.
+// The canvas's context is made before the first step that draws, once the page's warm-up of the
+// GPU side is over (the steps before it ran meanwhile).
+void StartTask(void*) {
     if (g_game->HasQuit()) return;  // the page went away while the game started
     if (g_game->StartDraws() && !g_contextMade && !crowd_gpu_warm()) {
-        emscripten_async_call(StartStep, nullptr, kGpuWaitMilliseconds);
+        emscripten_async_call(StartTask, nullptr, kGpuWaitMilliseconds);
         return;
     }
     const double began = emscripten_get_now();
     const auto measure = engine::AtScopeExit{[began] { crowd_measure(("crowd start " + std::to_string(++g_startTasks)).c_str(), began); }};
-    if (g_game->StartDraws() && !g_contextMade) {
-        if (!MakeContext()) {
-            Fail("This browser cannot show the game: it has no WebGL 2.");
+    for (;;) {
+        if (g_game->StartDraws() && !g_contextMade) {
+            if (!crowd_gpu_warm()) {
+                emscripten_async_call(StartTask, nullptr, kGpuWaitMilliseconds);
+                return;
+            }
+            if (!MakeContext()) {
+                Fail("This browser cannot show the game: it has no WebGL 2.");
+                return;
+            }
+            g_contextMade = true;
+        } else {
+            try {
+                if (g_game->StartStep()) break;
+            } catch (const std::exception& e) {
+                Fail(e.what());
+                return;
+            }
+            if (g_game->StartWaits()) {
+                emscripten_async_call(StartTask, nullptr, 0);
+                return;
+            }
+        }
+        if (emscripten_get_now() - began >= kStartTaskMilliseconds) {
+            crowd_next_start_task();
             return;
         }
-        g_contextMade = true;
-        emscripten_async_call(StartStep, nullptr, 0);
-        return;
-    }
-    try {
-        if (!g_game->StartStep()) {
-            emscripten_async_call(StartStep, nullptr, 0);
-            return;
-        }
-    } catch (const std::exception& e) {
-        Fail(e.what());
-        return;
     }
     crowd_show_status("", 0);
     emscripten_set_main_loop(RunFrame, 0, false);  // 0: from requestAnimationFrame, never a timer
@@ -278,8 +305,10 @@ EMSCRIPTEN_KEEPALIVE void crowd_start() {
         Fail(e.what());
         return;
     }
-    emscripten_async_call(StartStep, nullptr, 0);
+    crowd_next_start_task();
 }
+
+EMSCRIPTEN_KEEPALIVE void crowd_start_task() { StartTask(nullptr); }
 
 EMSCRIPTEN_KEEPALIVE void crowd_quit() {
     if (!g_game || g_game->HasQuit()) return;

@@ -57,6 +57,7 @@ const ClassDesc& AnimationController::Desc() {
 
 void AnimationController::Compile() {
     _compiled = true;
+    _ruled.reset();
     _rules.clear();
     _states.clear();
     const auto fail = [this](const char* what, const std::string& entry) {
@@ -86,13 +87,19 @@ void AnimationController::SetBool(std::string_view name, bool value) {
     if (!_compiled) Compile();
     for (Parameter& p : _parameters) {
         if (p.name != name) continue;
-        if (p.value != value) _played.reset();
+        if (p.value != value) {
+            _played.reset();
+            _ruled.reset();
+        }
         p.value = value;
         return;
     }
     _parameters.push_back({std::string(name), value});
     // A new parameter set false changes nothing: every parameter starts false.
-    if (value) _played.reset();
+    if (value) {
+        _played.reset();
+        _ruled.reset();
+    }
 }
 
 bool AnimationController::GetBool(std::string_view name) const {
@@ -131,11 +138,19 @@ float AnimationController::Rate(Pose pose) const noexcept {
     return 0;
 }
 
-Pose AnimationController::Decide() const {
+// The rules are read again only after a parameter has changed: most characters keep their pose for
+// many frames, and the parameters are looked up by name.
+Pose AnimationController::Decide() {
     if (_played) return *_played;
-    for (const Rule& r : _rules)
-        if (GetBool(r.parameter)) return r.pose;
-    return _default;
+    if (!_ruled) {
+        _ruled = _default;
+        for (const Rule& r : _rules)
+            if (GetBool(r.parameter)) {
+                _ruled = r.pose;
+                break;
+            }
+    }
+    return *_ruled;
 }
 
 void AnimationController::Animate(float deltaTime) {

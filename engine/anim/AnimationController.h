@@ -82,7 +82,7 @@ private:
     };
 
     void Compile();
-    [[nodiscard]] Pose Decide() const;
+    [[nodiscard]] Pose Decide();
 
     std::vector<Parameter> _parameters;
     std::vector<Rule> _rules;
@@ -90,6 +90,7 @@ private:
     Pose _default = Pose::Idle;
     bool _compiled = false;
     std::optional<Pose> _played;
+    std::optional<Pose> _ruled;  // the rules' pose for the parameters as they stand; gone when one changes
     Pose _pose = Pose::Idle;
     Pose _previousPose = Pose::Idle;
     float _phase = 0;

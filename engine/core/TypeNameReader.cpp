@@ -335,9 +335,13 @@ private:
             if (negative || (digits != "0" && digits != "1")) return std::nullopt;
             return std::string(digits == "1" ? "true" : "false");
         }
-        const std::string value = (negative ? "-" : "") + digits;
-        if (const char* suffix = NumberSuffix(type)) return value + suffix;
-        return "(" + std::string(name) + ")" + value;
+        // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on a chain of + over these.
+        std::string value = negative ? "-" : "";
+        value += digits;
+        if (const char* suffix = NumberSuffix(type)) return value.append(suffix);
+        std::string cast = "(";
+        cast.append(name).append(")").append(value);
+        return cast;
     }
 };
 

@@ -4,14 +4,18 @@
 //
 //   CellTable   one hashed table of cells, filled by counting sort (no allocation once grown); a bucket
 //               may hold colliders of several cells, which the exact tests filter out
-//   CellGrid    two tables, one for colliders at rest (rebuilt only when that set changes) and one for
-//               the rest (rebuilt every step), visited together; each collider once per query
+//   CellGrid    a band of two tables for each layer, one for colliders at rest (rebuilt only when that
+//               set changes) and one for the rest (rebuilt every step); a query visits the bands of the
+//               layers it asks for, each collider once
 //
 // Colliders that would cover too many cells (a ground plane, a level-wide volume) are kept in a short
-// list that every query visits. A collider may be listed in both tables (it left the resting set since
-// the last rebuild): queries only ever need a superset, and each collider is visited once.
+// list that every query of their band visits. A collider may be listed in two tables (it left the
+// resting set since the last rebuild, perhaps for another layer's band): queries only ever need a
+// superset, and each collider is visited once.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -102,79 +106,95 @@ private:
 
 class CellGrid {
 public:
-    CellTable resting;
-    CellTable moving;
+    static constexpr int kBands = 33;  // one for each layer 0..31, and one for every layer outside them
+    using BandMask = std::uint64_t;    // bit b: band b
+    static constexpr BandMask kAllBands = (BandMask{1} << kBands) - 1;
 
-    void Clear() {
-        resting.Clear();
-        moving.Clear();
-    }
+    [[nodiscard]] static int BandOf(int layer) noexcept { return layer >= 0 && layer < 32 ? layer : 32; }
+
+    // The resting tables are rebuilt together, the moving ones every step: clear, add, build.
+    void ClearResting() { Clear(_restingUsed, &Band::resting); }
+    void AddResting(int band, std::uint32_t slot, Vec3 lo, Vec3 hi) { Add(_restingUsed, band, &Band::resting, slot, lo, hi); }
+    void BuildResting() { Build(_restingUsed, &Band::resting); }
+    void ClearMoving() { Clear(_movingUsed, &Band::moving); }
+    void AddMoving(int band, std::uint32_t slot, Vec3 lo, Vec3 hi) { Add(_movingUsed, band, &Band::moving, slot, lo, hi); }
+    void BuildMoving() { Build(_movingUsed, &Band::moving); }
+
     void SizeFor(std::size_t slots) {
         if (_stamp.size() < slots) _stamp.resize(slots, 0);
     }
 
-    // Calls fn(slot) once for every collider whose cells meet the bounds lo..hi.
+    // Calls fn(slot) once for every collider of the bands in `bands` whose cells meet the bounds lo..hi.
     template <class Fn>
-    void ForEachNear(Vec3 lo, Vec3 hi, Fn&& fn) {
+    void ForEachNear(Vec3 lo, Vec3 hi, BandMask bands, Fn&& fn) {
         const std::uint32_t stamp = NextStamp();
         const auto visit = [&](std::uint32_t slot) {
             if (_stamp[slot] == stamp) return;
             _stamp[slot] = stamp;
             fn(slot);
         };
-        resting.ForOversized(visit);
-        moving.ForOversized(visit);
         CellTable::Range r{};
-        if (!CellTable::RangeOf(lo, hi, r)) {
-            resting.ForItems(visit);
-            moving.ForItems(visit);
-            return;
-        }
-        for (std::int32_t x = r.x0; x <= r.x1; ++x)
-            for (std::int32_t z = r.z0; z <= r.z1; ++z) {
-                resting.ForCell(x, z, visit);
-                moving.ForCell(x, z, visit);
+        const bool inCells = CellTable::RangeOf(lo, hi, r);
+        ForBands(bands, [&](const Band& band) {
+            band.resting.ForOversized(visit);
+            band.moving.ForOversized(visit);
+            if (!inCells) {
+                band.resting.ForItems(visit);
+                band.moving.ForItems(visit);
+                return;
             }
-    }
-
-    // Calls fn(slot) once for every collider in the cells a unit ray crosses, nearest cells first,
-    // until the cells lie farther than `best` (which fn may shorten) or than maxDistance.
-    // Every collider whose bounds meet lo..hi on the x-z plane, each once: of the cells both cover,
-    // only the one holding the low corner of their overlap reports it, so no visit needs remembering
-    // and most colliders nearby are passed over on the bounds kept in the cell (where a bucket may
-    // hold several cells, or lo..hi covers too many, this falls back to ForEachNear's remembered
-    // visits). `inResting(slot)` tells whether the resting table's entry for a collider still
-    // stands: one that has left it is listed in the moving table as well.
-    template <class Listed, class Fn>
-    void ForEachMeeting(Vec3 lo, Vec3 hi, Listed&& inResting, Fn&& fn) {
-        CellTable::Range r{};
-        if (!resting.OneCellABucket() || !moving.OneCellABucket() || !CellTable::RangeOf(lo, hi, r)) {
-            ForEachNear(lo, hi, [&](std::uint32_t slot) { fn(slot); });
-            return;
-        }
-        resting.ForOversized([&](std::uint32_t slot) {
-            if (inResting(slot)) fn(slot);
+            for (std::int32_t x = r.x0; x <= r.x1; ++x)
+                for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+                    band.resting.ForCell(x, z, visit);
+                    band.moving.ForCell(x, z, visit);
+                }
         });
-        moving.ForOversized(fn);
-        for (std::int32_t x = r.x0; x <= r.x1; ++x)
-            for (std::int32_t z = r.z0; z <= r.z1; ++z) {
-                const auto meets = [&](const CellTable::Entry& e) {
-                    // Most entries nearby miss, each on a side of its own: one test of all four sides
-                    // (no branch to mispredict), then the cell's claim on the pair for the few that meet.
-                    const int apart = int(e.loX > hi.x) | int(e.hiX < lo.x) | int(e.loZ > hi.z) | int(e.hiZ < lo.z);
-                    if (apart != 0) return false;
-                    return CellTable::FloorOf(std::max(lo.x, e.loX) * CellTable::kInverseCell) == x &&
-                           CellTable::FloorOf(std::max(lo.z, e.loZ) * CellTable::kInverseCell) == z;
-                };
-                resting.ForCellEntries(x, z, [&](const CellTable::Entry& e) {
-                    if (meets(e) && inResting(e.slot)) fn(e.slot);
-                });
-                moving.ForCellEntries(x, z, [&](const CellTable::Entry& e) {
-                    if (meets(e)) fn(e.slot);
-                });
-            }
     }
 
+    // Every collider of the bands in `bands` whose bounds meet lo..hi on the x-z plane, each once: of
+    // the cells both cover, only the one holding the low corner of their overlap reports it, so no
+    // visit needs remembering and most colliders nearby are passed over on the bounds kept in the cell
+    // (where a bucket may hold several cells, or lo..hi covers too many, this falls back to
+    // ForEachNear's remembered visits). `inResting(slot)` tells whether the resting table's entry for a
+    // collider still stands: one that has left it is listed in a moving table as well.
+    template <class Listed, class Fn>
+    void ForEachMeeting(Vec3 lo, Vec3 hi, BandMask bands, Listed&& inResting, Fn&& fn) {
+        CellTable::Range r{};
+        bool exact = CellTable::RangeOf(lo, hi, r);
+        ForBands(bands, [&](const Band& band) {
+            exact = exact && band.resting.OneCellABucket() && band.moving.OneCellABucket();
+        });
+        if (!exact) {
+            ForEachNear(lo, hi, bands, [&](std::uint32_t slot) { fn(slot); });
+            return;
+        }
+        ForBands(bands, [&](const Band& band) {
+            band.resting.ForOversized([&](std::uint32_t slot) {
+                if (inResting(slot)) fn(slot);
+            });
+            band.moving.ForOversized(fn);
+            for (std::int32_t x = r.x0; x <= r.x1; ++x)
+                for (std::int32_t z = r.z0; z <= r.z1; ++z) {
+                    const auto meets = [&](const CellTable::Entry& e) {
+                        // Most entries nearby miss, each on a side of its own: one test of all four sides
+                        // (no branch to mispredict), then the cell's claim on the pair for the few that meet.
+                        const int apart = int(e.loX > hi.x) | int(e.hiX < lo.x) | int(e.loZ > hi.z) | int(e.hiZ < lo.z);
+                        if (apart != 0) return false;
+                        return CellTable::FloorOf(std::max(lo.x, e.loX) * CellTable::kInverseCell) == x &&
+                               CellTable::FloorOf(std::max(lo.z, e.loZ) * CellTable::kInverseCell) == z;
+                    };
+                    band.resting.ForCellEntries(x, z, [&](const CellTable::Entry& e) {
+                        if (meets(e) && inResting(e.slot)) fn(e.slot);
+                    });
+                    band.moving.ForCellEntries(x, z, [&](const CellTable::Entry& e) {
+                        if (meets(e)) fn(e.slot);
+                    });
+                }
+        });
+    }
+
+    // Calls fn(slot) once for every collider (of every band) in the cells a unit ray crosses, nearest
+    // cells first, until the cells lie farther than `best` (which fn may shorten) or than maxDistance.
     template <class Fn>
     void ForEachAlong(const Ray& ray, float maxDistance, const float& best, Fn&& fn) {
         const std::uint32_t stamp = NextStamp();
@@ -183,8 +203,10 @@ public:
             _stamp[slot] = stamp;
             fn(slot);
         };
-        resting.ForOversized(visit);
-        moving.ForOversized(visit);
+        ForBands(kAllBands, [&](const Band& band) {
+            band.resting.ForOversized(visit);
+            band.moving.ForOversized(visit);
+        });
         CellTable::Range area{};
         if (!Occupied(area)) return;
         constexpr float cell = CellTable::kCellSize;
@@ -218,8 +240,10 @@ public:
         std::int64_t budget = static_cast<std::int64_t>(area.x1 - area.x0) + (area.z1 - area.z0) + 2;
         float enter = t0;
         while (enter <= best && budget-- > 0) {
-            resting.ForCell(ix, iz, visit);
-            moving.ForCell(ix, iz, visit);
+            ForBands(kAllBands, [&](const Band& band) {
+                band.resting.ForCell(ix, iz, visit);
+                band.moving.ForCell(ix, iz, visit);
+            });
             if (stepX == 0 && stepZ == 0) return;
             if (nextX < nextZ) {
                 if (nextX > t1) return;
@@ -240,16 +264,42 @@ public:
 private:
     static constexpr float kInfinityF = std::numeric_limits<float>::infinity();
 
+    struct Band {
+        CellTable resting;
+        CellTable moving;
+    };
+    using Table = CellTable Band::*;
+
+    template <class Fn>
+    void ForBands(BandMask bands, Fn&& fn) const {
+        for (BandMask m = bands & (_restingUsed | _movingUsed); m != 0; m &= m - 1) fn(_bands[std::countr_zero(m)]);
+    }
+    void Clear(BandMask& used, Table table) {
+        for (BandMask m = used; m != 0; m &= m - 1) (_bands[std::countr_zero(m)].*table).Clear();
+        used = 0;
+    }
+    void Add(BandMask& used, int band, Table table, std::uint32_t slot, Vec3 lo, Vec3 hi) {
+        used |= BandMask{1} << band;
+        (_bands[band].*table).Add(slot, lo, hi);
+    }
+    void Build(BandMask used, Table table) {
+        for (BandMask m = used; m != 0; m &= m - 1) (_bands[std::countr_zero(m)].*table).Build();
+    }
+
+    // The cells between every band's colliders.
     [[nodiscard]] bool Occupied(CellTable::Range& area) const {
-        if (resting.Any() && moving.Any()) {
-            const auto& a = resting.Occupied();
-            const auto& b = moving.Occupied();
-            area = {std::min(a.x0, b.x0), std::min(a.z0, b.z0), std::max(a.x1, b.x1), std::max(a.z1, b.z1)};
-            return true;
-        }
-        if (resting.Any()) area = resting.Occupied();
-        if (moving.Any()) area = moving.Occupied();
-        return resting.Any() || moving.Any();
+        bool any = false;
+        ForBands(kAllBands, [&](const Band& band) {
+            for (const CellTable* table : {&band.resting, &band.moving}) {
+                if (!table->Any()) continue;
+                const auto& a = table->Occupied();
+                area = any ? CellTable::Range{std::min(area.x0, a.x0), std::min(area.z0, a.z0), std::max(area.x1, a.x1),
+                                              std::max(area.z1, a.z1)}
+                           : a;
+                any = true;
+            }
+        });
+        return any;
     }
     [[nodiscard]] std::uint32_t NextStamp() {
         if (++_stampNow == 0) {
@@ -259,6 +309,8 @@ private:
         return _stampNow;
     }
 
+    std::array<Band, kBands> _bands;
+    BandMask _restingUsed = 0, _movingUsed = 0;  // bands whose tables hold colliders
     std::vector<std::uint32_t> _stamp;  // by slot: the query that last visited it
     std::uint32_t _stampNow = 0;
 };

@@ -11,11 +11,13 @@
 // - There are no rigid bodies. Objects move only when code writes their positions; the physics phase
 //   reads every collider where its object stands at that moment.
 // - A collider's layer is its object's layer (0..31; any other layer is in no mask). Layers filter ray
-//   casts; every layer meets every other one in trigger volumes.
-// - A pair of colliders meets when at least one of them is a trigger and their shapes overlap; touching
-//   counts. Two solid colliders never report anything. The colliders of one object, and of an object and
-//   its own descendants, form one body and never meet each other. Two colliders of one object inside
-//   another's volume give two entries, one per pair.
+//   casts, and decide which pairs of colliders the world looks at: every two layers meet until
+//   SetLayersMeet says otherwise, and colliders of layers that do not meet never form a pair, nor are
+//   they ever tested against each other (a layer outside 0..31 meets every layer).
+// - A pair of colliders meets when their layers meet, at least one of them is a trigger and their
+//   shapes overlap; touching counts. Two solid colliders never report anything. The colliders of one
+//   object, and of an object and its own descendants, form one body and never meet each other. Two
+//   colliders of one object inside another's volume give two entries, one per pair.
 // - Once per frame, in the physics phase, the world compares this step's overlaps with the last step's
 //   and reports the differences: first every exit, then every entry, each in the order of the pair's
 //   colliders' registration (a collider registers when its component is created). For each pair, every
@@ -23,6 +25,9 @@
 //   order, then those of the other object; each receives the other object (tag, name, components).
 //   A change that undoes itself between two steps (moved in and out, disabled and re-enabled) reports
 //   nothing.
+// - A change of an object's layer, or of which layers meet, counts from the next step, as a move
+//   would: pairs whose layers no longer meet end there (exits as for a disabled volume), and
+//   overlapping pairs whose layers have come to meet begin there (entries).
 // - A volume is on while its component is enabled and its object active. Disabling the component,
 //   deactivating its object or destroying either ends the pair's overlap: the exits follow at the next
 //   physics step, delivered only to components that are active and enabled then; nothing is ever called
@@ -42,6 +47,7 @@
 // (a sphere by the largest axis scale, a capsule's radius by the larger of its two cross axes). Negative
 // sizes count as zero.
 
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -191,6 +197,12 @@ public:
     [[nodiscard]] std::size_t ColliderCount() const noexcept { return _registered; }
     [[nodiscard]] std::size_t ContactCount() const noexcept { return _contacts.size(); }  // overlapping pairs as of the last step
 
+    // Whether colliders of layers a and b (each 0..31; the same layer twice for pairs within one layer)
+    // form pairs; every two layers do at first. Takes effect at the next step. A layer outside 0..31 is
+    // refused with std::out_of_range.
+    void SetLayersMeet(int a, int b, bool meet);
+    [[nodiscard]] bool LayersMeet(int a, int b) const noexcept;  // any layer; one outside 0..31 meets all
+
 private:
     friend class Collider;
     void Register(Collider& collider);
@@ -231,6 +243,8 @@ private:
     std::vector<Exit> _exits;
     std::vector<std::uint32_t> _entries;   // indices into _contacts
     std::unique_ptr<CellGrid> _grid;
+    std::array<std::uint64_t, 33> _meets{};  // by layer band (32: every layer outside 0..31): the bands it meets
+    bool _meetingChanged = false;          // since the last step
     std::uint32_t _nextSerial = 1;
     std::size_t _registered = 0;
     std::size_t _restingCount = 0;         // colliders in the grid's resting table at its last rebuild

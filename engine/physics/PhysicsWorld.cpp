@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/AtScopeExit.h"
 #include "engine/core/Scene.h"
@@ -19,8 +20,9 @@ struct PhysicsWorld::Near {
     Vec3 lo, hi;                           // axis-aligned bounds of the volume
     const SceneObject* root = nullptr;     // the top of its object's hierarchy, as of this step
     bool live = false;                     // active and enabled at the last step
-    bool dirty = false;                    // its liveness, shape, place or trigger flag changed in this step
+    bool dirty = false;                    // its liveness, shape, place, layer or trigger flag changed in this step
     bool trigger = false;
+    std::uint8_t band = 0;                 // its layer's band in the grid, as of this step
 };
 
 struct PhysicsWorld::Body {
@@ -53,7 +55,28 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) { return scene.Service<PhysicsWorld
 
 // ---- The world -------------------------------------------------------------------------------------
 
-PhysicsWorld::PhysicsWorld(Scene& /*scene*/) : _grid(std::make_unique<CellGrid>()) {}
+PhysicsWorld::PhysicsWorld(Scene& /*scene*/) : _grid(std::make_unique<CellGrid>()) { _meets.fill(CellGrid::kAllBands); }
+
+void PhysicsWorld::SetLayersMeet(int a, int b, bool meet) {
+    for (const int layer : {a, b})
+        if (layer < 0 || layer > 31)
+            throw std::out_of_range("PhysicsWorld::SetLayersMeet: layer " + std::to_string(layer) +
+                                    " is outside 0..31 (colliders of other layers meet every layer)");
+    if (LayersMeet(a, b) == meet) return;
+    const auto bit = [](int layer) { return CellGrid::BandMask{1} << layer; };
+    if (meet) {
+        _meets[a] |= bit(b);
+        _meets[b] |= bit(a);
+    } else {
+        _meets[a] &= ~bit(b);
+        _meets[b] &= ~bit(a);
+    }
+    _meetingChanged = true;
+}
+
+bool PhysicsWorld::LayersMeet(int a, int b) const noexcept {
+    return ((_meets[CellGrid::BandOf(a)] >> CellGrid::BandOf(b)) & 1u) != 0;
+}
 
 PhysicsWorld::~PhysicsWorld() {
     // Colliders that outlive their world (a scene released without its teardown) must not call back.
@@ -168,6 +191,9 @@ void PhysicsWorld::RefreshBodies() {
     _changed.clear();
     _unsettled.clear();
     _grid->SizeFor(_bodies.size());
+    // Layers that have come to meet, or stopped meeting, since the last step: every pair is searched again.
+    const bool meetingChanged = _meetingChanged;
+    _meetingChanged = false;
     std::size_t waiting = 0;
     for (std::uint32_t i = 0; i < _bodies.size(); ++i) {
         Body& b = _bodies[i];
@@ -188,9 +214,11 @@ void PhysicsWorld::RefreshBodies() {
         const bool trigger = b.collider->IsTrigger;
         const ColliderVolume volume = b.collider->Volume();
         const bool moved = !b.placed || !(volume == b.volume);
+        const auto band = static_cast<std::uint8_t>(CellGrid::BandOf(b.owner->Layer()));
+        const bool reclassed = trigger != n.trigger || band != n.band;
         b.placed = true;
-        n.dirty = live != n.live || (live && (trigger != n.trigger || moved));
-        if (live != n.live || trigger != n.trigger || moved) {
+        n.dirty = live != n.live || (live && (reclassed || moved || meetingChanged));
+        if (live != n.live || reclassed || moved) {
             b.rest = 0;
             if (b.resting) ++_restingStale;
             b.resting = false;
@@ -199,6 +227,7 @@ void PhysicsWorld::RefreshBodies() {
         }
         n.live = live;
         n.trigger = trigger;
+        n.band = band;
         // An object and its ancestors share a top: a pair under two tops is never one hierarchy,
         // which the pair search then sees without walking either object's parents.
         const SceneObject* top = b.owner;
@@ -219,22 +248,22 @@ void PhysicsWorld::RefreshBodies() {
     }
     const std::size_t threshold = 8 + _restingCount / 4;
     if (waiting >= threshold || _restingStale >= threshold) {
-        _grid->resting.Clear();
+        _grid->ClearResting();
         _restingCount = 0;
         _restingStale = 0;
         for (std::uint32_t i = 0; i < _bodies.size(); ++i) {
             Body& b = _bodies[i];
             b.resting = b.inGrid && b.rest >= kRestSteps;
             if (!b.resting) continue;
-            _grid->resting.Add(i, _near[i].lo, _near[i].hi);
+            _grid->AddResting(_near[i].band, i, _near[i].lo, _near[i].hi);
             ++_restingCount;
         }
-        _grid->resting.Build();
+        _grid->BuildResting();
     }
-    _grid->moving.Clear();
+    _grid->ClearMoving();
     for (std::uint32_t i : _unsettled)
-        if (!_bodies[i].resting) _grid->moving.Add(i, _near[i].lo, _near[i].hi);
-    _grid->moving.Build();
+        if (!_bodies[i].resting) _grid->AddMoving(_near[i].band, i, _near[i].lo, _near[i].hi);
+    _grid->BuildMoving();
     _pending.clear();
 }
 
@@ -247,7 +276,8 @@ void PhysicsWorld::FindContacts() {
         if (!_near[c.a].dirty && !_near[c.b].dirty) _kept.push_back(c);
     const auto inResting = [this](std::uint32_t j) { return _bodies[j].resting; };
     for (std::uint32_t i : _changed)
-        _grid->ForEachMeeting(_near[i].lo, _near[i].hi, inResting, [this, i](std::uint32_t j) { TestCandidate(i, j); });
+        _grid->ForEachMeeting(_near[i].lo, _near[i].hi, _meets[_near[i].band], inResting,
+                              [this, i](std::uint32_t j) { TestCandidate(i, j); });
     SortByKey(_found, _sortScratch, _nextSerial);
     const auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     _next.clear();

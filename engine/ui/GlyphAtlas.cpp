@@ -2,9 +2,14 @@
 
 namespace engine {
 
-GlyphAtlas::GlyphAtlas(std::shared_ptr<const Font> font)
+GlyphAtlas::GlyphAtlas(std::shared_ptr<const Font> font, bool makePrintable)
     : _font(std::move(font)), _pixels(static_cast<std::size_t>(kSize) * kSize, 0) {
-    for (char32_t c = 32; c < 127; ++c) (void)Find(c);
+    if (makePrintable) (void)MakePrintable(static_cast<int>(kEndPrintable - kFirstPrintable));
+}
+
+bool GlyphAtlas::MakePrintable(int count) {
+    for (; count > 0 && _nextPrintable < kEndPrintable; --count) (void)Find(_nextPrintable++);
+    return _nextPrintable >= kEndPrintable;
 }
 
 const AtlasGlyph* GlyphAtlas::Find(char32_t cp) {

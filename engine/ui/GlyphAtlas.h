@@ -2,7 +2,10 @@
 // Glyph distance fields packed into one single-channel texture, added as text needs them. The
 // fields are made at one base size and drawn scaled: the edge stays sharp at any size.
 //
-//   GlyphAtlas(font)   an empty atlas over the font (kSize × kSize bytes)
+//   GlyphAtlas(font)   an atlas over the font (kSize × kSize bytes) with the printable ASCII
+//                      glyphs made; GlyphAtlas(font, false) an empty one, whose MakePrintable(n)
+//                      makes n more of those a call (true once all are made), for a caller that
+//                      spreads the work over several tasks
 //   Find(cp)           the glyph's place (made on first use); nullptr when the atlas is full
 //   Pixels()           the texture's bytes, row by row from the top
 //   TakeDirty()        whether glyphs were added since the last call (the texture must be sent again)
@@ -28,7 +31,9 @@ public:
     static constexpr int kPadding = 6;
     static constexpr unsigned char kOnEdge = 180;
 
-    explicit GlyphAtlas(std::shared_ptr<const Font> font);
+    explicit GlyphAtlas(std::shared_ptr<const Font> font, bool makePrintable = true);
+
+    [[nodiscard]] bool MakePrintable(int count);
 
     [[nodiscard]] const AtlasGlyph* Find(char32_t cp);
     [[nodiscard]] const std::vector<unsigned char>& Pixels() const noexcept { return _pixels; }
@@ -46,6 +51,9 @@ private:
     int _x = 1, _y = 1, _rowHeight = 0;
     bool _dirty = true;
     bool _full = false;
+    char32_t _nextPrintable = kFirstPrintable;
+
+    static constexpr char32_t kFirstPrintable = 32, kEndPrintable = 127;
 };
 
 }  // namespace engine

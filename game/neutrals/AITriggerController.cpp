@@ -1,6 +1,7 @@
 #include "game/neutrals/AITriggerController.h"
 
 #include "engine/core/SceneObject.h"
+#include "game/neutrals/CharacterLayers.h"
 #include "game/neutrals/NeutralAIController.h"
 #include "game/player/MovementController.h"
 
@@ -29,7 +30,7 @@ void AITriggerController::OnTriggerEntry(engine::SceneObject& other) {
     auto self = GetComponent<NeutralAIController>();
     if (!self || self->IsNotRecruited()) return;
     if (!self->OnRecruitedByAnother({-dir.x, 0, -dir.z})) return;
-    Owner().SetTag("SeekingCharacter");
+    CharacterLayers::MakeFollower(Owner());
     self->SetIsNotRecruited(true);
     _isRecruited = true;
 }

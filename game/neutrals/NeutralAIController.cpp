@@ -12,6 +12,7 @@
 #include "game/crowd/CrowdTargetController.h"
 #include "game/crowd/OnFinishLevel.h"
 #include "game/ui/CrowdPopups.h"
+#include "game/neutrals/CharacterLayers.h"
 #include "game/neutrals/FillSpriteTag.h"
 #include "game/neutrals/OnDestroyPoliceCarAndPoliceMan.h"
 #include "game/neutrals/ParticleSystemController.h"
@@ -48,7 +49,8 @@ void NeutralAIController::OnFirstFrame() {
     _signalBus->Sub<OnFinishLevel>(this, &NeutralAIController::OnLevelFinish);
     _crowdTargetController = GetScene().Find<CrowdTargetController>();
     _startingPos = GetTransform().Position();
-    Owner().SetTag("StayingCharacter");
+    CharacterLayers::KeepApart(GetScene());
+    CharacterLayers::MakeBystander(Owner());
     _body.SetSpeed(_neutralsConfig->CharacterNeutralSpeed);
     _signalBus->Sub<OnDestroyPoliceCarAndPoliceMan>(this, &NeutralAIController::DestroyCarAndPoliceMan);
     _body.SetBool("Walk", true);
@@ -247,7 +249,7 @@ engine::Routine NeutralAIController::WaitSomeTime() {
     co_await engine::WaitSeconds{kLevelEndStop};
     if (!_isRecruited) co_return;
     _body.SetCanMove(false);
-    Owner().SetTag("StayingCharacter");
+    CharacterLayers::MakeBystander(Owner());
     _body.SetSpeed(0);
     _isRecruited = false;
     _body.SetBool("Walk", false);

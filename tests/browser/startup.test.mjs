@@ -1,5 +1,5 @@
 // The page's start in Chromium on a phone viewport: the start runs in many tasks (the first scene
-// built a part a task) with the page painting display frames between them, the loading screen
+// built a part a step, a few steps a task) with the page painting display frames between them, the loading screen
 // painted before the game's first frame; and a scene the game loads later is built over frames
 // while the scene before it goes on being drawn.
 // Only the order of things is checked here; how long they take is page_startup.mjs's business.
@@ -59,11 +59,11 @@ describe('the page start', () => {
     const first = log.tasks.find((t) => t.name === 'start 0');
     const frame = log.tasks.find((t) => t.name === 'frame 1');
     assert.ok(first, `the start's tasks are measured: ${JSON.stringify(log.tasks.map((t) => t.name))}`);
-    // The build list, the level's file, its start, its 515 objects 128 a task, its hierarchy,
-    // fields and rules, the audio, the context, the renderers, the font and the shaders' checks:
-    // each a task of its own.
+    // The build list, the level's file, its start, its 515 objects 128 a step, its hierarchy,
+    // fields and rules, the glyph atlas a few glyphs a step, the audio, the context, the renderers
+    // and the shaders' checks: run in short tasks, a few steps a task, never all in one.
     const starts = log.tasks.filter((t) => t.name.startsWith('start '));
-    assert.ok(starts.length >= 14, `${starts.length} start tasks: ${JSON.stringify(starts.map((t) => t.name))}`);
+    assert.ok(starts.length >= 3, `${starts.length} start tasks: ${JSON.stringify(starts.map((t) => t.name))}`);
     // A start in one task would leave the page no display frame until the game's first.
     const between = log.displayFrames.filter((at) => at > first.start && at < frame.start);
     assert.ok(between.length >= 2, `${between.length} display frames while the game started (${first.start} to ${frame.start} ms)`);

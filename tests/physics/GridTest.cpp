@@ -1,7 +1,8 @@
 // The world against a plain model: a few hundred frames of colliders that move in small steps and
 // long jumps, stand still long enough to be treated as at rest and then move again, switch on and off,
 // and are destroyed and replaced. Every frame the reported exits and entries, and a handful of ray
-// casts, must match what testing every pair and every collider directly gives.
+// casts, must match what testing every pair and every collider directly gives; with layers, objects
+// move between layers and the layers that meet change too.
 
 #include <algorithm>
 #include <map>
@@ -30,12 +31,23 @@ public:
     std::vector<Tracked> live;  // objects that exist at the coming step
     int created = 0;
     float spread = 30;  // colliders are placed within this of the origin on x and z
+    // With layers: objects on layers 0..3 and 40 (outside the range, which meets every layer), and
+    // the model's own table of which of 0..3 meet.
+    bool layered = false;
+    bool meet[4][4] = {{true, true, true, true}, {true, true, true, true}, {true, true, true, true}, {true, true, true, true}};
+
+    int RandomLayer() {
+        const int layer = rng.Range(0, 5);
+        return layer == 4 ? 40 : layer;
+    }
+    [[nodiscard]] bool Meet(int a, int b) const { return a > 3 || b > 3 || meet[a][b]; }
 
     void Create(bool mobile) {
         std::string name = "o";  // appended, not `"o" + ...`: GCC 12 at -O3 warns falsely (-Wrestrict) on that
         name += std::to_string(created);
         SceneObject& o = Object(name, {rng.Range(-spread, spread), rng.Range(-1.0f, 1.0f), rng.Range(-spread, spread)});
         o.GetTransform().SetRotation(engine::Quat::Euler(0, static_cast<float>(rng.Range(0, 4)) * 30.0f, 0));
+        if (layered) o.SetLayer(RandomLayer());
         const bool trigger = rng.Range(0, 2) == 0;
         engine::Collider* c = nullptr;
         switch (mobile ? rng.Range(0, 3) : 0) {
@@ -67,6 +79,15 @@ public:
 TEST_F(GridTest, ReportsAndRaysMatchTestingEveryPair) {
     Load();
     (void)RunAgainstTheModel(30, 400, 200, 200);
+}
+
+TEST_F(GridTest, ReportsMatchTestingEveryPairWhoseLayersMeet) {
+    Load();
+    layered = true;
+    meet[1][1] = meet[2][3] = meet[3][2] = false;
+    for (int a = 0; a < 4; ++a)
+        for (int b = 0; b < 4; ++b) engine::PhysicsWorld::Of(Scene()).SetLayersMeet(a, b, meet[a][b]);
+    (void)RunAgainstTheModel(40, 400, 200, 200);
 }
 
 // Hundreds of pairs a step, under registration numbers on both sides of 2,048: the step's pairs are put in
@@ -110,6 +131,12 @@ std::size_t GridTest::RunAgainstTheModel(int mobile, int frames, std::size_t min
             }
             if (roll >= 980) t.collider->SetEnabled(!t.collider->Enabled());
             if (roll >= 970 && roll < 980) t.object->SetActive(!t.object->ActiveSelf());
+            if (layered && roll >= 940 && roll < 970) t.object->SetLayer(RandomLayer());
+        }
+        if (layered && frame % 40 == 0) {
+            const int a = rng.Range(0, 4), b = rng.Range(0, 4);
+            meet[a][b] = meet[b][a] = !meet[a][b];
+            engine::PhysicsWorld::Of(Scene()).SetLayersMeet(a, b, meet[a][b]);
         }
         if (frame % 25 == 0) {
             Tracked& victim = live[static_cast<std::size_t>(rng.Range(15, static_cast<int>(live.size())))];
@@ -124,6 +151,7 @@ std::size_t GridTest::RunAgainstTheModel(int mobile, int frames, std::size_t min
                 const Tracked &a = live[i], &b = live[j];
                 if (a.order >= b.order || !Live(a) || !Live(b)) continue;
                 if (!a.collider->IsTrigger && !b.collider->IsTrigger) continue;
+                if (!Meet(a.object->Layer(), b.object->Layer())) continue;
                 if (engine::Overlap(a.collider->Volume(), b.collider->Volume())) now.insert({a.order, b.order});
             }
         const auto active = [&](int order) {
@@ -171,7 +199,7 @@ std::size_t GridTest::RunAgainstTheModel(int mobile, int frames, std::size_t min
             float best = engine::kInfinity;
             int bestOrder = -1;
             for (const Tracked& t : live) {
-                if (!Live(t)) continue;
+                if (!Live(t) || t.object->Layer() > 31) continue;  // a layer outside 0..31 is in no mask
                 float d = 0;
                 Vec3 n;
                 if (!engine::IntersectRay(t.collider->Volume(), ray, engine::kInfinity, d, n)) continue;

@@ -1,11 +1,13 @@
 // Text: UTF-8 decoding with replacement of bad bytes, measurement with kerning on the shipped font,
-// and the placement of lines in a label's rectangle.
+// the placement of lines in a label's rectangle, and the glyph atlas made at once or in steps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/ui/Font.h"
+#include "engine/ui/GlyphAtlas.h"
 #include "engine/ui/TextLayout.h"
 #include "engine/ui/Utf8.h"
 
@@ -100,6 +102,29 @@ TEST_F(FontTest, LaysOutLinesAlignedAndCentredVertically) {
         const float bottom = glyphs[2].baseline + font->Ascent(size) - size;
         EXPECT_NEAR((top + bottom) / 2, 350, 1e-3f);
     }
+}
+
+// A page makes the atlas a few glyphs a task: once done it is the atlas made at once, byte for
+// byte and place for place, and asking for more does nothing.
+TEST_F(FontTest, AnAtlasMadeInStepsIsTheAtlasMadeAtOnce) {
+    engine::GlyphAtlas whole(font);
+    engine::GlyphAtlas stepped(font, false);
+    EXPECT_TRUE(std::all_of(stepped.Pixels().begin(), stepped.Pixels().end(), [](unsigned char p) { return p == 0; }))
+        << "an empty atlas has no glyph drawn";
+    int steps = 0;
+    while (!stepped.MakePrintable(7)) ASSERT_LT(++steps, 100) << "the steps come to an end";
+    EXPECT_EQ(steps, (127 - 32) / 7) << "seven glyphs a step";
+    EXPECT_TRUE(stepped.MakePrintable(7));
+    EXPECT_TRUE(stepped.Pixels() == whole.Pixels());
+    for (const char32_t c : {U' ', U'A', U'g', U'~'}) {
+        const engine::AtlasGlyph* a = whole.Find(c);
+        const engine::AtlasGlyph* b = stepped.Find(c);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(a->u0, b->u0);
+        EXPECT_EQ(a->v0, b->v0);
+        EXPECT_EQ(a->width, b->width);
+    }
+    EXPECT_TRUE(stepped.Pixels() == whole.Pixels()) << "nothing was missing from the stepped atlas";
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 //
 //   FrameRenderer(fontPaths)   the scene's and the UI's drawers (see UiRenderer for the font)
 //   FrameRenderer() / LoadFont the same in two steps: the drawers (their shaders start compiling),
-//                              then the UI's font and glyph atlas
+//                              then the UI's font and glyph atlas (or UseAtlas: one made
+//                              without GL, UiRenderer::ReadAtlas)
 //   FinishReadyProgram         asks GL about one started shader program whose compile is done
 //                              (true when it did); the first frame finishes the rest
 //   ProgramsPending            some started program is not asked about yet
@@ -85,6 +86,7 @@ public:
     explicit FrameRenderer(const std::vector<std::string>& fontPaths);
 
     void LoadFont(const std::vector<std::string>& fontPaths) { _ui.LoadFont(fontPaths); }
+    void UseAtlas(std::unique_ptr<GlyphAtlas> atlas) { _ui.UseAtlas(std::move(atlas)); }
     [[nodiscard]] bool FinishReadyProgram() { return _scene.FinishReadyProgram() || _ui.FinishReadyProgram(); }
     [[nodiscard]] bool ProgramsPending() const noexcept { return _scene.ProgramsPending() || _ui.ProgramPending(); }
     void StartProgramsFor(const Scene& scene, int width, int height) { _scene.StartProgramsFor(scene, width, height); }

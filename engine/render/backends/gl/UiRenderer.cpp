@@ -89,18 +89,23 @@ UiRenderer::UiRenderer() { MakeGlObjects(); }
 
 UiRenderer::UiRenderer(const std::vector<std::string>& fontPaths) : UiRenderer() { LoadFont(fontPaths); }
 
-void UiRenderer::LoadFont(const std::vector<std::string>& fontPaths) {
-    _atlas.reset();
+void UiRenderer::LoadFont(const std::vector<std::string>& fontPaths) { UseAtlas(ReadAtlas(fontPaths, true)); }
+
+std::unique_ptr<GlyphAtlas> UiRenderer::ReadAtlas(const std::vector<std::string>& fontPaths, bool makePrintable) {
     std::string tried;
     for (const std::string& path : fontPaths) {
         try {
-            _atlas = std::make_unique<GlyphAtlas>(Font::Load(path));
-            break;
+            return std::make_unique<GlyphAtlas>(Font::Load(path), makePrintable);
         } catch (const std::exception& e) {
             tried += std::string(tried.empty() ? "" : "; ") + e.what();
         }
     }
-    if (!_atlas) Log::Warning("the UI's text is not drawn: no font could be read (" + tried + ")");
+    Log::Warning("the UI's text is not drawn: no font could be read (" + tried + ")");
+    return nullptr;
+}
+
+void UiRenderer::UseAtlas(std::unique_ptr<GlyphAtlas> atlas) {
+    _atlas = std::move(atlas);
     Upload();
 }
 

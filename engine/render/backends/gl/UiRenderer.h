@@ -8,6 +8,8 @@
 //                          without its text. UiRenderer() starts the shader alone (no text until
 //                          LoadFont)
 //   LoadFont(fontPaths)    the font and its glyph atlas, as the constructor loads them
+//   ReadAtlas(fontPaths, makePrintable)  the atlas alone, without GL (nullptr and a warning when
+//                          no path holds a font); UseAtlas(atlas) draws the text with it
 //   FinishReadyProgram     asks GL about the shader once its compile is done (true when it did);
 //                          the first Draw does it otherwise (std::runtime_error when it failed)
 //   ProgramPending         the shader is not asked about yet
@@ -49,6 +51,8 @@ public:
     void Draw(std::size_t first, std::size_t last, int targetWidth, int targetHeight);
     void ContextRestored();
     void LoadFont(const std::vector<std::string>& fontPaths);
+    [[nodiscard]] static std::unique_ptr<GlyphAtlas> ReadAtlas(const std::vector<std::string>& fontPaths, bool makePrintable);
+    void UseAtlas(std::unique_ptr<GlyphAtlas> atlas);
     [[nodiscard]] bool FinishReadyProgram();
     [[nodiscard]] bool ProgramPending() const noexcept { return !_pending.Empty(); }
     [[nodiscard]] int DrawCalls() const noexcept { return _drawCalls; }
