@@ -18,7 +18,8 @@
 // in the thread's own processor time, which other work on a shared machine does not inflate.
 // longest_frame_cpu_ms is the longest frame of play after the first, early_frame_cpu_ms the longest of
 // the three after it (where requests that did not fit the first frame are served).
-// teardown_ms is the time the level takes to go (the runtime and its scene destroyed, every
+// contacts is the mean number of overlapping trigger pairs the physics step holds over the frames of
+// play. teardown_ms is the time the level takes to go (the runtime and its scene destroyed, every
 // component's deactivation and destruction steps).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -38,6 +39,7 @@
 
 #include "apps/common/Session.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "engine/runtime/Runtime.h"
 #include "game/crowd/CrowdTargetController.h"
 
@@ -223,6 +225,7 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
     double cpuSpent = 0, cpuFirst = 0;
     double teardown = 0;
     double longest = 0, early = 0;  // frames of play in processor time: the longest, the longest of the 2nd to 4th
+    double contacts = 0;
     for (auto _ : state) {
         state.PauseTiming();
         app::SessionOptions options;
@@ -251,6 +254,8 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
             const double frame = ThreadCpuSeconds() - frameBegin;
             if (i < 4) early = std::max(early, frame);
             longest = std::max(longest, frame);
+            if (const auto* world = engine::PhysicsWorld::Find(session->Runtime().ActiveScene()))
+                contacts += static_cast<double>(world->ContactCount());
         }
         spent += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
         cpuSpent += ThreadCpuSeconds() - cpuBegin;
@@ -269,6 +274,7 @@ void Play(benchmark::State& state, const std::string& content, double seconds) {
     state.counters["cpu_us_per_frame"] = benchmark::Counter(cpuSpent * 1e6 / static_cast<double>(frames));
     state.counters["first_frame_cpu_ms"] = benchmark::Counter(cpuFirst * 1e3);
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames));
+    state.counters["contacts"] = benchmark::Counter(contacts / static_cast<double>(frames));
     state.counters["crowd"] = benchmark::Counter(crowdAtEnd);
     state.counters["peak_rss_mb"] = benchmark::Counter(PeakRssMb());
     state.counters["teardown_ms"] = benchmark::Counter(teardown * 1e3);

@@ -10,8 +10,9 @@
 //                                    median_us, p99_us and max_us those of single pairs, each
 //                                    timed alone (the lowest of the runs for each pair, so that
 //                                    a moment of load on a shared machine does not count)
-//   BM_BuildOurs/BM_PlanOurs with clearance 600: an agent radius of 0.6, which is not a multiple
-//                                    of the cell (rectangles, corners per path, speed)
+//   BM_BuildOurs/BM_PlanOurs at clearances 400 / 500 / 600 / 750: agent radii of 0.4 to 0.75,
+//                                    0.4 and 0.6 not multiples of the cell (rectangles, corners
+//                                    per path, speed)
 //   BM_PathLengths                   one pass comparing the lengths: ratio of the sums (ours ÷
 //                                    Detour's), the worst single ratio, the share of pairs more
 //                                    than 1 % longer than Detour's
@@ -298,7 +299,7 @@ void BM_BuildOurs(benchmark::State& state) {
         state.counters["rectangles"] = g.RegionCount();
     }
 }
-BENCHMARK(BM_BuildOurs)->Arg(500)->Arg(600)->ArgNames({"clearance"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildOurs)->Arg(400)->Arg(500)->Arg(600)->Arg(750)->ArgNames({"clearance"})->Unit(benchmark::kMillisecond);
 
 void BM_BuildDetour(benchmark::State& state) {
     Level& level = TheLevel();
@@ -357,7 +358,7 @@ void BM_PlanOurs(benchmark::State& state) {
     state.counters["corners_per_path"] = corners / kPairs;
     state.counters["rectangles"] = geometry.RegionCount();
 }
-BENCHMARK(BM_PlanOurs)->Arg(500)->Arg(600)->ArgNames({"clearance"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanOurs)->Arg(400)->Arg(500)->Arg(600)->Arg(750)->ArgNames({"clearance"})->Unit(benchmark::kMillisecond);
 
 void BM_PlanDetour(benchmark::State& state) {
     Level& level = TheLevel();

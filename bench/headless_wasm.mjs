@@ -1,6 +1,7 @@
 // The headless runner natively and as the web build under Node, side by side: the same autoplay run,
-// the two forms taking turns, wall time and peak memory (GNU time's maximum resident set) of each
-// run, and the medians and their ratios.
+// the two forms taking turns, wall time, processor time (user and system, every thread) and peak
+// memory (GNU time's maximum resident set) of each run, and the medians and their ratios. On a
+// loaded machine the wall times swing with the other work; the processor times much less.
 //
 //   node bench/headless_wasm.mjs [--runs 5] [--seconds 900] [--level 1] [--native build/release/apps/headless/crowd_headless]
 //
@@ -36,10 +37,10 @@ for (const [what, file] of [
 
 const args = ['--level', level, '--seed', '1', '--autoplay', '--seconds', seconds, '--quiet'];
 function once(extra) {
-  const r = spawnSync('/usr/bin/time', ['-f', '%e %M', native, ...args, ...extra], { encoding: 'utf8' });
+  const r = spawnSync('/usr/bin/time', ['-f', '%e %M %U %S', native, ...args, ...extra], { encoding: 'utf8' });
   if (r.status !== 0) throw new Error(`${extra.join(' ') || 'native'} run failed (${r.status}): ${r.stderr.trim()}`);
-  const [wall, kib] = r.stderr.trim().split('\n').pop().split(' ').map(Number);
-  return { wall, mib: kib / 1024 };
+  const [wall, kib, user, system] = r.stderr.trim().split('\n').pop().split(' ').map(Number);
+  return { wall, mib: kib / 1024, cpu: user + system };
 }
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -55,8 +56,10 @@ for (let i = 0; i < runs; i++) {
 }
 const wall = (k) => median(rows[k].map((r) => r.wall));
 const mib = (k) => median(rows[k].map((r) => r.mib));
-const ratios = rows.wasm.map((r, i) => r.wall / rows.native[i].wall);
+const cpu = (k) => median(rows[k].map((r) => r.cpu));
+const ratio = (key) => median(rows.wasm.map((r, i) => r[key] / rows.native[i][key]));
 console.log(`level ${level}, ${seconds} s of game time, ${runs} runs each, medians`);
-console.log(`native   wall ${wall('native').toFixed(3)} s   peak ${mib('native').toFixed(1)} MiB`);
-console.log(`wasm     wall ${wall('wasm').toFixed(3)} s   peak ${mib('wasm').toFixed(1)} MiB`);
-console.log(`wasm ÷ native: wall ${median(ratios).toFixed(2)}× (run by run, median), peak ${(mib('wasm') / mib('native')).toFixed(2)}×`);
+for (const k of ['native', 'wasm'])
+  console.log(`${k.padEnd(8)} wall ${wall(k).toFixed(3)} s   processor ${cpu(k).toFixed(3)} s   peak ${mib(k).toFixed(1)} MiB`);
+console.log(`wasm ÷ native: wall ${ratio('wall').toFixed(2)}×, processor ${ratio('cpu').toFixed(2)}× (run by run, medians), ` +
+            `peak ${(mib('wasm') / mib('native')).toFixed(2)}×`);

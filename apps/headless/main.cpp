@@ -25,9 +25,16 @@ int RunInNode(const std::vector<std::string>& args) {
                   << "); build it with: cmake --preset web && cmake --build --preset web --target crowd_headless\n";
         return 2;
     }
-    // --single-threaded: no background compiler or collector threads, whose working memory is some
-    // 9 MiB of a run's peak (a 900 s autoplay: 98 MiB without, 89 MiB with, the same wall time).
-    std::vector<std::string> argv{"node", "--no-experimental-fetch", "--stack-size=4000", "--single-threaded", js};
+    // Above Node's own memory, the largest part of the run's peak is the working memory of the
+    // optimising compiler while it moves the hot WebAssembly functions up (some 9 MiB for one of
+    // the larger functions), and the more compiles side by side, the higher it goes.
+    // --single-threaded: no background collector threads. --v8-pool-size=2: two compiler threads
+    // rather than four, each with an allocator arena of its own. --no-opt --no-sparkplug: the
+    // script around the WebAssembly (the calls into Node's files) stays in the interpreter; it does
+    // little, and its compilers' code is not paged in. (A 900 s autoplay: 81 MiB at the peak
+    // without the last three, 76 MiB with them, the same times.)
+    std::vector<std::string> argv{"node", "--no-experimental-fetch", "--stack-size=4000", "--single-threaded",
+                                  "--v8-pool-size=2", "--no-opt", "--no-sparkplug", js};
     for (const auto& a : args)
         if (a != "--wasm") argv.push_back(a);
     std::vector<char*> raw;

@@ -10,13 +10,13 @@
 // How it works. Everything happens on the x–z plane at the height of the walkable ground.
 //   - The geometry is a fine grid over the walkable rectangles: a cell is walkable when it lies
 //     inside the ground and no obstacle footprint comes nearer to it than the clearance (an agent's
-//     radius). Walkable cells are merged into rectangles (at most 64 cells a side); neighbouring
-//     rectangles meet at portals.
+//     radius; square round a box's corners). Walkable cells are merged into rectangles;
+//     neighbouring rectangles meet at portals.
 //     One geometry is built per clearance in use, from the footprints as they stand at the time.
-//   - A path is an A* search over the portals (each crossed where the straight way on toward the
-//     goal would cross it), pulled taut through the portals of the corridor it found, then
-//     straightened wherever a corner has open ground on all sides. Paths hug obstacles at exactly the
-//     clearance, never closer; open ground gives a straight line.
+//   - A path is the shortest way through the rectangles: a search from the start over the points
+//     the way may turn at (corners of blocked ground), each with the part of a portal it sees
+//     straight ahead, by the length so far plus the least still to go. Paths hug obstacles at
+//     exactly the clearance, never closer; open ground gives a straight line.
 //   - A goal inside an obstacle or off the ground, or cut off from the start, gives a path to the
 //     nearest point that can be reached instead, with `found` false.
 //   - Agents walk their latest path in the frame phase Frame, after the components' per-frame steps
@@ -116,6 +116,7 @@ private:
         int from, to;
         std::uint8_t side;  // the side of the rectangle it leaves by: 0 +x, 1 −x, 2 +z, 3 −z
         Vec2 a, b;          // the portal, a below b along the side
+        int cornerA = -1, cornerB = -1;  // its ends' numbers as corners of blocked ground (-1: open all round)
     };
 
     [[nodiscard]] int Locate(Vec2 p) const;
@@ -123,12 +124,11 @@ private:
     [[nodiscard]] bool ClearLine(Vec2 a, Vec2 b, int startRect) const;
     [[nodiscard]] Vec2 RectMin(const Rect& r) const noexcept;
     [[nodiscard]] Vec2 RectMax(const Rect& r) const noexcept;
-    [[nodiscard]] bool CornerTouchesBlocked(Vec2 p) const;
     void Rasterize(std::span<const WalkableArea> areas, std::span<const ObstacleFootprint> obstacles);
     void MergeRects();
     void LinkRects();
-    int Search(int start, int goal, Vec2 from, Vec2 to, Vec2& reachedPoint, bool& reached) const;
-    void PullTaut(int lastLink, Vec2 from, Vec2 to, std::vector<Vec2>& path) const;
+    int RectsAt(Vec2 p, int (&out)[4]) const;
+    bool Search(int goalRect, Vec2 from, Vec2 to, std::vector<Vec2>& path) const;
 
     float _clearance = 0;
     float _cell = kDefaultCellSize;
@@ -143,19 +143,32 @@ private:
 
     // Scratch of the queries
     struct Node {
-        float g = 0, f = 0;
-        Vec2 at;                   // where the portal is crossed
-        Vec2 apex, left, right;    // the funnel of the way so far
-        float gApex = 0;           // length up to the apex
-        int parentLink = -1;       // the portal crossed before this one
-        std::uint32_t stamp = 0;   // the search that wrote it
-        bool closed = false;       // passed on: final
+        enum Kind : std::uint8_t { Turn, Wedge, Final };
+        Kind kind = Turn;
+        std::int8_t side = 0;    // Turn: goes on only to this side of the way in (1 left, -1 right, 0 all)
+        Vec2 root;               // where the way last turned
+        int rootCorner = -1;     // its number as a corner (-1: the start)
+        float g = 0, f = 0;      // length up to the root; that plus the least still to go
+        int parent = -1;         // the node it came from
+        Vec2 from;               // Turn: the root before
+        int via = -1;            // Wedge: the portal it sees through, and the part of it seen
+        Vec2 left, right;
+        int leftCorner = -1, rightCorner = -1;  // Wedge: those ends that are portal ends at corners
     };
     mutable std::vector<Node> _nodes;
-    mutable std::vector<std::pair<float, int>> _open;
+    mutable std::vector<std::uint64_t> _open, _later;  // estimate and node number, see Search
+    struct Corner {
+        Vec2 at;
+        Vec2 blocked;        // the middle of its blocked cell
+        bool single = true;  // one blocked cell (false: two, across from each other)
+        int rects[4] = {-1, -1, -1, -1};  // the rectangles it is a corner of
+        int rectCount = 0;
+    };
+    std::vector<Corner> _corners;  // the corners ways may turn at, numbered as the links' ends say
+    mutable std::vector<float> _cornerG;  // per corner: the shortest way to it found by the search
+    mutable std::vector<std::uint32_t> _cornerStamp;  // the search that wrote it
     mutable std::uint32_t _stamp = 0;
-    mutable std::vector<Vec2> _left, _right, _points;
-    mutable std::vector<int> _corridor, _slot;
+    mutable std::vector<Vec2> _points;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -258,8 +271,15 @@ private:
     // It walked into an agent headed for the same spot that stands there (or both are within reach of it).
     void StopInCrowd();
 
+    // Keeps the corner at _next, its length to the end and the last corner at hand: the path's own
+    // storage lies elsewhere on the heap, a cache miss for every agent every frame.
+    void Toward(int next);
+
     std::vector<Vec3> _corners;
     std::vector<float> _remaining;  // path length from each corner to the end
+    Vec3 _corner{};                 // _corners[_next], ...
+    float _cornerRemaining = 0;     // ... _remaining[_next]
+    Vec3 _last{};                   // ... and _corners.back(), while there are corners
     int _worldSlot = -1;  // its place in its world's list of agents
     const NavigationGeometry* _geometry = nullptr;  // the one it last stood on, and its rectangle there
     int _region = -1;

@@ -33,15 +33,24 @@ void NavigationAgent::SetPath(const NavPath& path) {
         _remaining[i] = sum;
     }
     // The first corner is where the path was planned from: where the agent stands.
-    _next = _corners.size() > 1 ? 1 : 0;
+    Toward(_corners.size() > 1 ? 1 : 0);
+    _last = _corners.empty() ? Vec3{} : _corners.back();
     _reachedEnd = false;
 }
 
 void NavigationAgent::ResetPath() {
     _corners.clear();
     _remaining.clear();
-    _next = 0;
+    Toward(0);
+    _last = {};
     _reachedEnd = false;
+}
+
+void NavigationAgent::Toward(int next) {
+    _next = next;
+    const auto k = static_cast<std::size_t>(next);
+    _corner = k < _corners.size() ? _corners[k] : Vec3{};
+    _cornerRemaining = k < _remaining.size() ? _remaining[k] : 0.0f;
 }
 
 Vec2 NavigationAgent::Advance(Vec2 at, float dt) {
@@ -55,16 +64,15 @@ Vec2 NavigationAgent::Advance(Vec2 at, float dt) {
     const float maxSpeed = MaxSpeed > 0 ? MaxSpeed : 0;
     const float accel = MaxAcceleration > 0 ? MaxAcceleration : 0;
 
-    const Vec3 c = _corners[static_cast<std::size_t>(_next)];
+    const Vec3 c = _corner;
     const float dx = c.x - at.x, dz = c.z - at.y;
-    const float toEnd = std::sqrt(dx * dx + dz * dz) + _remaining[static_cast<std::size_t>(_next)];
+    const float toEnd = std::sqrt(dx * dx + dz * dz) + _cornerRemaining;
     if (toEnd <= kArrival) {
         _reachedEnd = true;
-        _next = count - 1;
+        Toward(count - 1);
         _speed = 0;
         _velocity = {};
-        const Vec3 end = _corners.back();
-        return {end.x, end.z};
+        return {_last.x, _last.z};
     }
 
     // The speed it may have: under MaxSpeed at once, within reach of a stop at the end, and no more
@@ -85,7 +93,7 @@ Vec2 NavigationAgent::Advance(Vec2 at, float dt) {
     float step = speed * dt;
     Vec2 dir{};
     while (step > 0 && _next < count) {
-        const Vec3 corner = _corners[static_cast<std::size_t>(_next)];
+        const Vec3 corner = _corner;
         const float ex = corner.x - at.x, ez = corner.z - at.y;
         const float len = std::sqrt(ex * ex + ez * ez);
         if (len > 0) dir = {ex / len, ez / len};
@@ -96,7 +104,7 @@ Vec2 NavigationAgent::Advance(Vec2 at, float dt) {
                 _reachedEnd = true;
                 break;
             }
-            ++_next;
+            Toward(_next + 1);
         } else {
             at = {at.x + ex / len * step, at.y + ez / len * step};
             step = 0;

@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <functional>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/Geometry.h"
 #include "engine/core/Log.h"
@@ -15,10 +18,9 @@ namespace {
 // rounding of that order, and a millimetre decides nothing in a game.
 constexpr float kEps = 1e-3f;
 constexpr long long kMaxCells = 16LL * 1024 * 1024;
-// Rectangles are at most this many cells along a side: a long street cut into pieces gives the
-// search portals to choose between instead of one entry for its whole length (paths come out
-// shorter, at some cost in search time).
-constexpr int kMaxRun = 64;
+// Rectangles are at most this many cells along a side. The search sees across a rectangle in one
+// step, so fewer and larger ones are faster; a cap keeps one rectangle's portals few.
+constexpr int kMaxRun = 4096;
 
 [[nodiscard]] float Dot2(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
 [[nodiscard]] float Len2(Vec2 a) { return std::sqrt(Dot2(a, a)); }
@@ -85,9 +87,10 @@ constexpr int kMaxRun = 64;
         // Gaps between the box and the cell along x and z; negative where they overlap.
         const float gx = std::max(f.center.x - f.halfSize.x - hi.x, lo.x - (f.center.x + f.halfSize.x));
         const float gz = std::max(f.center.y - f.halfSize.y - hi.y, lo.y - (f.center.y + f.halfSize.y));
-        if (gx < 0 && gz < 0) return true;
-        const float dx = gx > 0 ? gx : 0, dz = gz > 0 ? gz : 0;
-        return dx * dx + dz * dz < clearance * clearance;
+        // Square round the corners: a corner of the grown box is a corner of the grid, one the
+        // way turns at once, where a rounded one would be a staircase of cells, each a corner to
+        // turn at and a rectangle more (and the clearance is kept there all the same).
+        return gx < clearance && gz < clearance;
     }
     if (BoxOverlapsRect(f, lo, hi)) return true;
     if (clearance <= 0) return false;
@@ -208,7 +211,6 @@ void NavigationGeometry::Build(std::span<const WalkableArea> areas, std::span<co
         }
         ++pieces;
     }
-    _nodes.assign(_links.size() + 1, Node{});
     _stamp = 0;
 }
 
@@ -379,6 +381,41 @@ void NavigationGeometry::LinkRects() {
         if (r.z0 > 0) side(3, r.z0 - 1, r.x0, r.x1, false);
         r.linkCount = static_cast<int>(_links.size()) - r.firstLink;
     }
+    // Portal ends where blocked ground touches are the corners a way may turn at, numbered once
+    // each however many portals end there.
+    std::unordered_map<long long, int> corners;
+    auto cornerOf = [&](Vec2 p) {
+        const int ix = static_cast<int>(std::lround((p.x - _origin.x) / _cell));
+        const int iz = static_cast<int>(std::lround((p.y - _origin.y) / _cell));
+        // A corner that juts into the open: one of the four cells round it blocked, or two across
+        // from each other. (Along a wall a way never turns; in a nook it cannot.)
+        auto blocked = [&](int x, int z) {
+            return x < 0 || z < 0 || x >= _width || z >= _depth || _rectOf[static_cast<std::size_t>(z) * _width + x] < 0;
+        };
+        const bool b00 = blocked(ix - 1, iz - 1), b10 = blocked(ix, iz - 1), b01 = blocked(ix - 1, iz), b11 = blocked(ix, iz);
+        const int count = b00 + b10 + b01 + b11;
+        if (!(count == 1 || (count == 2 && b00 == b11))) return -1;
+        const auto [it, added] =
+            corners.try_emplace(static_cast<long long>(iz) * (_width + 1) + ix, static_cast<int>(_corners.size()));
+        if (added) {
+            Corner c;
+            c.at = p;
+            c.single = count == 1;
+            // The middle of its one blocked cell, a quarter cell from the corner diagonally.
+            const float q = _cell * 0.5f;
+            c.blocked = {p.x + (b10 || b11 ? q : -q), p.y + (b01 || b11 ? q : -q)};
+            c.rectCount = RectsAt(p, c.rects);
+            _corners.push_back(c);
+        }
+        return it->second;
+    };
+    _corners.clear();
+    for (Link& l : _links) {
+        l.cornerA = cornerOf(l.a);
+        l.cornerB = cornerOf(l.b);
+    }
+    _cornerG.assign(_corners.size(), 0);
+    _cornerStamp.assign(_corners.size(), 0);
 }
 
 // ---- queries ----------------------------------------------------------------------------------
@@ -402,16 +439,6 @@ int NavigationGeometry::Locate(Vec2 p) const {
             if (id >= 0) return id;
         }
     return -1;
-}
-
-bool NavigationGeometry::CornerTouchesBlocked(Vec2 p) const {
-    const int ix = static_cast<int>(std::lround((p.x - _origin.x) / _cell));
-    const int iz = static_cast<int>(std::lround((p.y - _origin.y) / _cell));
-    for (int z = iz - 1; z <= iz; ++z)
-        for (int x = ix - 1; x <= ix; ++x)
-            if (x < 0 || z < 0 || x >= _width || z >= _depth || _rectOf[static_cast<std::size_t>(z) * _width + x] < 0)
-                return true;
-    return false;
 }
 
 bool NavigationGeometry::IsWalkable(Vec3 point) const { return Locate(Flat(point)) >= 0; }
@@ -504,212 +531,290 @@ bool NavigationGeometry::IsClearLine(Vec3 from, Vec3 to) const {
     return start >= 0 && ClearLine(Flat(from), Flat(to), start);
 }
 
-// A* over the portals: a node is a portal crossed in one direction, at the point where the way from
-// the previous crossing toward the goal meets it. (A node per rectangle would fix one entry point for
-// a long street and lose the better ones.) The goal lies in the start's piece of ground. Returns the
-// last portal of the corridor (-1: none, the way stays in the start rectangle).
-int NavigationGeometry::Search(int start, int goal, Vec2 from, Vec2 to, Vec2& reachedPoint, bool& reached) const {
-    if (++_stamp == 0) {  // the stamp wrapped: forget every node
-        for (Node& n : _nodes) n.stamp = 0;
+// The rectangles that hold a point (on a shared edge or corner, each of them): at most four.
+int NavigationGeometry::RectsAt(Vec2 p, int (&out)[4]) const {
+    const float fx = (p.x - _origin.x) / _cell, fz = (p.y - _origin.y) / _cell;
+    const int ix = static_cast<int>(std::floor(fx)), iz = static_cast<int>(std::floor(fz));
+    const float tol = kEps / _cell;
+    const int xs[2] = {ix, fx - ix < tol ? ix - 1 : ((ix + 1) - fx < tol ? ix + 1 : ix)};
+    const int zs[2] = {iz, fz - iz < tol ? iz - 1 : ((iz + 1) - fz < tol ? iz + 1 : iz)};
+    int count = 0;
+    for (const int z : zs)
+        for (const int x : xs) {
+            if (x < 0 || z < 0 || x >= _width || z >= _depth) continue;
+            const int id = _rectOf[static_cast<std::size_t>(z) * _width + x];
+            if (id >= 0 && std::find(out, out + count, id) == out + count) out[count++] = id;
+        }
+    return count;
+}
+
+namespace {
+
+// Keeps, of the range [lo, hi] of t, where c0 + (c1 − c0)·t is at least 0 (sign 1) or at most 0
+// (sign −1).
+void KeepWhere(float c0, float c1, float sign, float& lo, float& hi) {
+    c0 *= sign;
+    c1 *= sign;
+    if (c0 >= 0 && c1 >= 0) return;
+    if (c0 < 0 && c1 < 0) {
+        lo = 1;
+        hi = 0;
+        return;
+    }
+    const float t = c0 / (c0 - c1);  // where it is 0
+    if (c0 < c1) lo = std::max(lo, t);
+    else hi = std::min(hi, t);
+}
+
+// Whether p lies on the line of an axis-aligned portal.
+[[nodiscard]] bool OnLineOf(Vec2 p, Vec2 a, Vec2 b) {
+    return a.x == b.x ? std::fabs(p.x - a.x) < 1e-4f : std::fabs(p.y - a.y) < 1e-4f;
+}
+
+}  // namespace
+
+// The shortest way from `from` to `to`, both on ground of one piece. A node is a point the way
+// turns at (its root: the start, or a corner of blocked ground) and what it sees from there: either
+// everything round it (a turn), or the part of one portal seen straight through the rectangles
+// behind (a wedge). A wedge goes on into the rectangle behind its portal, as the parts of that
+// rectangle's portals it still sees, and turns round an end of its portal where that end is a
+// corner. Its estimate is the length so far plus the shortest way through its part of the portal to
+// the goal, never more than any way it leads to, so the first way to reach the goal is the shortest.
+// A corner reached again no shorter is not followed again. False when the search ran out.
+bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Vec2>& path) const {
+    if (++_stamp == 0) {  // the stamp wrapped: forget every corner
+        std::fill(_cornerStamp.begin(), _cornerStamp.end(), 0u);
         _stamp = 1;
     }
-    auto greater = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
-        return a.first > b.first || (a.first == b.first && a.second > b.second);
-    };
-    const int goalNode = static_cast<int>(_links.size());
-    const Node& goalSeen = _nodes[static_cast<std::size_t>(goalNode)];
+    // The open list orders by estimate, then by age: one integer a node, the estimate's bits (a
+    // length, never below 0, so its bits order as it does) above the node's number.
+    const auto greater = std::greater<std::uint64_t>();
+    _nodes.clear();
     _open.clear();
-    reached = false;
-
-    // Each node carries the taut way to it as a funnel: its apex, the length up to the apex, and the
-    // two sides. Crossing one more portal narrows the funnel or moves its apex to a side's point,
-    // so a node's length is that of the string pulled through its corridor, not of a zig-zag
-    // through the crossing points.
-    auto expand = [&](int rect, int fromLink, const Node& cur) {
-        const Rect& r = _rects[static_cast<std::size_t>(rect)];
-        const bool last = rect == goal;
-        const int cameFrom = fromLink >= 0 ? _links[static_cast<std::size_t>(fromLink)].from : -1;
-        const int first = last ? 0 : r.firstLink, end = last ? 1 : r.firstLink + r.linkCount;
-        // No way on from here comes in under this: a portal already holding as little is passed over.
-        const float floor = cur.gApex + Len2(to - cur.apex);
-        for (int i = first; i < end; ++i) {
-            {
-                // A portal already passed on is final: its way in, and so the ways on from it, stay.
-                // (Changing it could make a way lead back into itself.)
-                const Node& n = _nodes[static_cast<std::size_t>(last ? goalNode : i)];
-                if (n.stamp == _stamp && (n.closed || n.f <= floor)) continue;
+    float bestFinal = 1e30f;
+    auto push = [&](const Node& n) {
+        if (n.f >= bestFinal) return;
+        if (n.kind == Node::Final) bestFinal = n.f;
+        _nodes.push_back(n);
+    };
+    // What an expansion made goes on the open list, but a single wedge and nothing else is
+    // expanded at once: a wedge along a street, rectangle after rectangle, never waits its turn.
+    // Most nodes made are never taken: those whose estimate lies a step or more above what is
+    // being taken wait unsorted, and are sorted in only once the search gets that far.
+    const float step = std::max(1.0f, Len2(to - from) * (1.0f / 32));
+    float limit = Len2(to - from) + step;
+    _later.clear();
+    auto open = [&](std::size_t made) {
+        for (std::size_t i = made; i < _nodes.size(); ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &_nodes[i].f, sizeof bits);
+            const std::uint64_t key = static_cast<std::uint64_t>(bits) << 32 | i;
+            if (_nodes[i].f >= limit) {
+                _later.push_back(key);
+                continue;
             }
-            Vec2 pl = to, pr = to, pa = to, pb = to;
-            if (!last) {
-                const Link& l = _links[static_cast<std::size_t>(i)];
-                if (l.to == cameFrom) continue;
-                const bool bIsLeft = l.side == 0 || l.side == 3;
-                pl = bIsLeft ? l.b : l.a;
-                pr = bIsLeft ? l.a : l.b;
-                pa = l.a;
-                pb = l.b;
-            }
-            Vec2 apex = cur.apex, left = cur.left, right = cur.right;
-            float gApex = cur.gApex;
-            bool bent = false;
-            if (Cross(apex, right, pr) >= 0) {
-                if (apex == right || Cross(apex, left, pr) < 0) {
-                    right = pr;
-                } else {  // past the left side: the way bends round the left side's point
-                    gApex += Len2(left - apex);
-                    apex = left;
-                    left = pl;
-                    right = pr;
-                    bent = true;  // the new funnel is this portal's, from the new apex
-                }
-            }
-            if (!bent && Cross(apex, left, pl) <= 0) {
-                if (apex == left || Cross(apex, right, pl) > 0) {
-                    left = pl;
-                } else {
-                    gApex += Len2(right - apex);
-                    apex = right;
-                    left = pl;
-                    right = pr;
-                }
-            }
-            // Where the way from the apex toward the goal meets the portal, and its length so far,
-            // round a side's point when the straight way would leave the funnel.
-            const Vec2 q = last ? to : Crossing(apex, to, pa, pb);
-            float ng = gApex;
-            if (!(apex == left) && Cross(apex, left, q) > 0) ng += Len2(left - apex) + Len2(q - left);
-            else if (!(apex == right) && Cross(apex, right, q) < 0) ng += Len2(right - apex) + Len2(q - right);
-            else ng += Len2(q - apex);
-            const int id = last ? goalNode : i;
-            Node& n = _nodes[static_cast<std::size_t>(id)];
-            // Ways into one portal cross it at different points: compare what they promise in all.
-            const float nf = ng + Len2(to - q);
-            if (n.stamp == _stamp && nf >= n.f) continue;
-            if (goalSeen.stamp == _stamp && nf >= goalSeen.f) continue;  // cannot beat a way already found
-            n = {ng, nf, q, apex, left, right, gApex, fromLink, _stamp, false};
-            _open.push_back({n.f, id});
+            _open.push_back(key);
             std::push_heap(_open.begin(), _open.end(), greater);
         }
     };
-    {
-        Node startNode;
-        startNode.at = startNode.apex = startNode.left = startNode.right = from;
-        expand(start, -1, startNode);
-    }
-
-    const std::size_t maxPops = _links.size() * 4 + 16;
-    std::size_t pops = 0;
-    while (!_open.empty() && pops < maxPops) {
-        std::pop_heap(_open.begin(), _open.end(), greater);
-        const auto [f, id] = _open.back();
-        _open.pop_back();
-        Node& node = _nodes[static_cast<std::size_t>(id)];
-        if (f > node.f || node.closed) continue;  // superseded by a better way in
-        node.closed = true;
-        const Node cur = node;
-        ++pops;
-        if (id == goalNode) {
-            reached = true;
-            reachedPoint = to;
-            return cur.parentLink;
-        }
-        expand(_links[static_cast<std::size_t>(id)].to, id, cur);
-    }
-    const Node& g = _nodes[static_cast<std::size_t>(goalNode)];
-    if (g.stamp == _stamp) {  // reached, but the search was cut short
-        reached = true;
-        reachedPoint = to;
-        return g.parentLink;
-    }
-    reachedPoint = from;  // never so within one piece of ground: the search ran out
-    return -1;
-}
-
-// The shortest way through the portals of the corridor that ends with lastLink: corners at portal
-// ends where the way bends.
-void NavigationGeometry::PullTaut(int lastLink, Vec2 from, Vec2 to, std::vector<Vec2>& path) const {
-    _corridor.clear();
-    for (int link = lastLink; link >= 0 && _corridor.size() <= _links.size();
-         link = _nodes[static_cast<std::size_t>(link)].parentLink)
-        _corridor.push_back(link);
-    std::reverse(_corridor.begin(), _corridor.end());
-    // A corridor that comes back into a rectangle it has passed is cut short there: the way
-    // straight across the rectangle is never longer than the loop.
-    if (!_corridor.empty()) {
-        _slot.resize(_rects.size(), -1);
+    // The open list ran dry: the next step's worth of those waiting.
+    auto refill = [&]() {
+        std::uint64_t least = ~0ull;
+        for (const std::uint64_t key : _later) least = std::min(least, key);
+        float f;
+        const auto leastBits = static_cast<std::uint32_t>(least >> 32);
+        std::memcpy(&f, &leastBits, sizeof f);
+        limit = f + step;
         std::size_t kept = 0;
-        auto rectAfter = [&](std::size_t i) { return _links[static_cast<std::size_t>(_corridor[i])].to; };
-        const int first = _links[static_cast<std::size_t>(_corridor[0])].from;
-        _slot[static_cast<std::size_t>(first)] = 0;  // slot k: the rectangle after k kept portals
-        for (std::size_t i = 0; i < _corridor.size(); ++i) {
-            const int r = rectAfter(i);
-            const int seen = _slot[static_cast<std::size_t>(r)];
-            if (seen >= 0) {
-                // Back to the rectangle after `seen` portals: forget the portals since then.
-                for (std::size_t k = static_cast<std::size_t>(seen); k < kept; ++k)
-                    _slot[static_cast<std::size_t>(_links[static_cast<std::size_t>(_corridor[k])].to)] = -1;
-                kept = static_cast<std::size_t>(seen);
-                _slot[static_cast<std::size_t>(r)] = seen;
+        for (const std::uint64_t key : _later) {
+            if (_nodes[key & 0xffffffffu].f < limit) _open.push_back(key);
+            else _later[kept++] = key;
+        }
+        _later.resize(kept);
+        std::make_heap(_open.begin(), _open.end(), greater);
+    };
+    // A corner reached no shorter than before is not followed again.
+    auto firstAt = [&](int corner, float g) {
+        const auto c = static_cast<std::size_t>(corner);
+        if (_cornerStamp[c] == _stamp && _cornerG[c] <= g) return false;
+        _cornerStamp[c] = _stamp;
+        _cornerG[c] = g;
+        return true;
+    };
+    auto turn = [&](Vec2 root, int corner, float g, int parent, Vec2 cameFrom, std::int8_t side, int via = -1) {
+        Node n;
+        n.kind = Node::Turn;
+        n.root = root;
+        n.rootCorner = corner;
+        n.g = g;
+        n.f = g + Len2(to - root);
+        n.parent = parent;
+        n.from = cameFrom;
+        n.side = side;
+        n.via = via;
+        push(n);
+    };
+    // Reaching a corner straight on (along a wall, or exactly past it), the way turns there only
+    // round its blocked cell.
+    auto sideAt = [&](Vec2 cameFrom, int corner) -> std::int8_t {
+        const Corner& c = _corners[static_cast<std::size_t>(corner)];
+        if (!c.single) return 0;
+        const float side = Cross(cameFrom, c.at, c.blocked);
+        return side > 0 ? 1 : (side < 0 ? -1 : 0);
+    };
+    // The part [t0, t1] of portal m, seen from root.
+    auto wedge = [&](Vec2 root, int corner, float g, int parent, int m, float t0, float t1) {
+        const Link& l = _links[static_cast<std::size_t>(m)];
+        const Vec2 p0 = t0 <= 0 ? l.a : l.a + (l.b - l.a) * t0;
+        const Vec2 p1 = t1 >= 1 ? l.b : l.a + (l.b - l.a) * t1;
+        const int c0 = t0 <= 0 ? l.cornerA : -1, c1 = t1 >= 1 ? l.cornerB : -1;
+        // A wedge narrowed to a point sees only along one line (through a point where rectangles
+        // meet, round and round): the wedges beside it see that line too. Only a corner there is
+        // worth going on to, to turn at.
+        if (std::fabs(p1.x - p0.x) + std::fabs(p1.y - p0.y) < 1e-4f) {
+            const int there = c0 >= 0 ? c0 : c1;
+            if (there < 0 || p0 == root) return;
+            const float ge = g + Len2(p0 - root);
+            if (firstAt(there, ge)) turn(p0, there, ge, parent, root, sideAt(root, there));
+            return;
+        }
+        const bool bIsLeft = l.side == 0 || l.side == 3;  // +x looks to higher z, +z looks to lower x
+        Node n;
+        n.kind = Node::Wedge;
+        n.root = root;
+        n.rootCorner = corner;
+        n.g = g;
+        const Vec2 q = Crossing(root, to, p0, p1);
+        n.f = g + Len2(q - root) + Len2(to - q);
+        n.parent = parent;
+        n.via = m;
+        n.left = bIsLeft ? p1 : p0;
+        n.right = bIsLeft ? p0 : p1;
+        n.leftCorner = bIsLeft ? c1 : c0;
+        n.rightCorner = bIsLeft ? c0 : c1;
+        push(n);
+    };
+    auto finish = [&](float length, int parent) {
+        Node n;
+        n.kind = Node::Final;
+        n.g = n.f = length;
+        n.parent = parent;
+        push(n);
+    };
+
+    auto alongTo = [&](const Node& cur, int self, Vec2 e, int corner, bool allowed) {
+        if (corner < 0 || !allowed || e == cur.root) return;
+        const float g = cur.g + Len2(e - cur.root);
+        if (firstAt(corner, g)) turn(e, corner, g, self, cur.root, sideAt(cur.root, corner));
+    };
+    auto expandTurn = [&](const Node& cur, int self) {
+        int start[4];
+        const int* rects = start;
+        int count;
+        if (cur.rootCorner >= 0) {
+            const Corner& c = _corners[static_cast<std::size_t>(cur.rootCorner)];
+            rects = c.rects;
+            count = c.rectCount;
+        } else {
+            count = RectsAt(cur.root, start);
+        }
+        // Turning round a corner, the way goes on only to the side it turns to.
+        auto allowed = [&](Vec2 p) { return cur.side == 0 || Cross(cur.from, cur.root, p) * cur.side >= 0; };
+        // Turning round the end of a portal, the way goes on where the portal leads, not back.
+        const int behind = cur.via >= 0 ? _links[static_cast<std::size_t>(cur.via)].from : -1;
+        for (int k = 0; k < count; ++k) {
+            const int y = rects[k];
+            if (y == behind) continue;
+            if (y == goalRect && allowed(to)) finish(cur.g + Len2(to - cur.root), self);
+            const Rect& r = _rects[static_cast<std::size_t>(y)];
+            for (int i = r.firstLink; i < r.firstLink + r.linkCount; ++i) {
+                const Link& m = _links[static_cast<std::size_t>(i)];
+                if (OnLineOf(cur.root, m.a, m.b)) {
+                    // Along the side to a corner at an end of the portal, to turn there.
+                    alongTo(cur, self, m.a, m.cornerA, allowed(m.a));
+                    alongTo(cur, self, m.b, m.cornerB, allowed(m.b));
+                    continue;
+                }
+                if (std::find(rects, rects + count, m.to) != rects + count) continue;
+                float t0 = 0, t1 = 1;
+                if (cur.side != 0)
+                    KeepWhere(Cross(cur.from, cur.root, m.a), Cross(cur.from, cur.root, m.b), cur.side, t0, t1);
+                if (t0 <= t1) wedge(cur.root, cur.rootCorner, cur.g, self, i, t0, t1);
+            }
+        }
+    };
+    auto expandWedge = [&](const Node& cur, int self) {
+        const Link& via = _links[static_cast<std::size_t>(cur.via)];
+        const int x = via.to;
+        if (x == goalRect && Cross(cur.root, cur.right, to) >= 0 && Cross(cur.root, cur.left, to) <= 0)
+            finish(cur.g + Len2(to - cur.root), self);
+        const Rect& r = _rects[static_cast<std::size_t>(x)];
+        for (int i = r.firstLink; i < r.firstLink + r.linkCount; ++i) {
+            const Link& m = _links[static_cast<std::size_t>(i)];
+            if (m.to == via.from) continue;
+            if (OnLineOf(cur.root, m.a, m.b)) {
+                // Straight on along the side, to a corner at an end of the portal.
+                auto seen = [&](Vec2 p) { return Cross(cur.root, cur.right, p) >= 0 && Cross(cur.root, cur.left, p) <= 0; };
+                alongTo(cur, self, m.a, m.cornerA, seen(m.a));
+                alongTo(cur, self, m.b, m.cornerB, seen(m.b));
                 continue;
             }
-            _corridor[kept++] = _corridor[i];
-            _slot[static_cast<std::size_t>(r)] = static_cast<int>(kept);
+            float t0 = 0, t1 = 1;
+            KeepWhere(Cross(cur.root, cur.right, m.a), Cross(cur.root, cur.right, m.b), 1, t0, t1);
+            KeepWhere(Cross(cur.root, cur.left, m.a), Cross(cur.root, cur.left, m.b), -1, t0, t1);
+            if (t0 <= t1) wedge(cur.root, cur.rootCorner, cur.g, self, i, t0, t1);
         }
-        _corridor.resize(kept);
-        _slot[static_cast<std::size_t>(first)] = -1;
-        for (const int link : _corridor) _slot[static_cast<std::size_t>(_links[static_cast<std::size_t>(link)].to)] = -1;
-    }
+        // What the root does not see past an end of the portal, the way reaches turning round it.
+        if (cur.leftCorner >= 0) {
+            const float g = cur.g + Len2(cur.left - cur.root);
+            if (firstAt(cur.leftCorner, g)) turn(cur.left, cur.leftCorner, g, self, cur.root, 1, cur.via);
+        }
+        if (cur.rightCorner >= 0) {
+            const float g = cur.g + Len2(cur.right - cur.root);
+            if (firstAt(cur.rightCorner, g)) turn(cur.right, cur.rightCorner, g, self, cur.root, -1, cur.via);
+        }
+    };
 
-    _left.clear();
-    _right.clear();
-    _left.push_back(from);
-    _right.push_back(from);
-    for (const int i : _corridor) {
-        const Link& l = _links[static_cast<std::size_t>(i)];
-        // Left of the way the portal is crossed: +x looks to higher z, +z looks to lower x.
-        const bool bIsLeft = l.side == 0 || l.side == 3;
-        _left.push_back(bIsLeft ? l.b : l.a);
-        _right.push_back(bIsLeft ? l.a : l.b);
+    turn(from, -1, 0, -1, from, 0);
+    open(0);
+    // A bound on the work of one search, far above what any needs: each corner and portal seen
+    // from many roots.
+    const std::size_t maxNodes = (_links.size() + _corners.size()) * 64 + 4096;
+    for (;;) {
+        if (_open.empty()) {
+            if (_later.empty()) break;
+            refill();
+        }
+        if (_nodes.size() >= maxNodes) break;
+        std::pop_heap(_open.begin(), _open.end(), greater);
+        const int id = static_cast<int>(_open.back() & 0xffffffffu);
+        _open.pop_back();
+        const Node cur = _nodes[static_cast<std::size_t>(id)];
+        if (cur.kind == Node::Final) {
+            path.clear();
+            path.push_back(to);
+            for (int i = cur.parent; i >= 0; i = _nodes[static_cast<std::size_t>(i)].parent) {
+                const Vec2 root = _nodes[static_cast<std::size_t>(i)].root;
+                if (!(path.back() == root)) path.push_back(root);
+            }
+            std::reverse(path.begin(), path.end());
+            return true;
+        }
+        // Its root was reached shorter since: that way's nodes cover it.
+        if (cur.rootCorner >= 0 && _cornerG[static_cast<std::size_t>(cur.rootCorner)] < cur.g) continue;
+        std::size_t made = _nodes.size();
+        if (cur.kind == Node::Turn) expandTurn(cur, id);
+        else expandWedge(cur, id);
+        while (_nodes.size() == made + 1 && _nodes.back().kind == Node::Wedge && _nodes.size() < maxNodes) {
+            const Node next = _nodes.back();
+            expandWedge(next, static_cast<int>(made));
+            made += 1;
+        }
+        open(made);
     }
-    _left.push_back(to);
-    _right.push_back(to);
-
     path.clear();
     path.push_back(from);
-    Vec2 apex = from, left = from, right = from;
-    int apexIndex = 0, leftIndex = 0, rightIndex = 0;
-    const int count = static_cast<int>(_left.size());
-    auto addCorner = [&](Vec2 p) {
-        if (!(path.back() == p)) path.push_back(p);
-    };
-    for (int i = 1, guard = 0; i < count && guard < count * count + 8; ++i, ++guard) {
-        const Vec2 l = _left[static_cast<std::size_t>(i)], r = _right[static_cast<std::size_t>(i)];
-        if (Cross(apex, right, r) >= 0) {  // the right side closes in
-            if (apex == right || Cross(apex, left, r) < 0) {
-                right = r;
-                rightIndex = i;
-            } else {  // it crossed the left side: the left side's point is a corner
-                addCorner(left);
-                apex = right = left;
-                apexIndex = rightIndex = leftIndex;
-                i = apexIndex;
-                continue;
-            }
-        }
-        if (Cross(apex, left, l) <= 0) {  // the left side closes in
-            if (apex == left || Cross(apex, right, l) > 0) {
-                left = l;
-                leftIndex = i;
-            } else {
-                addCorner(right);
-                apex = left = right;
-                apexIndex = leftIndex = rightIndex;
-                i = apexIndex;
-                continue;
-            }
-        }
-    }
-    addCorner(to);
+    return false;
 }
 
 void NavigationGeometry::FindPath(Vec3 from, Vec3 to, NavPath& out) const {
@@ -749,25 +854,7 @@ void NavigationGeometry::FindPath(Vec3 from, Vec3 to, NavPath& out) const {
         _points.push_back(start);
         _points.push_back(goal);
     } else {
-        Vec2 end;
-        bool goalReached = false;
-        const int lastLink = Search(startRect, goalRect, start, goal, end, goalReached);
-        if (!goalReached) reached = false;
-        PullTaut(lastLink, start, end, _points);
-        // Corners left by the seams between rectangles, with open ground all round, go where the
-        // straight way past them is clear.
-        std::size_t kept = 1;
-        for (std::size_t i = 1; i + 1 < _points.size(); ++i) {
-            const Vec2 c = _points[i];
-            const Vec2 prev = _points[kept - 1];
-            if (!CornerTouchesBlocked(c)) {
-                const int prevRect = Locate(prev);
-                if (prevRect >= 0 && ClearLine(prev, _points[i + 1], prevRect)) continue;
-            }
-            _points[kept++] = c;
-        }
-        _points[kept++] = _points.back();
-        _points.resize(kept);
+        if (!Search(goalRect, start, goal, _points)) reached = false;
     }
     for (std::size_t i = 1; i < _points.size(); ++i) out.corners.push_back({_points[i].x, y, _points[i].y});
     if (out.corners.size() == 1) out.corners.push_back(out.corners.front());

@@ -173,7 +173,7 @@ void NavigationWorld::Step(float deltaTime) {
         m.at = agent->Advance(m.before, deltaTime);
         m.reachedEnd = agent->_reachedEnd;
         m.hasPath = !agent->_corners.empty();
-        if (m.hasPath) m.end = {agent->_corners.back().x, agent->_corners.back().z};
+        if (m.hasPath) m.end = {agent->_last.x, agent->_last.z};
         _movers.push_back(m);
     }
     Separate();

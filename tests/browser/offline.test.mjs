@@ -46,7 +46,7 @@ describe('the installable, offline page', () => {
   const loaded = new Map(); // same-origin path -> came from the service worker
 
   const state = () => page.evaluate(() => window.crowdState());
-  const waitFor = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 60000 });
+  const waitFor = (predicate, arg) => page.waitForFunction(predicate, arg, { timeout: 120000 });
   const waitStarted = () => waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3);
   const workerReady = () =>
     page.evaluate(async () => {
@@ -63,7 +63,7 @@ describe('the installable, offline page', () => {
     context = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
     // A reload fetches, compiles and starts the whole game again: on a busy machine that takes
     // longer than the driver's 30 s default.
-    context.setDefaultTimeout(90000);
+    context.setDefaultTimeout(120000);
     page = await context.newPage();
     page.on('console', (message) => {
       if (message.type() === 'error') consoleErrors.push(message.text());
@@ -263,7 +263,7 @@ describe('the installable, offline page', () => {
     await page.reload();
     await waitStarted();
     // The new worker takes over by itself once it has the new build whole.
-    const deadline = Date.now() + 30000;
+    const deadline = Date.now() + 120000;
     let names;
     while ((names = await page.evaluate(() => caches.keys())).join() !== `crowd-${next.version}`) {
       assert.ok(Date.now() < deadline, `the caches are still ${names.join(', ')}`);

@@ -4,6 +4,7 @@
 
 #include "GameFixture.h"
 #include "game/crowd/OnFinishLevel.h"
+#include "game/neutrals/CharacterLayers.h"
 #include "game/neutrals/OnDestroyPoliceCarAndPoliceMan.h"
 
 namespace {
@@ -113,6 +114,26 @@ TEST_F(Neutrals, AFollowerRecruitsInTurnAndStandsThroughARecruitingPhaseOfItsOwn
     EXPECT_TRUE(a.ai->canRecruitAnother());
     Ticks(30);  // every ring has run (27 frames of 0.2 s each): one +1 for each recruit, none for the follower's second phase
     EXPECT_EQ(Signals("OnSliderRefresh").size(), 2u);
+}
+
+// Two bystanders, or two followers, are never paired by the physics: neither side would act on the
+// touch. A bystander and a follower are.
+TEST_F(Neutrals, BystandersAndFollowersStandOnLayersThatMeetEachOtherButNotThemselves) {
+    Street(4);
+    const engine::PhysicsWorld& world = engine::PhysicsWorld::Of(Scene());
+    EXPECT_FALSE(world.LayersMeet(CharacterLayers::kBystander, CharacterLayers::kBystander));
+    EXPECT_FALSE(world.LayersMeet(CharacterLayers::kFollower, CharacterLayers::kFollower));
+    EXPECT_TRUE(world.LayersMeet(CharacterLayers::kBystander, CharacterLayers::kFollower));
+    EXPECT_TRUE(world.LayersMeet(CharacterLayers::kBystander, Lead().Layer()));
+    EXPECT_EQ(a.object->Layer(), CharacterLayers::kBystander);
+    Touch(a, Lead());
+    EXPECT_EQ(a.object->Layer(), CharacterLayers::kFollower);
+    EXPECT_EQ(b.object->Layer(), CharacterLayers::kBystander);
+    Ticks(6);
+    Fire(OnFinishLevel{true});
+    Ticks(13);  // stopped at the level's end: a bystander again
+    EXPECT_EQ(a.object->Tag(), "StayingCharacter");
+    EXPECT_EQ(a.object->Layer(), CharacterLayers::kBystander);
 }
 
 TEST_F(Neutrals, WithNoFreeSlotTheTouchLogsTheErrorAndTheBystanderKeepsPatrolling) {

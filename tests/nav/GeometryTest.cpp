@@ -404,5 +404,80 @@ TEST_P(CityPaths, NeverComeNearerToABuildingThanTheClearance) {
 
 INSTANTIATE_TEST_SUITE_P(Clearances, CityPaths, ::testing::Values(0.4f, 0.45f, 0.5f, 0.6f));
 
+// Whether the segment a–b passes through the inside of the box lo..hi (touching its edge does not).
+bool CrossesInside(Vec2 a, Vec2 b, Vec2 lo, Vec2 hi) {
+    float t0 = 0, t1 = 1;
+    const float d[2] = {b.x - a.x, b.y - a.y}, o[2] = {a.x, a.y}, l[2] = {lo.x, lo.y}, h[2] = {hi.x, hi.y};
+    for (int k = 0; k < 2; ++k) {
+        if (d[k] == 0) {
+            if (o[k] <= l[k] || o[k] >= h[k]) return false;
+            continue;
+        }
+        float ta = (l[k] - o[k]) / d[k], tb = (h[k] - o[k]) / d[k];
+        if (ta > tb) std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+    }
+    return t1 - t0 > 1e-5f;
+}
+
+// On blocks whose grown outlines fall on the grid, the planner's way is the shortest there is: as
+// long as the shortest way between the grown blocks' corners (each pair in sight of each other
+// joined, Dijkstra over them).
+TEST(CityPaths, AreTheShortestWayRoundTheBlocks) {
+    Lcg rng{11};
+    std::vector<ObstacleFootprint> blocks;
+    std::vector<std::pair<Vec2, Vec2>> grown;
+    for (float x = -40; x < 32;) {
+        const float w = std::floor(rng.Next(4, 9));
+        for (float z = -40; z < 32;) {
+            const float d = std::floor(rng.Next(4, 9));
+            if (rng.Next(0, 10) >= 2) {
+                blocks.push_back(ObstacleFootprint::Box({x + w / 2, z + d / 2}, {w / 2, d / 2}));
+                grown.push_back({{x - kRadius, z - kRadius}, {x + w + kRadius, z + d + kRadius}});
+            }
+            z += d + std::floor(rng.Next(2, 5));
+        }
+        x += w + std::floor(rng.Next(2, 5));
+    }
+    const std::vector<WalkableArea> ground{Ground(45, {0, 0})};
+    NavigationGeometry geometry;
+    geometry.Build(ground, blocks, kRadius);
+    std::vector<Vec2> corners;
+    for (const auto& [lo, hi] : grown)
+        for (const Vec2 c : {lo, hi, Vec2{lo.x, hi.y}, Vec2{hi.x, lo.y}})
+            if (geometry.IsWalkable({c.x, 0, c.y})) corners.push_back(c);
+    auto clear = [&](Vec2 a, Vec2 b) {
+        return std::none_of(grown.begin(), grown.end(), [&](const auto& g) { return CrossesInside(a, b, g.first, g.second); });
+    };
+    int compared = 0;
+    NavPath path;
+    for (int i = 0; i < 60; ++i) {
+        const Vec2 from{rng.Next(-44, 44), rng.Next(-44, 44)}, to{rng.Next(-44, 44), rng.Next(-44, 44)};
+        if (!geometry.IsWalkable({from.x, 0, from.y}) || !geometry.IsWalkable({to.x, 0, to.y})) continue;
+        std::vector<Vec2> nodes{from, to};
+        nodes.insert(nodes.end(), corners.begin(), corners.end());
+        std::vector<float> dist(nodes.size(), 1e30f);
+        std::vector<bool> done(nodes.size(), false);
+        dist[0] = 0;
+        for (;;) {
+            std::size_t u = nodes.size();
+            for (std::size_t k = 0; k < nodes.size(); ++k)
+                if (!done[k] && (u == nodes.size() || dist[k] < dist[u])) u = k;
+            if (u == nodes.size() || u == 1 || dist[u] >= 1e30f) break;
+            done[u] = true;
+            for (std::size_t v = 0; v < nodes.size(); ++v) {
+                const float d = dist[u] + Distance2(nodes[u], nodes[v]);
+                if (!done[v] && d < dist[v] && clear(nodes[u], nodes[v])) dist[v] = d;
+            }
+        }
+        geometry.FindPath({from.x, 0, from.y}, {to.x, 0, to.y}, path);
+        ASSERT_TRUE(path.found) << Describe(path);
+        EXPECT_NEAR(Length(path), dist[1], 2e-3f * dist[1]) << Describe(path);
+        ++compared;
+    }
+    EXPECT_GT(compared, 20);
+}
+
 }  // namespace
 }  // namespace nav_test

@@ -145,8 +145,11 @@ TEST_F(DailyReward, TheCountUpIsHeardAsARisingRunOfTicksThenOneChime) {
     sink.Disconnect();
     ASSERT_GE(heard.size(), 3u);
     std::size_t ticks = 0;
-    for (; ticks < heard.size() && heard[ticks].first == "coin"; ++ticks)
-        if (ticks > 0) EXPECT_GT(heard[ticks].second, heard[ticks - 1].second) << "tick " << ticks;
+    for (; ticks < heard.size() && heard[ticks].first == "coin"; ++ticks) {
+        if (ticks > 0) {
+            EXPECT_GT(heard[ticks].second, heard[ticks - 1].second) << "tick " << ticks;
+        }
+    }
     EXPECT_EQ(ticks, 10u) << "a tick every fifth of the 50 frames";
     EXPECT_FLOAT_EQ(heard.front().second, CoinTicks::kLowPitch);
     std::vector<std::string> rest;

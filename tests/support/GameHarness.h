@@ -33,7 +33,7 @@ inline const std::string kGameContent = std::string(CROWD_SOURCE_DIR) + "/conten
 
 struct GameHarnessOptions {
     std::uint64_t seed = 1;                      // the runtime's random source
-    std::unique_ptr<engine::PrefsStorage> prefs;  // empty: in memory
+    std::unique_ptr<engine::PrefsStorage> prefs{};  // empty: in memory
     int width = 1080, height = 1920;
     std::string content = kGameContent;
 };

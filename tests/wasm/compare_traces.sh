@@ -74,6 +74,25 @@ run_case other-seed-and-step "$start" 0 --seconds 5 --dt 0.02 --seed 123456789 -
 run_case unreadable-prefs "this is not JSON" 0 --frames 10
 run_case refused-scene "$start" 2 --frames 20 --content "$src/tests/headless/fixtures/broken"
 
+# The native runner's --wasm starts the web build under Node with options of its own for Node (how
+# the benchmark runs it): the same trace as the native run. Only where --wasm finds this web build.
+if [ "$wasm" = "$src/build/web/apps/headless/crowd_headless.js" ]; then
+  for form in plain front; do
+    printf '%s' "$start" > "$work/native/prefs-$form.json"
+    extra=(); [ $form = front ] && extra=(--wasm)
+    (cd "$work/native" && "$native" "${extra[@]}" --quiet --content "$src/content" --trace "trace-$form.jsonl" \
+      --prefs "prefs-$form.json" --scene 1 --seconds 20 --autoplay --seed 3 >/dev/null 2>"stderr-$form"; echo $? >"status-$form")
+  done
+  if [ "$(cat "$work/native/status-plain")" != 0 ] || [ "$(cat "$work/native/status-front")" != 0 ]; then
+    echo "FAIL through --wasm: exit status native $(cat "$work/native/status-plain"), --wasm $(cat "$work/native/status-front")"
+    cat "$work/native/stderr-front"; status=1
+  elif ! cmp -s "$work/native/trace-plain.jsonl" "$work/native/trace-front.jsonl"; then
+    echo "FAIL through --wasm: trace differs"; diff "$work/native/trace-plain.jsonl" "$work/native/trace-front.jsonl" | head -20; status=1
+  else
+    echo "ok through --wasm ($(wc -l < "$work/native/trace-plain.jsonl") trace lines)"
+  fi
+fi
+
 mkdir -p "$work/native/folder" "$work/wasm/folder"
 touch "$work/native/plain" "$work/wasm/plain"
 refused prefs-is-a-folder --quiet --frames 5 --prefs folder
