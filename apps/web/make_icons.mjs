@@ -123,19 +123,71 @@ function chunk(type, data) {
   crc.writeUInt32BE(crc32(Buffer.concat([head.subarray(4), data])), 0);
   return Buffer.concat([head, data, crc]);
 }
-// RGBA, 8 bits a channel, each row with filter 0.
+// PNG's row filter `type` (0 none, 1 left, 2 up, 3 average, 4 Paeth) over `row`: each byte less
+// its prediction from the pixel `bpp` bytes to its left and from the row above.
+function filterRow(type, row, above, bpp) {
+  const out = Buffer.alloc(row.length + 1);
+  out[0] = type;
+  for (let i = 0; i < row.length; i++) {
+    const a = i >= bpp ? row[i - bpp] : 0;
+    const b = above ? above[i] : 0;
+    const c = above && i >= bpp ? above[i - bpp] : 0;
+    let predicted = 0;
+    if (type === 1) predicted = a;
+    else if (type === 2) predicted = b;
+    else if (type === 3) predicted = (a + b) >> 1;
+    else if (type === 4) {
+      const p = a + b - c;
+      const pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+    }
+    out[i + 1] = (row[i] - predicted) & 0xff;
+  }
+  return out;
+}
+
+// The pixel rows compressed the smallest of the usual ways: every row under one filter, or each
+// row under the filter whose bytes stray least from zero. The pixels are the same whichever wins.
+function compressRows(width, height, pixels, bpp) {
+  const stride = width * bpp;
+  const rowAt = (y) => pixels.subarray(y * stride, (y + 1) * stride);
+  const stray = (filtered) => {
+    let sum = 0;
+    for (let i = 1; i < filtered.length; i++) sum += Math.min(filtered[i], 256 - filtered[i]);
+    return sum;
+  };
+  let best = null;
+  for (const fixed of [0, 1, 2, 3, 4, 'each']) {
+    const rows = [];
+    for (let y = 0; y < height; y++) {
+      const above = y > 0 ? rowAt(y - 1) : null;
+      const tries = (fixed === 'each' ? [0, 1, 2, 3, 4] : [fixed]).map((type) => filterRow(type, rowAt(y), above, bpp));
+      rows.push(tries.reduce((least, t) => (stray(t) < stray(least) ? t : least)));
+    }
+    const compressed = zlib.deflateSync(Buffer.concat(rows), { level: 9, memLevel: 9 });
+    if (!best || compressed.length < best.length) best = compressed;
+  }
+  return best;
+}
+
+// 8 bits a channel: RGB when every pixel is opaque (the maskable icons), else RGBA.
 function encodePng(width, height, rgba) {
+  let opaque = true;
+  for (let i = 3; i < rgba.length && opaque; i += 4) opaque = rgba[i] === 255;
+  let pixels = rgba;
+  if (opaque) {
+    pixels = Buffer.alloc(width * height * 3);
+    for (let i = 0, o = 0; i < rgba.length; i += 4, o += 3) rgba.copy(pixels, o, i, i + 3);
+  }
   const header = Buffer.alloc(13);
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header[8] = 8;
-  header[9] = 6;
-  const rows = Buffer.alloc(height * (width * 4 + 1));
-  for (let y = 0; y < height; y++) rgba.copy(rows, y * (width * 4 + 1) + 1, y * width * 4, (y + 1) * width * 4);
+  header[9] = opaque ? 2 : 6;
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk('IHDR', header),
-    chunk('IDAT', zlib.deflateSync(rows, { level: 9 })),
+    chunk('IDAT', compressRows(width, height, pixels, opaque ? 3 : 4)),
     chunk('IEND', Buffer.alloc(0)),
   ]);
 }

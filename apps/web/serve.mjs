@@ -34,9 +34,10 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
   '.png': 'image/png',
   '.css': 'text/css; charset=utf-8',
+  '.txt': 'text/plain; charset=utf-8',
 };
 // PNG is compressed already; everything else we serve shrinks a lot.
-const kCompressible = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.json', '.webmanifest', '.css']);
+const kCompressible = new Set(['.html', '.js', '.mjs', '.wasm', '.data', '.json', '.webmanifest', '.css', '.txt']);
 // The page's service worker is how a new build reaches an installed game: it is revalidated on
 // every check, whatever its name looks like.
 const kWorkers = new Set(['sw.js']);

@@ -17,9 +17,9 @@ import { launchChromium, repo, startServer, webDir } from './harness.mjs';
 
 const kViewport = { width: 390, height: 844 };
 const kScale = 2;
-// Every file of the staged page but the worker and the compressed copies the server sends in
-// their place: what the worker keeps.
-const pageFiles = (dir) => readdirSync(dir).filter((name) => name !== 'sw.js' && !/\.(br|gz)$/.test(name));
+// Every file of the staged page but the worker, the compressed copies the server sends in their
+// place and the licence texts the page never reads: what the worker keeps.
+const pageFiles = (dir) => readdirSync(dir).filter((name) => name !== 'sw.js' && !/\.(br|gz)$|\.LICENSE\.txt$/.test(name));
 
 // The worker's build record, read from the sw.js the build wrote.
 function workerBuild(dir) {
@@ -189,12 +189,16 @@ describe('the installable, offline page', () => {
       assert.equal(response.headers.get('cache-control'), 'public, max-age=31536000, immutable', name);
       assert.equal(loaded.get('/' + name), false, `the page did not load ${name}`);
     }
-    for (const name of ['', 'index.html', 'privacy.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png']) {
+    for (const name of ['', 'index.html', 'privacy.html', 'manifest.webmanifest', 'sw.js', 'icon-192.png', 'DejaVuSans-Bold.LICENSE.txt']) {
       const response = await fetch(server.address + name, { method: 'HEAD' });
+      assert.equal(response.status, 200, name || '/');
       assert.equal(response.headers.get('cache-control'), 'no-cache', name || '/');
     }
+    // The font's licence is on the site beside the page, not in what the page loads.
+    assert.equal(loaded.has('/DejaVuSans-Bold.LICENSE.txt'), false, 'the page loaded the font licence');
+    assert.ok(!('DejaVuSans-Bold.LICENSE.txt' in build.files), 'the worker keeps the font licence');
     // Nothing of the build folder is staged beside the page.
-    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|index\.html|privacy\.html|sw\.js|manifest\.webmanifest)(\.br|\.gz)?$|^icon-[\w-]+\.png$/.test(name)), []);
+    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|index\.html|privacy\.html|sw\.js|manifest\.webmanifest)(\.br|\.gz)?$|^icon-[\w-]+\.png$|^[\w-]+\.LICENSE\.txt$/.test(name)), []);
   });
 
   test('a reload while a level plays is served by the worker and reaches its first frame', async () => {
