@@ -10,9 +10,8 @@
 //               game is ready for its first frame. The page runs the steps in short browser tasks,
 //               so that the browser paints the loading screen between them (throws
 //               engine::SceneError, PageOptionError)
-//   OpenAudio   opens the audio device (once): the page does it in a task of its own after the
-//               first frame, whose start need not wait for the browser's audio; the music that
-//               began before starts then
+//   OpenAudio   opens the audio device (once): the page does it inside the player's first touch,
+//               click or key once the game runs; the music that began before starts then
 //   StartWaits  the last step found only shaders still compiling: the next one is worth a wait
 //   StartDraws  the next start step draws: the canvas's GL context must be current by then
 //   Frame       fits the canvas to the page, lets the bot decide (?autoplay=1), runs a frame at

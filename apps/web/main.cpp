@@ -146,6 +146,17 @@ EM_JS(void, crowd_install_state_hook, (), {
 EM_JS(void, crowd_measure, (const char* name, double start), {
     if (performance.measure) performance.measure(UTF8ToString(name), { start: start });
 });
+// The audio device opens on the player's first touch, click or key once the game runs: a phone's
+// browser keeps a device opened before a gesture suspended anyway, and opening it (the audio
+// context, every clip uploaded) is a long task the start need not pay for.
+EM_JS(void, crowd_open_audio_on_gesture, (), {
+    var types = ["pointerdown", "pointerup", "touchstart", "touchend", "mousedown", "click", "keydown"];
+    var open = function() {
+        types.forEach(function(type) { document.removeEventListener(type, open, true); });
+        _crowd_open_audio();
+    };
+    types.forEach(function(type) { document.addEventListener(type, open, { capture: true, passive: true }); });
+});
 // The page going away (closed, reloaded, navigated from, or frozen in the back-forward cache) is
 // the application's quit: the quit steps run then. A page brought back from that cache has quit,
 // so it starts afresh.
@@ -219,16 +230,6 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, vo
     return EM_FALSE;
 }
 
-void OpenAudio(void*) {
-    const double began = emscripten_get_now();
-    const auto measure = engine::AtScopeExit{[began] { crowd_measure("crowd audio", began); }};
-    try {
-        g_game->OpenAudio();
-    } catch (const std::exception& e) {
-        Fail(e.what());
-    }
-}
-
 // Called once for each frame the display presents (the loop runs from requestAnimationFrame); a
 // target frame rate below the display's skips callbacks. The game's time is real elapsed time.
 void RunFrame() {
@@ -238,7 +239,6 @@ void RunFrame() {
     const auto measure = engine::AtScopeExit{[began, frame] {
         if (frame < kMeasuredFrames) crowd_measure(("crowd frame " + std::to_string(frame + 1)).c_str(), began);
     }};
-    if (frame == 1) emscripten_async_call(OpenAudio, nullptr, 0);  // the first frame is on its way
     try {
         if (!g_game->Frame(began)) {
             StopLoop();
@@ -295,6 +295,7 @@ void StartTask(void*) {
     crowd_show_status("", 0);
     emscripten_set_main_loop(RunFrame, 0, false);  // 0: from requestAnimationFrame, never a timer
     g_looping = true;
+    crowd_open_audio_on_gesture();
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
     emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
     emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, OnContextRestored);
@@ -320,6 +321,18 @@ EMSCRIPTEN_KEEPALIVE void crowd_start() {
 }
 
 EMSCRIPTEN_KEEPALIVE void crowd_start_task() { StartTask(nullptr); }
+
+// Called inside the player's first gesture once the game runs (crowd_open_audio_on_gesture).
+EMSCRIPTEN_KEEPALIVE void crowd_open_audio() {
+    if (!g_game || g_game->HasQuit()) return;
+    const double began = emscripten_get_now();
+    const auto measure = engine::AtScopeExit{[began] { crowd_measure("crowd audio", began); }};
+    try {
+        g_game->OpenAudio();
+    } catch (const std::exception& e) {
+        Fail(e.what());
+    }
+}
 
 EMSCRIPTEN_KEEPALIVE void crowd_quit() {
     if (!g_game || g_game->HasQuit()) return;

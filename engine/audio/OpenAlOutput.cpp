@@ -14,7 +14,7 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 // Browsers start an audio context suspended until a gesture; it is resumed inside the first touch,
-// click or key, and suspended while the page is hidden (resumed when it shows again, if a gesture
+// click or key (at once, when the device is opened inside one), and suspended while the page is hidden (resumed when it shows again, if a gesture
 // has let it run). globalThis.crowdAudio.state() tells the state of the page's audio.
 // clang-format off
 EM_JS(void, crowd_audio_hook_page, (), {
@@ -24,12 +24,14 @@ EM_JS(void, crowd_audio_hook_page, (), {
         for (var id in AL.contexts) if (AL.contexts[id] && AL.contexts[id].audioCtx) list.push(AL.contexts[id].audioCtx);
         return list;
     };
-    var state = { gesture: false };
+    var activation = navigator.userActivation;
+    var state = { gesture: !!(activation && activation.hasBeenActive) };
     var resume = function() {
         state.gesture = true;
         if (document.hidden) return;
         contexts().forEach(function(ac) { if (ac.state === "suspended") ac.resume(); });
     };
+    if (activation && activation.isActive) resume();
     ["pointerdown", "pointerup", "touchstart", "touchend", "mousedown", "click", "keydown"].forEach(function(type) {
         document.addEventListener(type, resume, { capture: true, passive: true });
     });

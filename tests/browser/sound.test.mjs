@@ -1,4 +1,6 @@
-// The page's sound on a phone: the audio context waits for the first touch, runs after it, is suspended while the page is hidden and runs again when it shows;
+// The page's sound on a phone: no audio context is opened before the first touch (a phone's browser
+// would hold it suspended), the first touch opens it and it runs; it is suspended while the page is
+// hidden and runs again when it shows;
 // with the stored sound switch off no sound starts at all. Sounds started are counted where the
 // browser starts them (AudioBufferSourceNode.start), not where the game asks.
 import assert from 'node:assert/strict';
@@ -10,17 +12,20 @@ import { collectErrors, launchChromium, startServer, webDir } from './harness.mj
 
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
-// Counts every sound the page's WebAudio starts, from before the page's own scripts run; and holds
-// every new audio context suspended, as a phone's browser does until a gesture (headless Chromium
-// lets a page play at once, whatever its autoplay switch says).
+// Counts every audio context the page opens and every sound its WebAudio starts, from before the
+// page's own scripts run; and holds every new audio context suspended, as a phone's browser does
+// until a gesture (headless Chromium lets a page play at once, whatever its autoplay switch says):
+// the page must resume it inside a gesture.
 function countStarts() {
   const Context = window.AudioContext;
   window.AudioContext = function (...args) {
     const context = new Context(...args);
+    window.audioContexts++;
     context.suspend();
     return context;
   };
   window.AudioContext.prototype = Context.prototype;
+  window.audioContexts = 0;
   window.soundStarts = 0;
   const start = AudioBufferSourceNode.prototype.start;
   AudioBufferSourceNode.prototype.start = function (...args) {
@@ -62,7 +67,7 @@ describe('sound on the page', () => {
     collectErrors(page, errors);
     await page.goto(server.address);
     await page.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex === 1 &&
-                                     window.crowdState().frames > 10 && typeof window.crowdAudio === 'object',
+                                     window.crowdState().frames > 10,
                                null, { timeout: 60000, polling: 200 });
     return { context, page };
   }
@@ -72,9 +77,11 @@ describe('sound on the page', () => {
 
   test('the first touch starts the audio; hidden it is suspended, shown it runs again', async () => {
     const { context, page } = await open(null);
-    assert.equal(await audioState(page), 'suspended', 'no sound before a gesture');
+    assert.equal(await page.evaluate(() => window.audioContexts), 0, 'no audio context before a gesture');
     await page.touchscreen.tap(kPhone.viewport.width / 2, kPhone.viewport.height * 0.72);  // the start screen's tap
+    await page.waitForFunction(() => typeof window.crowdAudio === 'object', null, { timeout: 30000, polling: 100 });
     await waitForState(page, 'running');
+    assert.equal(await page.evaluate(() => window.audioContexts), 1);
     await page.waitForTimeout(1500);
     assert.ok(await page.evaluate(() => window.soundStarts) > 0, 'the tap and the level start are heard');
 
