@@ -37,8 +37,10 @@ int g_startTasks = 0;  // start tasks run so far, for their user timings
 bool g_contextMade = false;  // the canvas's GL context exists (made by the start)
 constexpr int kGpuWaitMilliseconds = 5;
 // A start task's steps, until one of them ends past this: long enough to do some work between
-// the browser's own tasks, short enough for the page to answer a touch at once.
-constexpr double kStartTaskMilliseconds = 8;  // between looks at the GPU warm-up, once nothing else is left to start
+// the browser's own tasks, short enough for the page to answer a touch at once. A step itself
+// can take several milliseconds, so the budget is small: a task that ran past it by one step
+// still stays short on a phone whose CPU is a few times slower than a desktop's.
+constexpr double kStartTaskMilliseconds = 3;
 constexpr std::int64_t kMeasuredFrames = 40;  // the first frames get user timings too
 
 // Where the browser has it, the start asks whether a shader is compiled before asking how it went,
