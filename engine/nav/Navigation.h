@@ -111,6 +111,7 @@ private:
     struct Rect {
         int x0, z0, x1, z1;  // cells [x0, x1) × [z0, z1)
         int firstLink, linkCount;
+        int sideEnd[4];  // where the links leaving by each side end (links go side by side, along each in order)
     };
     struct Link {
         int from, to;

@@ -338,7 +338,7 @@ void NavigationGeometry::MergeRects() {
                 if (!rowFree) break;
             }
             const int id = static_cast<int>(_rects.size());
-            _rects.push_back({x, z, x1, z1, 0, 0});
+            _rects.push_back({x, z, x1, z1, 0, 0, {}});
             for (int j = z; j < z1; ++j)
                 for (int i = x; i < x1; ++i) {
                     free[static_cast<std::size_t>(j) * w + i] = 0;
@@ -376,9 +376,13 @@ void NavigationGeometry::LinkRects() {
             }
         };
         if (r.x1 < _width) side(0, r.x1, r.z0, r.z1, true);
+        r.sideEnd[0] = static_cast<int>(_links.size());
         if (r.x0 > 0) side(1, r.x0 - 1, r.z0, r.z1, true);
+        r.sideEnd[1] = static_cast<int>(_links.size());
         if (r.z1 < _depth) side(2, r.z1, r.x0, r.x1, false);
+        r.sideEnd[2] = static_cast<int>(_links.size());
         if (r.z0 > 0) side(3, r.z0 - 1, r.x0, r.x1, false);
+        r.sideEnd[3] = static_cast<int>(_links.size());
         r.linkCount = static_cast<int>(_links.size()) - r.firstLink;
     }
     // Portal ends where blocked ground touches are the corners a way may turn at, numbered once
@@ -566,6 +570,23 @@ void KeepWhere(float c0, float c1, float sign, float& lo, float& hi) {
     else hi = std::min(hi, t);
 }
 
+// Narrows [lo, hi], a range of the line x = at (alongZ: of z along it) or z = at (of x), to where
+// p may lie on the side `sign` of the way from root toward q (sign 1: Cross(root, q, p) >= 0),
+// widened by `margin` and by more than rounding moves it, so that no point of that side is left
+// out. A way nearly along the line decides nothing.
+inline void SeenAlong(Vec2 root, Vec2 q, float sign, bool alongZ, float at, float margin, float& lo, float& hi) {
+    const float dx = q.x - root.x, dz = q.y - root.y;
+    // Cross(root, q, p) = k·u + const along the line, with u the coordinate along it.
+    const float k = alongZ ? dx : -dz;
+    if (std::fabs(k) <= 1e-3f * (std::fabs(dx) + std::fabs(dz))) return;
+    const float from = alongZ ? root.y : root.x, across = at - (alongZ ? root.x : root.y);
+    const float reach = (alongZ ? dz : dx) * (across / (alongZ ? dx : dz));
+    const float u0 = from + reach;
+    const float wide = margin + 1e-3f * (std::fabs(reach) + std::fabs(across));
+    if (k * sign > 0) lo = std::max(lo, u0 - wide);
+    else hi = std::min(hi, u0 + wide);
+}
+
 // Whether p lies on the line of an axis-aligned portal.
 [[nodiscard]] bool OnLineOf(Vec2 p, Vec2 a, Vec2 b) {
     return a.x == b.x ? std::fabs(p.x - a.x) < 1e-4f : std::fabs(p.y - a.y) < 1e-4f;
@@ -702,6 +723,27 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         push(n);
     };
 
+    // The portals of a rectangle that may lie where `narrow` says, side by side and along each
+    // in order: a long street has many, and a way from a point off a side's line sees few of
+    // them. `narrow` bounds the coordinate along the side's line; sides through the root, and
+    // sides of few portals, where bounding costs more than it saves, are tried whole.
+    auto eachNear = [&](const Rect& r, Vec2 root, auto&& narrow, auto&& body) {
+        for (int s = 0, begin = r.firstLink; s < 4; begin = r.sideEnd[s++]) {
+            const int end = r.sideEnd[s];
+            if (begin == end) continue;
+            const bool alongZ = s < 2;
+            const Vec2 first = _links[static_cast<std::size_t>(begin)].a;
+            const float at = alongZ ? first.x : first.y;
+            float lo = -1e30f, hi = 1e30f;
+            if (end - begin >= 4 && std::fabs((alongZ ? root.x : root.y) - at) >= 1e-3f) narrow(alongZ, at, lo, hi);
+            for (int i = begin; i < end; ++i) {
+                const Link& m = _links[static_cast<std::size_t>(i)];
+                if ((alongZ ? m.b.y : m.b.x) < lo) continue;
+                if ((alongZ ? m.a.y : m.a.x) > hi) break;
+                body(i, m);
+            }
+        }
+    };
     auto alongTo = [&](const Node& cur, int self, Vec2 e, int corner, bool allowed) {
         if (corner < 0 || !allowed || e == cur.root) return;
         const float g = cur.g + Len2(e - cur.root);
@@ -726,21 +768,24 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
             const int y = rects[k];
             if (y == behind) continue;
             if (y == goalRect && allowed(to)) finish(cur.g + Len2(to - cur.root), self);
-            const Rect& r = _rects[static_cast<std::size_t>(y)];
-            for (int i = r.firstLink; i < r.firstLink + r.linkCount; ++i) {
-                const Link& m = _links[static_cast<std::size_t>(i)];
-                if (OnLineOf(cur.root, m.a, m.b)) {
-                    // Along the side to a corner at an end of the portal, to turn there.
-                    alongTo(cur, self, m.a, m.cornerA, allowed(m.a));
-                    alongTo(cur, self, m.b, m.cornerB, allowed(m.b));
-                    continue;
-                }
-                if (std::find(rects, rects + count, m.to) != rects + count) continue;
-                float t0 = 0, t1 = 1;
-                if (cur.side != 0)
-                    KeepWhere(Cross(cur.from, cur.root, m.a), Cross(cur.from, cur.root, m.b), cur.side, t0, t1);
-                if (t0 <= t1) wedge(cur.root, cur.rootCorner, cur.g, self, i, t0, t1);
-            }
+            eachNear(
+                _rects[static_cast<std::size_t>(y)], cur.root,
+                [&](bool alongZ, float at, float& lo, float& hi) {
+                    if (cur.side != 0) SeenAlong(cur.from, cur.root, cur.side, alongZ, at, _cell, lo, hi);
+                },
+                [&](int i, const Link& m) {
+                    if (OnLineOf(cur.root, m.a, m.b)) {
+                        // Along the side to a corner at an end of the portal, to turn there.
+                        alongTo(cur, self, m.a, m.cornerA, allowed(m.a));
+                        alongTo(cur, self, m.b, m.cornerB, allowed(m.b));
+                        return;
+                    }
+                    if (std::find(rects, rects + count, m.to) != rects + count) return;
+                    float t0 = 0, t1 = 1;
+                    if (cur.side != 0)
+                        KeepWhere(Cross(cur.from, cur.root, m.a), Cross(cur.from, cur.root, m.b), cur.side, t0, t1);
+                    if (t0 <= t1) wedge(cur.root, cur.rootCorner, cur.g, self, i, t0, t1);
+                });
         }
     };
     auto expandWedge = [&](const Node& cur, int self) {
@@ -749,21 +794,27 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         if (x == goalRect && Cross(cur.root, cur.right, to) >= 0 && Cross(cur.root, cur.left, to) <= 0)
             finish(cur.g + Len2(to - cur.root), self);
         const Rect& r = _rects[static_cast<std::size_t>(x)];
-        for (int i = r.firstLink; i < r.firstLink + r.linkCount; ++i) {
-            const Link& m = _links[static_cast<std::size_t>(i)];
-            if (m.to == via.from) continue;
-            if (OnLineOf(cur.root, m.a, m.b)) {
-                // Straight on along the side, to a corner at an end of the portal.
-                auto seen = [&](Vec2 p) { return Cross(cur.root, cur.right, p) >= 0 && Cross(cur.root, cur.left, p) <= 0; };
-                alongTo(cur, self, m.a, m.cornerA, seen(m.a));
-                alongTo(cur, self, m.b, m.cornerB, seen(m.b));
-                continue;
-            }
-            float t0 = 0, t1 = 1;
-            KeepWhere(Cross(cur.root, cur.right, m.a), Cross(cur.root, cur.right, m.b), 1, t0, t1);
-            KeepWhere(Cross(cur.root, cur.left, m.a), Cross(cur.root, cur.left, m.b), -1, t0, t1);
-            if (t0 <= t1) wedge(cur.root, cur.rootCorner, cur.g, self, i, t0, t1);
-        }
+        eachNear(r, cur.root,
+                 [&](bool alongZ, float at, float& lo, float& hi) {
+                     SeenAlong(cur.root, cur.right, 1, alongZ, at, _cell, lo, hi);
+                     SeenAlong(cur.root, cur.left, -1, alongZ, at, _cell, lo, hi);
+                 },
+                 [&](int i, const Link& m) {
+                     if (m.to == via.from) return;
+                     if (OnLineOf(cur.root, m.a, m.b)) {
+                         // Straight on along the side, to a corner at an end of the portal.
+                         auto seen = [&](Vec2 p) {
+                             return Cross(cur.root, cur.right, p) >= 0 && Cross(cur.root, cur.left, p) <= 0;
+                         };
+                         alongTo(cur, self, m.a, m.cornerA, seen(m.a));
+                         alongTo(cur, self, m.b, m.cornerB, seen(m.b));
+                         return;
+                     }
+                     float t0 = 0, t1 = 1;
+                     KeepWhere(Cross(cur.root, cur.right, m.a), Cross(cur.root, cur.right, m.b), 1, t0, t1);
+                     KeepWhere(Cross(cur.root, cur.left, m.a), Cross(cur.root, cur.left, m.b), -1, t0, t1);
+                     if (t0 <= t1) wedge(cur.root, cur.rootCorner, cur.g, self, i, t0, t1);
+                 });
         // What the root does not see past an end of the portal, the way reaches turning round it.
         if (cur.leftCorner >= 0) {
             const float g = cur.g + Len2(cur.left - cur.root);
