@@ -35,7 +35,7 @@ bool g_paused = false;   // paused because the page is hidden
 bool g_contextLost = false;  // the canvas's GL context is gone until the browser restores it
 int g_startTasks = 0;  // start tasks run so far, for their user timings
 bool g_contextMade = false;  // the canvas's GL context exists (made by the start)
-constexpr int kGpuWaitMilliseconds = 5;
+constexpr int kGpuWaitMilliseconds = 5;  // between looks at the GPU warm-up, once nothing else is left to start
 // A start task's steps, until one of them ends past this: long enough to do some work between
 // the browser's own tasks, short enough for the page to answer a touch at once. A step itself
 // can take several milliseconds, so the budget is small: a task that ran past it by one step
