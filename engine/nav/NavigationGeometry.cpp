@@ -625,16 +625,30 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
     const float step = std::max(1.0f, Len2(to - from) * (1.0f / 32));
     float limit = Len2(to - from) + step;
     _later.clear();
+    // The least of what an expansion made, when it comes before every node on the open list, is
+    // taken next without going through the list: the same order, a push and a pop fewer.
+    constexpr std::uint64_t kNone = ~0ull;
+    std::uint64_t held = kNone;
     auto open = [&](std::size_t made) {
+        std::uint64_t least = kNone;
         for (std::size_t i = made; i < _nodes.size(); ++i) {
             std::uint32_t bits;
             std::memcpy(&bits, &_nodes[i].f, sizeof bits);
-            const std::uint64_t key = static_cast<std::uint64_t>(bits) << 32 | i;
+            std::uint64_t key = static_cast<std::uint64_t>(bits) << 32 | i;
             if (_nodes[i].f >= limit) {
                 _later.push_back(key);
                 continue;
             }
+            if (key < least) std::swap(key, least);
+            if (key == kNone) continue;
             _open.push_back(key);
+            std::push_heap(_open.begin(), _open.end(), greater);
+        }
+        if (least == kNone) return;
+        if (_open.empty() || least < _open.front()) {
+            held = least;
+        } else {
+            _open.push_back(least);
             std::push_heap(_open.begin(), _open.end(), greater);
         }
     };
@@ -832,14 +846,19 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
     // from many roots.
     const std::size_t maxNodes = (_links.size() + _corners.size()) * 64 + 4096;
     for (;;) {
-        if (_open.empty()) {
+        if (held == kNone && _open.empty()) {
             if (_later.empty()) break;
             refill();
         }
         if (_nodes.size() >= maxNodes) break;
-        std::pop_heap(_open.begin(), _open.end(), greater);
-        const int id = static_cast<int>(_open.back() & 0xffffffffu);
-        _open.pop_back();
+        std::uint64_t key = held;
+        held = kNone;
+        if (key == kNone) {
+            std::pop_heap(_open.begin(), _open.end(), greater);
+            key = _open.back();
+            _open.pop_back();
+        }
+        const int id = static_cast<int>(key & 0xffffffffu);
         const Node cur = _nodes[static_cast<std::size_t>(id)];
         if (cur.kind == Node::Final) {
             path.clear();
