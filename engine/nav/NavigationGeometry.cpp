@@ -587,6 +587,48 @@ inline void SeenAlong(Vec2 root, Vec2 q, float sign, bool alongZ, float at, floa
     else hi = std::min(hi, u0 + wide);
 }
 
+// The open list: a binary heap of keys, least first, as std::push_heap and std::make_heap with
+// std::greater lay it out. Taking the least goes down the lesser children to a leaf without a
+// branch on which child is lesser, which a search's keys make a coin toss, then back up.
+void PushKey(std::vector<std::uint64_t>& heap, std::uint64_t key) {
+    std::size_t hole = heap.size();
+    heap.push_back(key);
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!(key < heap[parent])) break;
+        heap[hole] = heap[parent];
+        hole = parent;
+    }
+    heap[hole] = key;
+}
+
+[[nodiscard]] std::uint64_t PopLeastKey(std::vector<std::uint64_t>& heap) {
+    const std::uint64_t least = heap.front();
+    const std::uint64_t last = heap.back();
+    heap.pop_back();
+    const std::size_t n = heap.size();
+    if (n == 0) return least;
+    std::uint64_t* h = heap.data();
+    std::size_t hole = 0, child = 2;
+    for (; child < n; child = 2 * hole + 2) {
+        child -= static_cast<std::size_t>(h[child - 1] < h[child]);
+        h[hole] = h[child];
+        hole = child;
+    }
+    if (child == n) {  // a last left child without a right one
+        h[hole] = h[n - 1];
+        hole = n - 1;
+    }
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!(last < h[parent])) break;
+        h[hole] = h[parent];
+        hole = parent;
+    }
+    h[hole] = last;
+    return least;
+}
+
 // Whether p lies on the line of an axis-aligned portal.
 [[nodiscard]] bool OnLineOf(Vec2 p, Vec2 a, Vec2 b) {
     return a.x == b.x ? std::fabs(p.x - a.x) < 1e-4f : std::fabs(p.y - a.y) < 1e-4f;
@@ -640,17 +682,11 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
                 continue;
             }
             if (key < least) std::swap(key, least);
-            if (key == kNone) continue;
-            _open.push_back(key);
-            std::push_heap(_open.begin(), _open.end(), greater);
+            if (key != kNone) PushKey(_open, key);
         }
         if (least == kNone) return;
-        if (_open.empty() || least < _open.front()) {
-            held = least;
-        } else {
-            _open.push_back(least);
-            std::push_heap(_open.begin(), _open.end(), greater);
-        }
+        if (_open.empty() || least < _open.front()) held = least;
+        else PushKey(_open, least);
     };
     // The open list ran dry: the next step's worth of those waiting.
     auto refill = [&]() {
@@ -853,11 +889,7 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         if (_nodes.size() >= maxNodes) break;
         std::uint64_t key = held;
         held = kNone;
-        if (key == kNone) {
-            std::pop_heap(_open.begin(), _open.end(), greater);
-            key = _open.back();
-            _open.pop_back();
-        }
+        if (key == kNone) key = PopLeastKey(_open);
         const int id = static_cast<int>(key & 0xffffffffu);
         const Node cur = _nodes[static_cast<std::size_t>(id)];
         if (cur.kind == Node::Final) {
