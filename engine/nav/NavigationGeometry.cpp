@@ -590,16 +590,20 @@ inline void SeenAlong(Vec2 root, Vec2 q, float sign, bool alongZ, float at, floa
 // The open list: a binary heap of keys, least first, as std::push_heap and std::make_heap with
 // std::greater lay it out. Taking the least goes down the lesser children to a leaf without a
 // branch on which child is lesser, which a search's keys make a coin toss, then back up.
-void PushKey(std::vector<std::uint64_t>& heap, std::uint64_t key) {
-    std::size_t hole = heap.size();
-    heap.push_back(key);
+// Puts key into the hole at `hole`, moving up past the parents above it.
+void SiftUp(std::uint64_t* h, std::size_t hole, std::uint64_t key) {
     while (hole > 0) {
         const std::size_t parent = (hole - 1) / 2;
-        if (!(key < heap[parent])) break;
-        heap[hole] = heap[parent];
+        if (!(key < h[parent])) break;
+        h[hole] = h[parent];
         hole = parent;
     }
-    heap[hole] = key;
+    h[hole] = key;
+}
+
+void PushKey(std::vector<std::uint64_t>& heap, std::uint64_t key) {
+    heap.push_back(key);
+    SiftUp(heap.data(), heap.size() - 1, key);
 }
 
 [[nodiscard]] std::uint64_t PopLeastKey(std::vector<std::uint64_t>& heap) {
@@ -619,13 +623,7 @@ void PushKey(std::vector<std::uint64_t>& heap, std::uint64_t key) {
         h[hole] = h[n - 1];
         hole = n - 1;
     }
-    while (hole > 0) {
-        const std::size_t parent = (hole - 1) / 2;
-        if (!(last < h[parent])) break;
-        h[hole] = h[parent];
-        hole = parent;
-    }
-    h[hole] = last;
+    SiftUp(h, hole, last);
     return least;
 }
 
