@@ -351,6 +351,7 @@ void NavigationGeometry::LinkRects() {
     auto at = [&](int x, int z) { return _rectOf[static_cast<std::size_t>(z) * _width + x]; };
     auto gx = [&](int x) { return _origin.x + x * _cell; };
     auto gz = [&](int z) { return _origin.y + z * _cell; };
+    _mostMade = 0;
     for (std::size_t id = 0; id < _rects.size(); ++id) {
         Rect& r = _rects[id];
         r.firstLink = static_cast<int>(_links.size());
@@ -384,6 +385,9 @@ void NavigationGeometry::LinkRects() {
         if (r.z0 > 0) side(3, r.z0 - 1, r.x0, r.x1, false);
         r.sideEnd[3] = static_cast<int>(_links.size());
         r.linkCount = static_cast<int>(_links.size()) - r.firstLink;
+        // An expansion makes at most a goal, and two nodes a portal, for each of up to four
+        // rectangles, or two turns more than that for one.
+        _mostMade = std::max(_mostMade, static_cast<std::size_t>(4 + 8 * r.linkCount));
     }
     // Portal ends where blocked ground touches are the corners a way may turn at, numbered once
     // each however many portals end there.
@@ -889,7 +893,13 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         held = kNone;
         if (key == kNone) key = PopLeastKey(_open);
         const int id = static_cast<int>(key & 0xffffffffu);
-        const Node cur = _nodes[static_cast<std::size_t>(id)];
+        // The node is read in place while its expansion adds to the list: room enough first.
+        auto room = [&]() {
+            if (_nodes.capacity() - _nodes.size() < _mostMade)
+                _nodes.reserve(std::max(2 * _nodes.capacity(), _nodes.size() + _mostMade));
+        };
+        room();
+        const Node& cur = _nodes[static_cast<std::size_t>(id)];
         if (cur.kind == Node::Final) {
             path.clear();
             path.push_back(to);
@@ -906,8 +916,8 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         if (cur.kind == Node::Turn) expandTurn(cur, id);
         else expandWedge(cur, id);
         while (_nodes.size() == made + 1 && _nodes.back().kind == Node::Wedge && _nodes.size() < maxNodes) {
-            const Node next = _nodes.back();
-            expandWedge(next, static_cast<int>(made));
+            room();
+            expandWedge(_nodes.back(), static_cast<int>(made));
             made += 1;
         }
         open(made);
