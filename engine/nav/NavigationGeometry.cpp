@@ -592,8 +592,8 @@ inline void SeenAlong(Vec2 root, Vec2 q, float sign, bool alongZ, float at, floa
 }
 
 // The open list: a binary heap of keys, least first, as std::push_heap and std::make_heap with
-// std::greater lay it out. Taking the least goes down the lesser children to a leaf without a
-// branch on which child is lesser, which a search's keys make a coin toss, then back up.
+// std::greater lay it out.
+
 // Puts key into the hole at `hole`, moving up past the parents above it.
 void SiftUp(std::uint64_t* h, std::size_t hole, std::uint64_t key) {
     while (hole > 0) {
@@ -610,6 +610,8 @@ void PushKey(std::vector<std::uint64_t>& heap, std::uint64_t key) {
     SiftUp(heap.data(), heap.size() - 1, key);
 }
 
+// Takes the least: down the lesser children to a leaf, without a branch on which child is lesser
+// (a coin toss with a search's keys), then the last key back up from there.
 [[nodiscard]] std::uint64_t PopLeastKey(std::vector<std::uint64_t>& heap) {
     const std::uint64_t least = heap.front();
     const std::uint64_t last = heap.back();
@@ -883,6 +885,11 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
     // A bound on the work of one search, far above what any needs: each corner and portal seen
     // from many roots.
     const std::size_t maxNodes = (_links.size() + _corners.size()) * 64 + 4096;
+    // A node is read in place while its expansion adds to the list: room enough first.
+    auto room = [&]() {
+        if (_nodes.capacity() - _nodes.size() < _mostMade)
+            _nodes.reserve(std::max(2 * _nodes.capacity(), _nodes.size() + _mostMade));
+    };
     for (;;) {
         if (held == kNone && _open.empty()) {
             if (_later.empty()) break;
@@ -893,11 +900,6 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         held = kNone;
         if (key == kNone) key = PopLeastKey(_open);
         const int id = static_cast<int>(key & 0xffffffffu);
-        // The node is read in place while its expansion adds to the list: room enough first.
-        auto room = [&]() {
-            if (_nodes.capacity() - _nodes.size() < _mostMade)
-                _nodes.reserve(std::max(2 * _nodes.capacity(), _nodes.size() + _mostMade));
-        };
         room();
         const Node& cur = _nodes[static_cast<std::size_t>(id)];
         if (cur.kind == Node::Final) {
@@ -915,10 +917,12 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         std::size_t made = _nodes.size();
         if (cur.kind == Node::Turn) expandTurn(cur, id);
         else expandWedge(cur, id);
+        assert(_nodes.size() - made <= _mostMade);
         while (_nodes.size() == made + 1 && _nodes.back().kind == Node::Wedge && _nodes.size() < maxNodes) {
             room();
             expandWedge(_nodes.back(), static_cast<int>(made));
             made += 1;
+            assert(_nodes.size() - made <= _mostMade);
         }
         open(made);
     }
