@@ -60,7 +60,9 @@ describe('frame pacing on a phone', () => {
                 `(${counts.pageCallbacks} seen by the page) in ${counts.seconds.toFixed(1)} s, display interval ${counts.interval.toFixed(1)} ms`);
     assert.ok(counts.pageCallbacks >= 40, `only ${counts.pageCallbacks} animation frames in a minute`);
     assert.ok(counts.started <= counts.callbacks, `${counts.started} frames started in ${counts.callbacks} callbacks`);
-    assert.ok(counts.callbacks <= counts.pageCallbacks + 1, `the game counted ${counts.callbacks} callbacks, the page ${counts.pageCallbacks}`);
+    // The game's worker has display callbacks of its own, and its count reaches the page a message
+    // late at either end: one callback either way.
+    assert.ok(counts.callbacks <= counts.pageCallbacks + 2, `the game counted ${counts.callbacks} callbacks, the page ${counts.pageCallbacks}`);
     assert.equal(counts.frames, counts.started, 'every frame started ran');
     // The display here runs at 60 or slower (a software GPU), the game's target is 60: skipping
     // a callback would halve the rate for nothing.

@@ -80,7 +80,9 @@ describe('the web build in Chromium', () => {
     assert.notEqual(s.scene, '');
     assert.equal(s.width, kViewport.width * kScale);
     assert.equal(s.height, kViewport.height * kScale);
-    assert.ok(await page.evaluate(() => document.getElementById('canvas').getContext('webgl2') !== null), 'no WebGL2 context');
+    // The canvas is the game's worker's, which draws on it with WebGL2.
+    assert.equal(s.inWorker, true, 'the game runs in its worker');
+    assert.ok(s.drawCalls > 0, 'nothing drawn');
     assert.equal(await page.locator('#status').isVisible(), false, 'the status line still shows');
     assert.deepEqual(consoleErrors, []);
   });
