@@ -88,6 +88,7 @@ public:
     [[nodiscard]] int SceneIndex() const;         // build index; -1 before the first scene
     [[nodiscard]] GameLook Look();
     [[nodiscard]] bool Autoplay() const noexcept { return _session.Autoplayer() != nullptr; }
+    [[nodiscard]] bool Unsaved() noexcept { return _runtime.Preferences().SaveProblem().has_value(); }
 
 private:
     void FitCanvas();

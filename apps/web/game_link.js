@@ -105,6 +105,7 @@ Module.crowdSnapshot = function () {
     coins: known ? _crowd_look_coins() : 0,
     resultScreen: known && _crowd_look_result_up() !== 0,
     autoplay: _crowd_state_autoplay() !== 0,
+    unsaved: _crowd_state_unsaved() !== 0,  // the preferences in memory are not all kept by the browser
     inWorker: Module.crowdInWorker
   };
 };

@@ -385,6 +385,7 @@ EMSCRIPTEN_KEEPALIVE double crowd_state_triangles() { return g_game ? static_cas
 EMSCRIPTEN_KEEPALIVE double crowd_state_resolution_scale() { return g_game ? g_game->Drawing().resolutionScale : 1; }
 EMSCRIPTEN_KEEPALIVE double crowd_state_ui_coverage() { return g_game ? g_game->Drawing().uiCoverage : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_scene_kept() { return g_game && g_game->Drawing().sceneKept ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_unsaved() { return g_game && g_game->Unsaved() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_autoplay() { return g_game && g_game->Autoplay() ? 1 : 0; }
 
 // A fresh look at the game for the crowd_look_* readers below; 0 before the game exists.

@@ -236,8 +236,9 @@ describe('the installable, offline page', () => {
       }, hidden);
 
     await setHidden(true);
+    // The game's state reaches the page a message after the game paused.
+    await waitFor(() => window.crowdState().paused);
     const stopped = await state();
-    assert.equal(stopped.paused, true);
     await page.waitForTimeout(1000);
     const still = await state();
     assert.equal(still.frames, stopped.frames, 'frames ran while the page was hidden');
