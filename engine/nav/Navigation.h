@@ -157,6 +157,7 @@ private:
         int leftCorner = -1, rightCorner = -1;  // Wedge: those ends that are portal ends at corners
     };
     mutable std::vector<Node> _nodes;
+    std::size_t _mostMade = 0;  // the most nodes one expansion makes
     mutable std::vector<std::uint64_t> _open, _later;  // estimate and node number, see Search
     struct Corner {
         Vec2 at;

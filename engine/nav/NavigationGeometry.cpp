@@ -351,6 +351,7 @@ void NavigationGeometry::LinkRects() {
     auto at = [&](int x, int z) { return _rectOf[static_cast<std::size_t>(z) * _width + x]; };
     auto gx = [&](int x) { return _origin.x + x * _cell; };
     auto gz = [&](int z) { return _origin.y + z * _cell; };
+    _mostMade = 0;
     for (std::size_t id = 0; id < _rects.size(); ++id) {
         Rect& r = _rects[id];
         r.firstLink = static_cast<int>(_links.size());
@@ -384,6 +385,9 @@ void NavigationGeometry::LinkRects() {
         if (r.z0 > 0) side(3, r.z0 - 1, r.x0, r.x1, false);
         r.sideEnd[3] = static_cast<int>(_links.size());
         r.linkCount = static_cast<int>(_links.size()) - r.firstLink;
+        // An expansion makes at most a goal, and two nodes a portal, for each of up to four
+        // rectangles, or two turns more than that for one.
+        _mostMade = std::max(_mostMade, static_cast<std::size_t>(4 + 8 * r.linkCount));
     }
     // Portal ends where blocked ground touches are the corners a way may turn at, numbered once
     // each however many portals end there.
@@ -587,6 +591,48 @@ inline void SeenAlong(Vec2 root, Vec2 q, float sign, bool alongZ, float at, floa
     else hi = std::min(hi, u0 + wide);
 }
 
+// The open list: a binary heap of keys, least first, as std::push_heap and std::make_heap with
+// std::greater lay it out.
+
+// Puts key into the hole at `hole`, moving up past the parents above it.
+void SiftUp(std::uint64_t* h, std::size_t hole, std::uint64_t key) {
+    while (hole > 0) {
+        const std::size_t parent = (hole - 1) / 2;
+        if (!(key < h[parent])) break;
+        h[hole] = h[parent];
+        hole = parent;
+    }
+    h[hole] = key;
+}
+
+void PushKey(std::vector<std::uint64_t>& heap, std::uint64_t key) {
+    heap.push_back(key);
+    SiftUp(heap.data(), heap.size() - 1, key);
+}
+
+// Takes the least: down the lesser children to a leaf, without a branch on which child is lesser
+// (a coin toss with a search's keys), then the last key back up from there.
+[[nodiscard]] std::uint64_t PopLeastKey(std::vector<std::uint64_t>& heap) {
+    const std::uint64_t least = heap.front();
+    const std::uint64_t last = heap.back();
+    heap.pop_back();
+    const std::size_t n = heap.size();
+    if (n == 0) return least;
+    std::uint64_t* h = heap.data();
+    std::size_t hole = 0, child = 2;
+    for (; child < n; child = 2 * hole + 2) {
+        child -= static_cast<std::size_t>(h[child - 1] < h[child]);
+        h[hole] = h[child];
+        hole = child;
+    }
+    if (child == n) {  // a last left child without a right one
+        h[hole] = h[n - 1];
+        hole = n - 1;
+    }
+    SiftUp(h, hole, last);
+    return least;
+}
+
 // Whether p lies on the line of an axis-aligned portal.
 [[nodiscard]] bool OnLineOf(Vec2 p, Vec2 a, Vec2 b) {
     return a.x == b.x ? std::fabs(p.x - a.x) < 1e-4f : std::fabs(p.y - a.y) < 1e-4f;
@@ -625,18 +671,26 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
     const float step = std::max(1.0f, Len2(to - from) * (1.0f / 32));
     float limit = Len2(to - from) + step;
     _later.clear();
+    // The least of what an expansion made, when it comes before every node on the open list, is
+    // taken next without going through the list: the same order, a push and a pop fewer.
+    constexpr std::uint64_t kNone = ~0ull;
+    std::uint64_t held = kNone;
     auto open = [&](std::size_t made) {
+        std::uint64_t least = kNone;
         for (std::size_t i = made; i < _nodes.size(); ++i) {
             std::uint32_t bits;
             std::memcpy(&bits, &_nodes[i].f, sizeof bits);
-            const std::uint64_t key = static_cast<std::uint64_t>(bits) << 32 | i;
+            std::uint64_t key = static_cast<std::uint64_t>(bits) << 32 | i;
             if (_nodes[i].f >= limit) {
                 _later.push_back(key);
                 continue;
             }
-            _open.push_back(key);
-            std::push_heap(_open.begin(), _open.end(), greater);
+            if (key < least) std::swap(key, least);
+            if (key != kNone) PushKey(_open, key);
         }
+        if (least == kNone) return;
+        if (_open.empty() || least < _open.front()) held = least;
+        else PushKey(_open, least);
     };
     // The open list ran dry: the next step's worth of those waiting.
     auto refill = [&]() {
@@ -831,16 +885,23 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
     // A bound on the work of one search, far above what any needs: each corner and portal seen
     // from many roots.
     const std::size_t maxNodes = (_links.size() + _corners.size()) * 64 + 4096;
+    // A node is read in place while its expansion adds to the list: room enough first.
+    auto room = [&]() {
+        if (_nodes.capacity() - _nodes.size() < _mostMade)
+            _nodes.reserve(std::max(2 * _nodes.capacity(), _nodes.size() + _mostMade));
+    };
     for (;;) {
-        if (_open.empty()) {
+        if (held == kNone && _open.empty()) {
             if (_later.empty()) break;
             refill();
         }
         if (_nodes.size() >= maxNodes) break;
-        std::pop_heap(_open.begin(), _open.end(), greater);
-        const int id = static_cast<int>(_open.back() & 0xffffffffu);
-        _open.pop_back();
-        const Node cur = _nodes[static_cast<std::size_t>(id)];
+        std::uint64_t key = held;
+        held = kNone;
+        if (key == kNone) key = PopLeastKey(_open);
+        const int id = static_cast<int>(key & 0xffffffffu);
+        room();
+        const Node& cur = _nodes[static_cast<std::size_t>(id)];
         if (cur.kind == Node::Final) {
             path.clear();
             path.push_back(to);
@@ -856,10 +917,12 @@ bool NavigationGeometry::Search(int goalRect, Vec2 from, Vec2 to, std::vector<Ve
         std::size_t made = _nodes.size();
         if (cur.kind == Node::Turn) expandTurn(cur, id);
         else expandWedge(cur, id);
+        assert(_nodes.size() - made <= _mostMade);
         while (_nodes.size() == made + 1 && _nodes.back().kind == Node::Wedge && _nodes.size() < maxNodes) {
-            const Node next = _nodes.back();
-            expandWedge(next, static_cast<int>(made));
+            room();
+            expandWedge(_nodes.back(), static_cast<int>(made));
             made += 1;
+            assert(_nodes.size() - made <= _mostMade);
         }
         open(made);
     }
