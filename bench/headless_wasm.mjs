@@ -3,7 +3,11 @@
 // memory (GNU time's maximum resident set) of each run, and the medians and their ratios. On a
 // loaded machine the wall times swing with the other work; the processor times much less.
 //
-//   node bench/headless_wasm.mjs [--runs 5] [--seconds 900] [--level 1] [--native build/release/apps/headless/crowd_headless]
+//   node bench/headless_wasm.mjs [--runs 5] [--seconds 900] [--level 1] [--pin CPU] [--native build/release/apps/headless/crowd_headless]
+//
+// --pin CPU runs both forms on that one processor (taskset): the web build's compiles in Node's
+// background threads then take their turns with the run itself, as on a machine with one core to
+// spare.
 //
 // The native runner's --wasm starts the web build (build/web/apps/headless/crowd_headless.js) under
 // Node with the options the project uses, so both rows run through the same front door.
@@ -20,14 +24,20 @@ const runs = Number(option('--runs', '5'));
 const seconds = option('--seconds', '900');
 const level = option('--level', '1');
 const native = path.resolve(option('--native', path.join(root, 'build/release/apps/headless/crowd_headless')));
+const pin = option('--pin', '');
 if (!Number.isInteger(runs) || runs < 1) {
   console.error(`--runs must be a whole number of 1 or more, not "${option('--runs')}"`);
+  process.exit(2);
+}
+if (pin !== '' && !/^[0-9]+$/.test(pin)) {
+  console.error(`--pin must be one processor's number, not "${pin}"`);
   process.exit(2);
 }
 for (const [what, file] of [
   ['native runner (cmake --preset release && cmake --build --preset release --target crowd_headless)', native],
   ['web build of the runner (cmake --build --preset web --target crowd_headless)', path.join(root, 'build/web/apps/headless/crowd_headless.js')],
   ['GNU time', '/usr/bin/time'],
+  ...(pin === '' ? [] : [['taskset (util-linux)', '/usr/bin/taskset']]),
 ]) {
   if (!existsSync(file)) {
     console.error(`missing: ${file}, the ${what}`);
@@ -37,7 +47,9 @@ for (const [what, file] of [
 
 const args = ['--level', level, '--seed', '1', '--autoplay', '--seconds', seconds, '--quiet'];
 function once(extra) {
-  const r = spawnSync('/usr/bin/time', ['-f', '%e %M %U %S', native, ...args, ...extra], { encoding: 'utf8' });
+  const command = [native, ...args, ...extra];
+  if (pin !== '') command.unshift('/usr/bin/taskset', '-c', pin);
+  const r = spawnSync('/usr/bin/time', ['-f', '%e %M %U %S', ...command], { encoding: 'utf8' });
   if (r.status !== 0) throw new Error(`${extra.join(' ') || 'native'} run failed (${r.status}): ${r.stderr.trim()}`);
   const [wall, kib, user, system] = r.stderr.trim().split('\n').pop().split(' ').map(Number);
   return { wall, mib: kib / 1024, cpu: user + system };
@@ -58,7 +70,7 @@ const wall = (k) => median(rows[k].map((r) => r.wall));
 const mib = (k) => median(rows[k].map((r) => r.mib));
 const cpu = (k) => median(rows[k].map((r) => r.cpu));
 const ratio = (key) => median(rows.wasm.map((r, i) => r[key] / rows.native[i][key]));
-console.log(`level ${level}, ${seconds} s of game time, ${runs} runs each, medians`);
+console.log(`level ${level}, ${seconds} s of game time, ${runs} runs each${pin === '' ? '' : `, on processor ${pin}`}, medians`);
 for (const k of ['native', 'wasm'])
   console.log(`${k.padEnd(8)} wall ${wall(k).toFixed(3)} s   processor ${cpu(k).toFixed(3)} s   peak ${mib(k).toFixed(1)} MiB`);
 console.log(`wasm ÷ native: wall ${ratio('wall').toFixed(2)}×, processor ${ratio('cpu').toFixed(2)}× (run by run, medians), ` +

@@ -32,9 +32,13 @@ int RunInNode(const std::vector<std::string>& args) {
     // rather than four, each with an allocator arena of its own. --no-opt --no-sparkplug: the
     // script around the WebAssembly (the calls into Node's files) stays in the interpreter; it does
     // little, and its compilers' code is not paged in. (A 900 s autoplay: 81 MiB at the peak
-    // without the last three, 76 MiB with them, the same times.)
+    // without the last three, 76 MiB with them, the same times.) --no-wasm-loop-unrolling: the
+    // optimising compiler does not copy loop bodies; its graphs of the largest functions (the frame's
+    // phases, the scene and JSON readers) are smaller and compile sooner, and on one core those
+    // compiles share the processor with the run (900 s of autoplay on one core: 75.3 against
+    // 76.1 MiB at the peak on level 1, 73.5 against 75.6 on level 3; the times the same).
     std::vector<std::string> argv{"node", "--no-experimental-fetch", "--stack-size=4000", "--single-threaded",
-                                  "--v8-pool-size=2", "--no-opt", "--no-sparkplug", js};
+                                  "--v8-pool-size=2", "--no-opt", "--no-sparkplug", "--no-wasm-loop-unrolling", js};
     for (const auto& a : args)
         if (a != "--wasm") argv.push_back(a);
     std::vector<char*> raw;

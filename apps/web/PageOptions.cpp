@@ -6,9 +6,11 @@
 #include <cstdlib>
 
 // clang-format off
-// The address's value for `name` (decoded), or null when it names none (freed by the caller).
+// The page's address's value for `name` (decoded), or null when it names none (freed by the
+// caller). A worker's own address is its script's: the page sent its own at the start.
 EM_JS(char*, crowd_page_param, (const char* name), {
-    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    var search = Module.crowdStart ? Module.crowdStart.search : location.search;
+    var value = new URLSearchParams(search).get(UTF8ToString(name));
     return value === null ? 0 : stringToNewUTF8(value);
 });
 // clang-format on

@@ -1,7 +1,6 @@
 #include "apps/web/WebGame.h"
 
 #include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +8,21 @@
 #include <utility>
 #include <vector>
 
-#include "engine/audio/OpenAlOutput.h"
+#include "engine/audio/WebAudioOutput.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/Prefs.h"
 #include "game/crowd/CrowdTargetController.h"
 #include "game/player/MovementController.h"
 #include "game/ui/WinPopUpUI.h"
+
+// clang-format off
+// The canvas's backing store: the page's own canvas, or the one it handed to the game's worker.
+EM_JS(void, crowd_set_canvas_size, (int width, int height), {
+    Module.canvas.width = width;
+    Module.canvas.height = height;
+});
+// clang-format on
 
 namespace app {
 namespace {
@@ -28,13 +35,13 @@ SessionOptions BrowserOptions() {
 
 }  // namespace
 
-WebGame::WebGame(const char* canvasSelector, std::string contentDir, PageOptions options)
-    : _canvas(canvasSelector),
+WebGame::WebGame(const CanvasView& view, std::string contentDir, PageOptions options)
+    : _view(view),
       _contentDir(std::move(contentDir)),
       _options(std::move(options)),
       _session(BrowserOptions()),
       _runtime(_session.Runtime()),
-      _input(_canvas, _session.Input()) {
+      _input(_session.Input()) {
     _session.DrawWith([this](engine::Scene& scene) {
         if (_renderer) _renderer->Render(scene, _runtime.GetInput(), _stats.width, _stats.height);
     });
@@ -106,20 +113,20 @@ void WebGame::FitCanvas() {
     // backing store holds as many of them as the renderer's pixel budget and its dynamic
     // resolution give (on a phone at scale 3, fewer), and the browser stretches it onto the screen,
     // the one stretch a frame gets.
-    double cssWidth = 0, cssHeight = 0;
-    emscripten_get_element_css_size(_canvas.c_str(), &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double cssWidth = _view.cssWidth, cssHeight = _view.cssHeight;
+    const double ratio = _view.pixelRatio;
     const int width = std::max(1, static_cast<int>(std::lround(cssWidth * ratio)));
     const int height = std::max(1, static_cast<int>(std::lround(cssHeight * ratio)));
     const engine::FrameSize backing = _renderer ? _renderer->FitBacking(width, height, ratio) : engine::FrameSize{width, height};
     // Before the renderer the canvas keeps its small default size: its context is made at that
     // size (a bigger one takes longer), and the renderer's first fit gives it its own.
     if (_renderer && (backing.width != _backing.width || backing.height != _backing.height)) {
-        emscripten_set_canvas_element_size(_canvas.c_str(), backing.width, backing.height);
+        crowd_set_canvas_size(backing.width, backing.height);
         _backing = backing;
     }
     _stats.width = width;
     _stats.height = height;
+    _input.SetCanvas(cssWidth, cssHeight, ratio);
     _input.SetScreenPixels(width, height);
     _runtime.GetScreen().Set(width, height);
 }
@@ -168,7 +175,11 @@ bool WebGame::Frame(double nowMilliseconds) {
 void WebGame::OpenAudio() {
     if (_audioOpen) return;
     _audioOpen = true;
-    _runtime.GetAudio().UseOutput(engine::OpenAlOutput::OpenDevice());  // heard from the first touch on
+    _runtime.GetAudio().UseOutput(engine::WebAudioOutput::Open());  // the page opened its audio in the player's gesture
+}
+
+void WebGame::PrefsSettled(bool stored) {
+    _runtime.Preferences().Settled(stored ? std::nullopt : std::optional<std::string>(engine::BrowserPrefsStorage::Refusal()));
 }
 
 void WebGame::QuitNow() {

@@ -2,7 +2,8 @@
 // The web form of the game: one per page. It owns the session (apps/common/Session.h), the canvas's
 // WebGL2 renderer and the browser input, and runs one frame each time the browser asks for one.
 //
-//   WebGame     builds the session and the browser input
+//   WebGame     builds the session and the browser input; `view` is the canvas as the page last
+//               described it (its CSS size and the device pixel ratio), read at each frame
 //   StartStep   one step of the start: the build list, the boot scene or the level the address
 //               names (a part a step), the glyph atlas (a few glyphs a step);
 //               then, drawing, the renderers and the first scene's shader variants (they start
@@ -20,6 +21,8 @@
 //               canvas showing the last picture) instead of the first draw stalling on them
 //   Resume      the page shows again after it was hidden: the game goes on where it stood
 //   ContextRestored  the canvas's GL context is back after a loss: every GL object made again
+//   PageInput   where the page's touch, mouse and key events go
+//   PrefsSettled  the page kept (or refused) the preferences the game's worker sent it
 //   Stats, Drawing, SceneName, SceneIndex, Look   what the page's test hook reports
 
 #include <cstdint>
@@ -44,6 +47,12 @@ struct WebStats {
     int drawCalls = 0, instances = 0;  // what the last frame drew
 };
 
+// The canvas on the page: its size there (CSS pixels) and the screen's pixels to one of them.
+struct CanvasView {
+    double cssWidth = 0, cssHeight = 0;
+    double pixelRatio = 1;
+};
+
 // The game as a player sees it, read from the scene when asked.
 struct GameLook {
     bool hasLeader = false;
@@ -55,7 +64,7 @@ struct GameLook {
 
 class WebGame {
 public:
-    WebGame(const char* canvasSelector, std::string contentDir, PageOptions options);
+    WebGame(const CanvasView& view, std::string contentDir, PageOptions options);
     WebGame(const WebGame&) = delete;
     WebGame& operator=(const WebGame&) = delete;
 
@@ -68,6 +77,8 @@ public:
     [[nodiscard]] bool HasQuit() const noexcept { return _quit; }
     void Resume() noexcept { _session.Resume(); }
     void ContextRestored() { if (_renderer) _renderer->ContextRestored(); }
+    [[nodiscard]] engine::WebInput& PageInput() noexcept { return _input; }
+    void PrefsSettled(bool stored);  // the page's answer to a store sent from the worker
     [[nodiscard]] const WebStats& Stats() const noexcept { return _stats; }
     [[nodiscard]] const engine::FrameStats& Drawing() const noexcept {
         static const engine::FrameStats kNone;  // before the start's first step
@@ -77,6 +88,7 @@ public:
     [[nodiscard]] int SceneIndex() const;         // build index; -1 before the first scene
     [[nodiscard]] GameLook Look();
     [[nodiscard]] bool Autoplay() const noexcept { return _session.Autoplayer() != nullptr; }
+    [[nodiscard]] bool Unsaved() noexcept { return _runtime.Preferences().SaveProblem().has_value(); }
 
 private:
     void FitCanvas();
@@ -84,7 +96,7 @@ private:
     // true (the frame waits); false once none is left or kProgramPolls frames have waited.
     [[nodiscard]] bool WaitForPrograms();
 
-    std::string _canvas;
+    const CanvasView& _view;
     std::string _contentDir;
     PageOptions _options;
     Session _session;

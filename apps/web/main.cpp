@@ -1,10 +1,15 @@
 // crowd_web: the game in a browser canvas, on phones (touch) and desktops (mouse).
 //
+// The same module runs in a worker of its own, drawing on the canvas the page handed it, or on the
+// page's thread where the browser cannot draw WebGL 2 from a worker (game_link.js: what passes
+// between the page and the game). The page sends input, the canvas's size and hide/show; the game
+// sends its status line, sound, and its state for the page's test hook.
+//
 // Start-up: main() brings the browser's stored files into /persist; once they are there,
 // crowd_start() builds the game, whose start runs in steps (the canvas's WebGL2 context is made
 // before the first step that draws), and hands the frame loop to the browser.
 #include <emscripten/emscripten.h>
-#include <emscripten/html5.h>
+#include <emscripten/html5_webgl.h>
 
 #include <cstdint>
 #include <exception>
@@ -20,7 +25,6 @@
 
 namespace {
 
-constexpr const char* kCanvas = "#canvas";
 // Preloaded with the page: the game's content, and the renderer's look-book scene (?content=showcase).
 constexpr const char* kContentDir = "/content";
 constexpr const char* kShowcaseDir = "/showcase";
@@ -29,9 +33,12 @@ std::unique_ptr<app::WebGame> g_game;
 std::string g_error;
 std::string g_sceneName;
 app::GameLook g_look;  // what the test hook last asked for
+app::CanvasView g_view;  // the canvas as the page last described it
+std::string g_keyCodes;  // the key codes the game names, for the page
 app::DisplayPacer g_pacer;  // which display callbacks start a game frame
 bool g_looping = false;  // the browser runs our frame loop (it may be paused)
 bool g_paused = false;   // paused because the page is hidden
+bool g_pageHidden = false;  // what the page last said
 bool g_contextLost = false;  // the canvas's GL context is gone until the browser restores it
 int g_startTasks = 0;  // start tasks run so far, for their user timings
 bool g_contextMade = false;  // the canvas's GL context exists (made by the start)
@@ -51,35 +58,43 @@ void EnableParallelCompile() {
 }
 
 // The canvas's WebGL2 context, made current; false where the browser has none.
-bool MakeContext() {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.majorVersion = 2;
-    attributes.minorVersion = 0;
-    attributes.alpha = EM_FALSE;  // an opaque canvas: the page never shows through the frame
-    attributes.depth = EM_TRUE;
-    attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_FALSE;
-    // Only the extension the game asks for (EnableParallelCompile): turning on every one the
-    // browser offers costs the context's creation tens of milliseconds.
-    attributes.enableExtensionsByDefault = EM_FALSE;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attributes);
-    if (context <= 0) return false;
-    emscripten_webgl_make_context_current(context);
-    EnableParallelCompile();
-    return true;
-}
+bool MakeContext();
 
 }  // namespace
 
 // clang-format off
 EM_JS(void, crowd_show_status, (const char* text, int isError), {
-    var line = document.getElementById("status");
-    if (!line) return;
-    line.textContent = UTF8ToString(text);
-    line.className = isError ? "error" : "";
-    line.style.display = line.textContent ? "block" : "none";
-    if (isError) document.body.classList.add("failed");
+    Module.crowdToPage({ type: "status", text: UTF8ToString(text), error: !!isError });
+});
+
+// The canvas's WebGL2 context (the page's canvas, or the one it handed to the worker), made
+// current; 0 where the browser has none. The canvas is opaque (the page never shows through the
+// frame); only the extension the game asks for is turned on (EnableParallelCompile): turning on
+// every one the browser offers costs the context's creation tens of milliseconds.
+EM_JS(int, crowd_make_context, (), {
+    var handle = GL.createContext(Module.canvas, {
+        alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: true,
+        preserveDrawingBuffer: false, powerPreference: "default", failIfMajorPerformanceCaveat: false,
+        majorVersion: 2, minorVersion: 0, enableExtensionsByDefault: 0
+    });
+    if (handle) GL.makeContextCurrent(handle);
+    return handle;
+});
+
+// The canvas's context lost and given back: the default on a loss is prevented (it would refuse
+// the restore).
+EM_JS(void, crowd_watch_context, (), {
+    Module.canvas.addEventListener("webglcontextlost", function(event) {
+        event.preventDefault();
+        _crowd_context_lost();
+    }, false);
+    Module.canvas.addEventListener("webglcontextrestored", function() { _crowd_context_restored(); }, false);
+});
+
+// In the worker, the game's state after each frame (and after a pause, a loss or an error), for
+// the page's test hook; on the page's thread the hook reads it when asked.
+EM_JS(void, crowd_post_state, (), {
+    if (Module.crowdInWorker) postMessage({ type: "state", state: Module.crowdSnapshot() });
 });
 
 // The save store keeps its files in /persist; the browser keeps them in IndexedDB between visits.
@@ -102,70 +117,25 @@ EM_JS(void, crowd_next_start_task, (), {
 });
 
 // Whether the page's warm-up of the browser's GPU side is over (index.html).
-EM_JS(int, crowd_gpu_warm, (), { return window.crowdGpuWarm === false ? 0 : 1; });
+EM_JS(int, crowd_gpu_warm, (), { return Module.crowdGpuWarm === false ? 0 : 1; });
 
-// The page's test hook: what the engine and the game show, read when asked. It only reads: a
-// test plays the game through the page's own input, as a player does.
-EM_JS(void, crowd_install_state_hook, (), {
-    window.crowdState = function() {
-        var known = _crowd_state_look() !== 0;
-        return {
-            frames: _crowd_state_frames(),
-            displayCallbacks: _crowd_state_display_callbacks(),
-            framesStarted: _crowd_state_frames_started(),
-            displayInterval: _crowd_state_display_interval(),
-            pointerDown: _crowd_state_pointer_held() !== 0,
-            pointerX: _crowd_state_pointer_x(),
-            pointerY: _crowd_state_pointer_y(),
-            presses: _crowd_state_presses(),
-            releases: _crowd_state_releases(),
-            width: _crowd_state_width(),
-            height: _crowd_state_height(),
-            scene: UTF8ToString(_crowd_state_scene()),
-            sceneIndex: _crowd_state_scene_index(),
-            drawCalls: _crowd_state_draw_calls(),
-            instances: _crowd_state_instances(),
-            time: _crowd_state_time(),
-            paused: _crowd_state_paused() !== 0,
-            contextLost: _crowd_state_context_lost() !== 0,
-            fps: _crowd_state_fps(),
-            frameMs: _crowd_state_frame_ms(),
-            triangles: _crowd_state_triangles(),
-            resolutionScale: _crowd_state_resolution_scale(),
-            uiCoverage: _crowd_state_ui_coverage(),
-            sceneKept: _crowd_state_scene_kept() !== 0,
-            error: UTF8ToString(_crowd_state_error()),
-            leader: known && _crowd_look_has_leader() !== 0 ? { x: _crowd_look_leader_x(), z: _crowd_look_leader_z() } : null,
-            crowd: known ? _crowd_look_crowd() : 0,
-            coins: known ? _crowd_look_coins() : 0,
-            resultScreen: known && _crowd_look_result_up() !== 0,
-            autoplay: _crowd_state_autoplay() !== 0
-        };
-    };
-});
 // Each task of the start, and the first frames, as user timings ("crowd start 3"): what the
 // browser's performance panel and a start-up trace show beside the browser's own tasks.
 EM_JS(void, crowd_measure, (const char* name, double start), {
-    if (performance.measure) performance.measure(UTF8ToString(name), { start: start });
+    if (!performance.measure) return;
+    // The worker's timings go on the page's timeline, where its performance panel shows them.
+    if (Module.crowdInWorker) {
+        var origin = performance.timeOrigin;
+        postMessage({ type: "measure", name: UTF8ToString(name), start: origin + start, end: origin + performance.now() });
+    } else {
+        performance.measure(UTF8ToString(name), { start: start });
+    }
 });
 // The audio device opens on the player's first touch, click or key once the game runs: a phone's
 // browser keeps a device opened before a gesture suspended anyway, and opening it (the audio
 // context, every clip uploaded) is a long task the start need not pay for.
-EM_JS(void, crowd_open_audio_on_gesture, (), {
-    var types = ["pointerdown", "pointerup", "touchstart", "touchend", "mousedown", "click", "keydown"];
-    var open = function() {
-        types.forEach(function(type) { document.removeEventListener(type, open, true); });
-        _crowd_open_audio();
-    };
-    types.forEach(function(type) { document.addEventListener(type, open, { capture: true, passive: true }); });
-});
-// The page going away (closed, reloaded, navigated from, or frozen in the back-forward cache) is
-// the application's quit: the quit steps run then. A page brought back from that cache has quit,
-// so it starts afresh.
-EM_JS(void, crowd_install_pagehide, (), {
-    window.addEventListener("pagehide", function() { _crowd_quit(); });
-    window.addEventListener("pageshow", function(e) { if (e.persisted) location.reload(); });
-});
+// The page opens its sound inside that gesture and says so (crowd_open_audio).
+EM_JS(void, crowd_open_audio_on_gesture, (), { Module.crowdToPage({ type: "audio-gesture" }); });
 // clang-format on
 
 namespace {
@@ -179,6 +149,13 @@ void Fail(const std::string& message) {
     g_error = message;
     crowd_show_status(message.c_str(), 1);
     StopLoop();
+    crowd_post_state();
+}
+
+bool MakeContext() {
+    if (crowd_make_context() <= 0) return false;
+    EnableParallelCompile();
+    return true;
 }
 
 // A hidden page runs no frames at all (the browser gives a hidden page no display callbacks, and
@@ -200,36 +177,32 @@ void FollowVisibility(bool hidden) {
     if (!g_looping || hidden == g_paused) return;
     g_paused = hidden;
     if (!g_contextLost) FollowPause(hidden);
+    crowd_post_state();
 }
 
 constexpr const char* kContextLostMessage = "The picture was lost. The game waits for it to come back.";
 
-EM_BOOL OnContextLost(int, const void*, void*) {
-    if (!g_game || g_contextLost) return EM_TRUE;
+void OnContextLost() {
+    if (!g_game || g_contextLost) return;
     g_contextLost = true;
     if (!g_paused) FollowPause(true);
     crowd_show_status(kContextLostMessage, 0);
-    return EM_TRUE;  // the default would refuse the restore
+    crowd_post_state();
 }
 
-EM_BOOL OnContextRestored(int, const void*, void*) {
-    if (!g_game || !g_contextLost) return EM_TRUE;
+void OnContextRestored() {
+    if (!g_game || !g_contextLost) return;
     try {
         EnableParallelCompile();
         g_game->ContextRestored();
     } catch (const std::exception& e) {
         Fail(e.what());
-        return EM_TRUE;
+        return;
     }
     g_contextLost = false;
     crowd_show_status("", 0);
     if (!g_paused) FollowPause(false);
-    return EM_TRUE;
-}
-
-EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    FollowVisibility(event->hidden != EM_FALSE);
-    return EM_FALSE;
+    crowd_post_state();
 }
 
 // Called once for each frame the display presents (the loop runs from requestAnimationFrame); a
@@ -249,7 +222,9 @@ void RunFrame() {
         }
     } catch (const std::exception& e) {
         Fail(e.what());
+        return;
     }
+    crowd_post_state();
 }
 
 // The start, in browser tasks of a few milliseconds each: the loading screen stays painted and
@@ -298,11 +273,8 @@ void StartTask(void*) {
     emscripten_set_main_loop(RunFrame, 0, false);  // 0: from requestAnimationFrame, never a timer
     g_looping = true;
     crowd_open_audio_on_gesture();
-    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibilityChange);
-    emscripten_set_webglcontextlost_callback(kCanvas, nullptr, EM_FALSE, OnContextLost);
-    emscripten_set_webglcontextrestored_callback(kCanvas, nullptr, EM_FALSE, OnContextRestored);
-    EmscriptenVisibilityChangeEvent visibility;
-    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) FollowVisibility(visibility.hidden != EM_FALSE);
+    crowd_watch_context();
+    FollowVisibility(g_pageHidden);
 }
 
 }  // namespace
@@ -314,7 +286,7 @@ EMSCRIPTEN_KEEPALIVE void crowd_start() {
     const auto measure = engine::AtScopeExit{[began] { crowd_measure("crowd start 0", began); }};
     try {
         const app::PageOptions options = app::ReadPageOptions();
-        g_game = std::make_unique<app::WebGame>(kCanvas, options.showcase ? kShowcaseDir : kContentDir, options);
+        g_game = std::make_unique<app::WebGame>(g_view, options.showcase ? kShowcaseDir : kContentDir, options);
     } catch (const std::exception& e) {
         Fail(e.what());
         return;
@@ -335,6 +307,45 @@ EMSCRIPTEN_KEEPALIVE void crowd_open_audio() {
         Fail(e.what());
     }
 }
+
+// What the page says, as it happens (game_link.js).
+EMSCRIPTEN_KEEPALIVE void crowd_page_size(double cssWidth, double cssHeight, double pixelRatio) {
+    g_view = {cssWidth, cssHeight, pixelRatio > 0 ? pixelRatio : 1};
+}
+EMSCRIPTEN_KEEPALIVE void crowd_page_hidden(int hidden) {
+    g_pageHidden = hidden != 0;
+    FollowVisibility(g_pageHidden);
+}
+// kind: 0 touch start, 1 touch move, 2 touch end (or cancel), 3 mouse down, 4 mouse move, 5 mouse up.
+// x, y: CSS pixels from the canvas's top-left; buttons: the mouse's buttons held (bit 0 the primary).
+EMSCRIPTEN_KEEPALIVE void crowd_page_pointer(int kind, double id, double x, double y, int buttons) {
+    if (!g_game) return;
+    engine::WebInput& input = g_game->PageInput();
+    const auto finger = static_cast<long>(id);
+    switch (kind) {
+        case 0: input.TouchStarted(finger, x, y); break;
+        case 1: input.TouchMoved(finger, x, y); break;
+        case 2: input.TouchEnded(finger, x, y); break;
+        case 3: input.MouseDown(x, y); break;
+        case 4: input.MouseMoved(x, y, (buttons & 1) != 0); break;
+        case 5: input.MouseUp(x, y); break;
+        default: break;
+    }
+}
+// The key codes the game names, comma-separated: the page claims those keys' events and sends
+// them by their place in this list.
+EMSCRIPTEN_KEEPALIVE const char* crowd_key_codes() {
+    g_keyCodes = engine::NamedKeyCodes();
+    return g_keyCodes.c_str();
+}
+EMSCRIPTEN_KEEPALIVE void crowd_page_key(int index, int down) {
+    if (g_game) (void)g_game->PageInput().KeyChanged(engine::NamedKeyCode(index), down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void crowd_prefs_stored(int stored) {
+    if (g_game) g_game->PrefsSettled(stored != 0);
+}
+EMSCRIPTEN_KEEPALIVE void crowd_context_lost() { OnContextLost(); }
+EMSCRIPTEN_KEEPALIVE void crowd_context_restored() { OnContextRestored(); }
 
 EMSCRIPTEN_KEEPALIVE void crowd_quit() {
     if (!g_game || g_game->HasQuit()) return;
@@ -374,6 +385,7 @@ EMSCRIPTEN_KEEPALIVE double crowd_state_triangles() { return g_game ? static_cas
 EMSCRIPTEN_KEEPALIVE double crowd_state_resolution_scale() { return g_game ? g_game->Drawing().resolutionScale : 1; }
 EMSCRIPTEN_KEEPALIVE double crowd_state_ui_coverage() { return g_game ? g_game->Drawing().uiCoverage : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_scene_kept() { return g_game && g_game->Drawing().sceneKept ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int crowd_state_unsaved() { return g_game && g_game->Unsaved() ? 1 : 0; }
 EMSCRIPTEN_KEEPALIVE int crowd_state_autoplay() { return g_game && g_game->Autoplay() ? 1 : 0; }
 
 // A fresh look at the game for the crowd_look_* readers below; 0 before the game exists.
@@ -394,8 +406,6 @@ EMSCRIPTEN_KEEPALIVE int crowd_look_result_up() { return g_look.resultUp ? 1 : 0
 int main() {
     const double began = emscripten_get_now();
     const auto measure = engine::AtScopeExit{[began] { crowd_measure("crowd main", began); }};
-    crowd_install_state_hook();
-    crowd_install_pagehide();
     crowd_mount_persistent_files();
     return 0;
 }

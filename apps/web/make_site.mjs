@@ -11,7 +11,8 @@
 // --hashed files get their hash in the name; --plain files keep theirs (the page, its manifest and
 // icons: addresses a browser or a home screen keeps, revalidated on each load). index.html must be
 // among them: its `var crowdFiles = {};` is rewritten with the new names (the page asks for the
-// script, and the script for the rest, by that table). The folder is replaced whole: a server
+// scripts, and they for the rest, by that table). A hashed script holding that table too (the
+// game's worker) gets the names of the files hashed before it, and then its own hash. The folder is replaced whole: a server
 // never hands out half of two builds.
 import { createHash } from 'node:crypto';
 import { copyFileSync, mkdirSync, readFileSync, renameSync, rmSync, writeFileSync } from 'node:fs';
@@ -73,9 +74,11 @@ function writeCompressed(dir, name) {
   writeFileSync(path.join(dir, `${name}.gz`), zlib.gzipSync(bytes, { level: 9 }));
 }
 
+const kTable = 'var crowdFiles = {};';
+
 function replaceOnce(text, from, to, what) {
   const at = text.indexOf(from);
-  if (at < 0 || text.indexOf(from, at + 1) >= 0) throw new Error(`index.html must hold ${what} exactly once: ${from}`);
+  if (at < 0 || text.indexOf(from, at + 1) >= 0) throw new Error(`the file must hold ${what} exactly once: ${from}`);
   return text.slice(0, at) + to + text.slice(at + from.length);
 }
 
@@ -86,7 +89,13 @@ function main(argv) {
   mkdirSync(staging, { recursive: true });
   const names = {};
   for (const name of options.hashed) {
-    const bytes = read(options.from, name);
+    let bytes = read(options.from, name);
+    // A script that loads the game's other files (the game's worker) names them by the table it
+    // holds, filled with the names staged before it.
+    const text = bytes.toString('utf8');
+    if (name.endsWith('.js') && text.includes(kTable)) {
+      bytes = Buffer.from(replaceOnce(text, kTable, `var crowdFiles = ${JSON.stringify(names)};`, 'the table of file names'));
+    }
     names[name] = hashedName(name, bytes);
     writeFileSync(path.join(staging, names[name]), bytes);
   }
@@ -96,7 +105,7 @@ function main(argv) {
     copyFileSync(path.join(options.from, name), path.join(staging, name));
   }
   let page = read(options.from, 'index.html').toString('utf8');
-  page = replaceOnce(page, 'var crowdFiles = {};', `var crowdFiles = ${JSON.stringify(names)};`, 'the table of file names');
+  page = replaceOnce(page, kTable, `var crowdFiles = ${JSON.stringify(names)};`, 'the table of file names');
   writeFileSync(path.join(staging, 'index.html'), page);
   writeWorker({
     dir: staging,

@@ -4,50 +4,11 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
-#ifndef __EMSCRIPTEN__
 #define AL_ALEXT_PROTOTYPES 1  // OpenAL Soft exports its extensions
 #include <AL/alext.h>
-#endif
 
 #include "engine/core/Log.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/emscripten.h>
-// Browsers start an audio context suspended until a gesture; it is resumed inside the first touch,
-// click or key (at once, when the device is opened inside one), and suspended while the page is hidden (resumed when it shows again, if a gesture
-// has let it run). globalThis.crowdAudio.state() tells the state of the page's audio.
-// clang-format off
-EM_JS(void, crowd_audio_hook_page, (), {
-    if (typeof document === "undefined" || typeof AL === "undefined") return;
-    var contexts = function() {
-        var list = [];
-        for (var id in AL.contexts) if (AL.contexts[id] && AL.contexts[id].audioCtx) list.push(AL.contexts[id].audioCtx);
-        return list;
-    };
-    var activation = navigator.userActivation;
-    var state = { gesture: !!(activation && activation.hasBeenActive) };
-    var resume = function() {
-        state.gesture = true;
-        if (document.hidden) return;
-        contexts().forEach(function(ac) { if (ac.state === "suspended") ac.resume(); });
-    };
-    if (activation && activation.isActive) resume();
-    ["pointerdown", "pointerup", "touchstart", "touchend", "mousedown", "click", "keydown"].forEach(function(type) {
-        document.addEventListener(type, resume, { capture: true, passive: true });
-    });
-    document.addEventListener("visibilitychange", function() {
-        contexts().forEach(function(ac) {
-            if (document.hidden) { if (ac.state === "running") ac.suspend(); }
-            else if (state.gesture && ac.state === "suspended") ac.resume();
-        });
-    });
-    globalThis.crowdAudio = {
-        state: function() { var c = contexts(); return c.length ? c[0].state : "none"; },
-        gesture: function() { return state.gesture; }
-    };
-});
-// clang-format on
-#endif
 
 namespace engine {
 namespace {
@@ -80,13 +41,9 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenDevice() {
         alcCloseDevice(device);
         return nullptr;
     }
-#ifdef __EMSCRIPTEN__
-    crowd_audio_hook_page();
-#endif
     return std::unique_ptr<OpenAlOutput>(new OpenAlOutput(device, context));
 }
 
-#ifndef __EMSCRIPTEN__
 std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenLoopback(int rate) {
     ALCdevice* device = alcLoopbackOpenDeviceSOFT(nullptr);
     if (!device) return nullptr;
@@ -101,7 +58,6 @@ std::unique_ptr<OpenAlOutput> OpenAlOutput::OpenLoopback(int rate) {
 }
 
 void OpenAlOutput::Render(float* stereo, int frames) { alcRenderSamplesSOFT(Device(_device), stereo, frames); }
-#endif
 
 OpenAlOutput::~OpenAlOutput() {
     alcMakeContextCurrent(Context(_context));
@@ -140,8 +96,7 @@ void OpenAlOutput::StartVoice(int voice, int buffer, float gain, float pitch, fl
     alSourcePlay(s);
 }
 
-// Only a source that has had a buffer is stopped: emscripten's OpenAL recurses without end on
-// stopping one that never had any.
+// Only a source that has had a buffer is stopped (stopping one that never had any is no help).
 void OpenAlOutput::StopVoice(int voice) {
     if (!_voiceHasBuffer[static_cast<std::size_t>(voice)]) return;
     alcMakeContextCurrent(Context(_context));

@@ -1,11 +1,8 @@
 #pragma once
-// The OpenAL output, one code path for the desktop (OpenAL Soft) and the page (emscripten's OpenAL
-// over WebAudio).
+// The OpenAL output (OpenAL Soft): the desktop's. The page has its own (WebAudioOutput).
 //
 //   OpenDevice()        the default device, or nullptr when the machine has none (a CI box, Xvfb):
 //                       the game then runs silent, which is logged at info level and is no error.
-//                       On the page the audio starts at the first touch, click or key (browsers
-//                       refuse sound before a gesture) and is suspended while the page is hidden.
 //   OpenLoopback(rate)  (desktop) a device that mixes only when asked: Render() gives the next
 //                       frames of stereo float samples. For tests, benchmarks and tools.
 // The sources are made once, at opening: kVoices for the sounds and one for the music.
@@ -22,10 +19,8 @@ namespace engine {
 class OpenAlOutput final : public AudioOutput {
 public:
     [[nodiscard]] static std::unique_ptr<OpenAlOutput> OpenDevice();
-#ifndef __EMSCRIPTEN__
     [[nodiscard]] static std::unique_ptr<OpenAlOutput> OpenLoopback(int rate);
     void Render(float* stereo, int frames);
-#endif
     ~OpenAlOutput() override;
     OpenAlOutput(const OpenAlOutput&) = delete;
     OpenAlOutput& operator=(const OpenAlOutput&) = delete;

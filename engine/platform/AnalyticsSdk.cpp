@@ -11,7 +11,8 @@
 #include <emscripten.h>
 // clang-format off
 EM_JS(void, crowd_console_event, (const char* line), {
-    if (typeof window !== "undefined" && new URLSearchParams(location.search).get("debug") === "1") console.log("analytics " + UTF8ToString(line));
+    var search = Module.crowdStart ? Module.crowdStart.search : typeof window !== "undefined" ? location.search : "";
+    if (new URLSearchParams(search).get("debug") === "1") console.log("analytics " + UTF8ToString(line));
 });
 // clang-format on
 #endif

@@ -22,10 +22,11 @@ namespace {
 
 #ifdef __EMSCRIPTEN__
 // The browser keeps files only once the in-memory file system is copied to its IndexedDB-backed
-// folder; that copy is asynchronous, and a failure can only be reported to the console. Under Node
+// folder (on the page's thread or in the game's worker); that copy is asynchronous, and a failure
+// can only be reported to the console. Under Node
 // the files are the machine's own and there is nothing to copy.
 EM_JS(void, SyncBrowserStorage, (), {
-    if (typeof window === 'undefined' || typeof FS === 'undefined' || !FS.syncfs) return;
+    if ((typeof window === 'undefined' && typeof WorkerGlobalScope === 'undefined') || typeof FS === 'undefined' || !FS.syncfs) return;
     FS.syncfs(false, function(err) {
         if (err) console.warn('saving files to the browser storage failed', err);
     });

@@ -21,30 +21,21 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
 // clang-format off
+// The page's localStorage, through the page (apps/web/game_link.js): a worker has none of its own,
+// and reads the text the page sent at the start. A store from the worker is answered later
+// (crowd_prefs_store's 2: BrowserPrefsStorage::Settled).
 EM_JS(char*, crowd_prefs_load, (), {
-    var text = "";
-    try { text = window.localStorage.getItem("crowd-prefs") || ""; } catch (e) { text = ""; }
-    return allocateUTF8(text);
+    var text = Module.crowdStart ? Module.crowdStart.prefs : Module.crowdAsk("prefsLoad", [], "");
+    return allocateUTF8(text || "");
 });
 EM_JS(int, crowd_prefs_store, (const char* text), {
-    try { window.localStorage.setItem("crowd-prefs", UTF8ToString(text)); return 1; } catch (e) { return 0; }
+    return Module.crowdAsk("prefsStore", [UTF8ToString(text)], 2);
 });
 // Copies the damaged text under the first free key of "crowd-prefs-damaged", " 2", " 3"...; returns
 // the key, or "" when the browser refused.
 EM_JS(char*, crowd_prefs_keep_damaged, (const char* text), {
-    var key = "";
-    try {
-        for (var n = 1; n <= 100; n++) {
-            var k = n == 1 ? "crowd-prefs-damaged" : "crowd-prefs-damaged " + n;
-            if (window.localStorage.getItem(k) === null) {
-                window.localStorage.setItem(k, UTF8ToString(text));
-                key = k;
-                break;
-            }
-        }
-    } catch (e) { key = ""; }
-    if (key) console.warn("the stored preferences were damaged; they are kept under the key '" + key + "'");
-    return allocateUTF8(key);
+    var foreseen = Module.crowdStart ? Module.crowdStart.damagedKey : "";
+    return allocateUTF8(Module.crowdAsk("keepDamaged", [UTF8ToString(text)], foreseen) || "");
 });
 // clang-format on
 #endif
@@ -216,12 +207,17 @@ PrefMap BrowserPrefsStorage::Load() {
     return std::move(decoded.values);
 }
 void BrowserPrefsStorage::Store(const PrefMap& values) {
-    if (!crowd_prefs_store(EncodePrefs(values).c_str()))
-        throw FileError(ENOSPC, "cannot store", "localStorage crowd-prefs", "the browser refused it (its storage is full or off)");
+    const int stored = crowd_prefs_store(EncodePrefs(values).c_str());
+    _pending = stored == 2;
+    if (stored == 0) throw FileError(ENOSPC, "cannot store", "localStorage crowd-prefs", "the browser refused it (its storage is full or off)");
+}
+std::string BrowserPrefsStorage::Refusal() {
+    return FileError(ENOSPC, "cannot store", "localStorage crowd-prefs", "the browser refused it (its storage is full or off)").what();
 }
 #else
 PrefMap BrowserPrefsStorage::Load() { return {}; }
 void BrowserPrefsStorage::Store(const PrefMap&) {}
+std::string BrowserPrefsStorage::Refusal() { return {}; }
 #endif
 
 std::string DefaultPrefsPath() {
@@ -249,11 +245,18 @@ void PreferencesStore::Save() {
     try {
         _storage->Store(_values);
     } catch (const std::exception& e) {
+        Settled(e.what());
+        return;
+    }
+    if (!_storage->Pending()) Settled(std::nullopt);
+}
+
+void PreferencesStore::Settled(const std::optional<std::string>& problem) {
+    if (problem) {
         // The game plays on with its values here; each later change tries again with all of them.
         if (!_saveProblem)
-            Log::Error(std::string("progress cannot be saved: ") + e.what() +
-                       "; the game goes on and tries again with the next change");
-        _saveProblem = e.what();
+            Log::Error("progress cannot be saved: " + *problem + "; the game goes on and tries again with the next change");
+        _saveProblem = problem;
         return;
     }
     if (_saveProblem) {

@@ -35,6 +35,8 @@ public:
     virtual ~PrefsStorage() = default;
     [[nodiscard]] virtual PrefMap Load() = 0;
     virtual void Store(const PrefMap& values) = 0;
+    // The last Store went out without its outcome: the store hears it later (PreferencesStore::Settled).
+    [[nodiscard]] virtual bool Pending() const noexcept { return false; }
 };
 
 class MemoryPrefsStorage final : public PrefsStorage {
@@ -76,11 +78,17 @@ private:
 
 // In the browser a damaged store is kept under the key "crowd-prefs-damaged" (with " 2", " 3"...
 // when that one is taken) and said in the console; a store the browser refuses (its quota) throws
-// engine::FileError.
+// engine::FileError. From the game's worker a store goes to the page by message: it is Pending,
+// and the page's answer comes to PreferencesStore::Settled (a refusal then, Refusal() its reason).
 class BrowserPrefsStorage final : public PrefsStorage {
 public:
     PrefMap Load() override;
     void Store(const PrefMap& values) override;
+    [[nodiscard]] bool Pending() const noexcept override { return _pending; }
+    [[nodiscard]] static std::string Refusal();
+
+private:
+    bool _pending = false;
 };
 
 [[nodiscard]] std::string DefaultPrefsPath();
@@ -113,6 +121,9 @@ public:
     [[nodiscard]] const std::optional<std::string>& SaveProblem() const noexcept { return _saveProblem; }
     // Tries once more to keep the values (at the end of a run); true when storage holds them all.
     bool Flush();
+    // A pending store's outcome (PrefsStorage::Pending): nothing when storage kept the values, else
+    // why not. A refusal holds the values back as a refused Save does; the next change tries again.
+    void Settled(const std::optional<std::string>& problem);
 
     // The store the Prefs facade reads: the current EngineContext's, which a runtime sets to its own.
     [[nodiscard]] static PreferencesStore& Current();  // std::logic_error when none is current

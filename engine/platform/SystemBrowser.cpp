@@ -8,10 +8,10 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 // clang-format off
+// A new tab of the page's browser (apps/web/game_link.js); 0 where there is no page (under Node).
 EM_JS(int, crowd_open_tab, (const char* url), {
-    if (typeof window === "undefined" || typeof window.open !== "function") return 0;
-    window.open(UTF8ToString(url), "_blank", "noopener,noreferrer");
-    return 1;
+    if (typeof Module.crowdAsk !== "function") return 0;
+    return Module.crowdAsk("openTab", [UTF8ToString(url)], 1);
 });
 // clang-format on
 #else

@@ -6,9 +6,10 @@
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>
 // clang-format off
+// The page's navigator.vibrate (apps/web/game_link.js); from the game's worker, whether the page has it.
 EM_JS(int, crowd_vibrate, (int milliseconds), {
-    if (typeof navigator === "undefined" || typeof navigator.vibrate !== "function") return 0;
-    return navigator.vibrate(milliseconds) ? 1 : 0;
+    if (typeof Module.crowdAsk !== "function") return 0;  // no page (under Node)
+    return Module.crowdAsk("vibrate", [milliseconds], Module.crowdStart && Module.crowdStart.canVibrate ? 1 : 0);
 });
 // clang-format on
 #endif

@@ -1,6 +1,8 @@
 // A lost GL context on a phone (390 x 844 points, three device pixels a point, touch): the page
 // pauses the game and says so over the canvas; when the browser gives the context back, the level
-// is drawn again and the game goes on from where it stood. WEBGL_lose_context plays the browser.
+// is drawn again and the game goes on from where it stood. WEBGL_lose_context plays the browser
+// (through the page's hook: the canvas is the game's worker's). Both with the game in its worker
+// and on the page's thread (?worker=0).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -13,7 +15,7 @@ import { decodePng } from './png.mjs';
 const kLongestFrame = 0.25;
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
-describe('a lost GL context on a phone', () => {
+for (const mode of ['worker', 'page']) describe(`a lost GL context on a phone, the game in the ${mode}`, () => {
   let session, page;
   const consoleErrors = [];
   const state = () => page.evaluate(() => window.crowdState());
@@ -30,8 +32,9 @@ describe('a lost GL context on a phone', () => {
     page = await context.newPage();
     collectErrors(page, consoleErrors);
     // The bot steers the leader (the screens are left to us): the level moves on its own.
-    await page.goto(`${session.server.address}?level=1&autoplay=steer`);
+    await page.goto(`${session.server.address}?level=1&autoplay=steer${mode === 'page' ? '&worker=0' : ''}`);
     await waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 10, null, 60000);
+    assert.equal((await state()).inWorker, mode === 'worker');
     await page.touchscreen.tap(kPhone.viewport.width / 2, kPhone.viewport.height * 0.72);
     await waitFor(() => window.crowdState().leader && Math.abs(window.crowdState().leader.z) > 0.5 &&
                         window.crowdState().frames > 40);
@@ -49,10 +52,7 @@ describe('a lost GL context on a phone', () => {
     const drawnBefore = await streetPixels();
     assert.ok(drawnBefore > 2000, `the level shows its street before the loss (${drawnBefore} samples)`);
 
-    await page.evaluate(() => {
-      window.loseContext = document.getElementById('canvas').getContext('webgl2').getExtension('WEBGL_lose_context');
-      window.loseContext.loseContext();
-    });
+    await page.evaluate(() => window.crowdLoseContext(true));
     await waitFor(() => window.crowdState().contextLost);
     const lost = await state();
     const message = await status();
@@ -62,7 +62,7 @@ describe('a lost GL context on a phone', () => {
     assert.equal(still.frames, lost.frames, 'frames ran while the context was lost');
     assert.deepEqual(still.leader, lost.leader, 'the leader moved while the game was paused');
 
-    await page.evaluate(() => window.loseContext.restoreContext());
+    await page.evaluate(() => window.crowdLoseContext(false));
     await page.waitForFunction((frames) => window.crowdState().frames > frames, lost.frames, { timeout: 60000, polling: 'raf' });
     const back = await state();
     assert.equal(back.error, '');

@@ -173,18 +173,23 @@ describe('the installable, offline page', () => {
     }
   });
 
-  test('the script, WebAssembly and data carry their content hash and are cached for good; the rest is revalidated', async () => {
+  test('the scripts, WebAssembly and data carry their content hash and are cached for good; the rest is revalidated', async () => {
     const build = workerBuild(dir);
     const page = readFileSync(path.join(dir, 'index.html'), 'utf8');
-    for (const extension of ['js', 'wasm', 'data']) {
-      const names = Object.keys(build.files).filter((name) => name.endsWith('.' + extension) && name !== 'sw.js');
-      assert.equal(names.length, 1, `${extension}: ${names.join(', ')}`);
+    // The game's worker names the game's files itself, by their staged names.
+    const workerName = Object.keys(build.files).find((name) => name.startsWith('crowd_worker.'));
+    assert.ok(workerName, `the service worker keeps no game worker: ${Object.keys(build.files).join(', ')}`);
+    const gameWorker = readFileSync(path.join(dir, workerName), 'utf8');
+    for (const [stem, extension] of [['crowd_web', 'js'], ['crowd_web', 'wasm'], ['crowd_web', 'data'], ['crowd_worker', 'js']]) {
+      const names = Object.keys(build.files).filter((name) => name.startsWith(stem + '.') && name.endsWith('.' + extension));
+      assert.equal(names.length, 1, `${stem} ${extension}: ${names.join(', ')}`);
       const [name] = names;
-      const match = /^crowd_web\.([0-9a-f]{12})\.[a-z]+$/.exec(name);
+      const match = new RegExp(`^${stem}\\.([0-9a-f]{12})\\.[a-z]+$`).exec(name);
       assert.ok(match, `${name} carries no hash`);
       assert.ok(build.files[name].startsWith(match[1]), `${name} is not named after its content`);
       assert.equal(createHash('sha256').update(readFileSync(path.join(dir, name))).digest('hex'), build.files[name]);
       assert.ok(page.includes(name), `index.html does not name ${name}`);
+      if (stem === 'crowd_web') assert.ok(gameWorker.includes(name), `the game's worker does not name ${name}`);
       const response = await fetch(server.address + name, { method: 'HEAD' });
       assert.equal(response.headers.get('cache-control'), 'public, max-age=31536000, immutable', name);
       assert.equal(loaded.get('/' + name), false, `the page did not load ${name}`);
@@ -198,7 +203,7 @@ describe('the installable, offline page', () => {
     assert.equal(loaded.has('/DejaVuSans-Bold.LICENSE.txt'), false, 'the page loaded the font licence');
     assert.ok(!('DejaVuSans-Bold.LICENSE.txt' in build.files), 'the worker keeps the font licence');
     // Nothing of the build folder is staged beside the page.
-    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|index\.html|privacy\.html|sw\.js|manifest\.webmanifest)(\.br|\.gz)?$|^icon-[\w-]+\.png$|^[\w-]+\.LICENSE\.txt$/.test(name)), []);
+    assert.deepEqual(readdirSync(dir).filter((name) => !/^(crowd_web\.[0-9a-f]{12}\.(js|wasm|data)|crowd_worker\.[0-9a-f]{12}\.js|index\.html|privacy\.html|sw\.js|manifest\.webmanifest)(\.br|\.gz)?$|^icon-[\w-]+\.png$|^[\w-]+\.LICENSE\.txt$/.test(name)), []);
   });
 
   test('a reload while a level plays is served by the worker and reaches its first frame', async () => {
@@ -231,8 +236,9 @@ describe('the installable, offline page', () => {
       }, hidden);
 
     await setHidden(true);
+    // The game's state reaches the page a message after the game paused.
+    await waitFor(() => window.crowdState().paused);
     const stopped = await state();
-    assert.equal(stopped.paused, true);
     await page.waitForTimeout(1000);
     const still = await state();
     assert.equal(still.frames, stopped.frames, 'frames ran while the page was hidden');

@@ -10,7 +10,8 @@ import { collectErrors, openSession } from './harness.mjs';
 
 const kPhone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
 
-describe('frame pacing on a phone', () => {
+// In the game's worker (the default) and on the page's thread (?worker=0).
+for (const [mode, query] of [['worker', ''], ['page', '&worker=0']]) describe(`frame pacing on a phone, the game in the ${mode}`, () => {
   let browser, close, server, page, cdp;
   const consoleErrors = [];
   const waitFor = (predicate, arg, timeout = 60000) => page.waitForFunction(predicate, arg, { timeout, polling: 50 });
@@ -23,8 +24,9 @@ describe('frame pacing on a phone', () => {
     page = await context.newPage();
     collectErrors(page, consoleErrors);
     cdp = await context.newCDPSession(page);
-    await page.goto(`${server.address}?level=1`);
+    await page.goto(`${server.address}?level=1${query}`);
     await waitFor(() => typeof window.crowdState === 'function' && window.crowdState().frames > 3);
+    assert.equal(await page.evaluate(() => window.crowdState().inWorker), mode === 'worker');
   });
   after(() => close?.());
 
@@ -60,7 +62,9 @@ describe('frame pacing on a phone', () => {
                 `(${counts.pageCallbacks} seen by the page) in ${counts.seconds.toFixed(1)} s, display interval ${counts.interval.toFixed(1)} ms`);
     assert.ok(counts.pageCallbacks >= 40, `only ${counts.pageCallbacks} animation frames in a minute`);
     assert.ok(counts.started <= counts.callbacks, `${counts.started} frames started in ${counts.callbacks} callbacks`);
-    assert.ok(counts.callbacks <= counts.pageCallbacks + 1, `the game counted ${counts.callbacks} callbacks, the page ${counts.pageCallbacks}`);
+    // The game's worker has display callbacks of its own, and its count reaches the page a message
+    // late at either end: one callback either way.
+    assert.ok(counts.callbacks <= counts.pageCallbacks + 2, `the game counted ${counts.callbacks} callbacks, the page ${counts.pageCallbacks}`);
     assert.equal(counts.frames, counts.started, 'every frame started ran');
     // The display here runs at 60 or slower (a software GPU), the game's target is 60: skipping
     // a callback would halve the rate for nothing.
@@ -105,7 +109,7 @@ describe('frame pacing on a phone', () => {
     const moved = seen.find(([c, z]) => c > at && Math.abs(z - z0) > 1e-3);
     assert.ok(moved, `the leader never moved after the touch (at ${z0})`);
     const latency = moved[0] - at;
-    console.log(`touch to leader: ${latency} display frames`);
+    console.log(`touch to leader (the game in the ${mode}): ${latency} display frames`);
     assert.ok(latency <= 3, `the leader moved ${latency} display frames after the touch`);
     assert.deepEqual(consoleErrors, []);
   });

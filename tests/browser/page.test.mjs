@@ -80,7 +80,9 @@ describe('the web build in Chromium', () => {
     assert.notEqual(s.scene, '');
     assert.equal(s.width, kViewport.width * kScale);
     assert.equal(s.height, kViewport.height * kScale);
-    assert.ok(await page.evaluate(() => document.getElementById('canvas').getContext('webgl2') !== null), 'no WebGL2 context');
+    // The canvas is the game's worker's, which draws on it with WebGL2.
+    assert.equal(s.inWorker, true, 'the game runs in its worker');
+    assert.ok(s.drawCalls > 0, 'nothing drawn');
     assert.equal(await page.locator('#status').isVisible(), false, 'the status line still shows');
     assert.deepEqual(consoleErrors, []);
   });
@@ -212,12 +214,41 @@ describe('the web build in Chromium', () => {
     }
   });
 
-  test('a tap on the start screen starts play, and the page going away shows it again next time', async () => {
+  test('a store the browser refuses (its quota full) is seen by the game as unsaved, from its worker too', async () => {
+    const visitor = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
+    try {
+      await visitor.addInitScript(() => {
+        const setItem = Storage.prototype.setItem;
+        Storage.prototype.setItem = function (key, value) {
+          if (key === 'crowd-prefs' && window.refuseStores) throw new DOMException('full', 'QuotaExceededError');
+          return setItem.call(this, key, value);
+        };
+      });
+      const tab = await visitor.newPage();
+      await tab.goto(server.address);
+      await tab.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex >= 1 &&
+                                      window.crowdState().frames > 10);
+      assert.equal((await tab.evaluate(() => window.crowdState())).inWorker, true);
+      assert.equal((await tab.evaluate(() => window.crowdState())).unsaved, false);
+      const before = await tab.evaluate(() => localStorage.getItem('crowd-prefs'));
+      await tab.evaluate(() => { window.refuseStores = true; });
+      await tab.touchscreen.tap(kViewport.width / 2, kViewport.height / 2);  // play starts: a store
+      await tab.waitForFunction(() => window.crowdState().unsaved);
+      assert.equal(await tab.evaluate(() => localStorage.getItem('crowd-prefs')), before, 'nothing was written');
+    } finally {
+      await visitor.close();
+    }
+  });
+
+  // On the page's thread: the quit steps' store reaches localStorage as the page goes away. From the
+  // game's worker it comes by message after the page's own 'pagehide', and a page that unloads at
+  // once (a reload) is gone before it arrives.
+  test('a tap on the start screen starts play, and the page going away shows it again next time (the game on the page)', async () => {
     const visitor = await browser.newContext({ viewport: kViewport, deviceScaleFactor: kScale, hasTouch: true, isMobile: true });
     try {
       const tab = await visitor.newPage();
       const game = () => tab.evaluate(() => JSON.parse(localStorage.getItem('crowd-prefs') || '{}').ints?.Game);
-      await tab.goto(server.address);
+      await tab.goto(server.address + '?worker=0');
       await tab.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex >= 1 &&
                                       window.crowdState().frames > 10);
       assert.equal(await game(), undefined, 'a first visit has no start-screen flag');

@@ -59,13 +59,13 @@ describe('sound on the page', () => {
     if (server) process.kill(server.pid);
   });
 
-  async function open(prefs) {
+  async function open(prefs, query = '') {
     const context = await browser.newContext(kPhone);
     await context.addInitScript(countStarts);
     if (prefs) await context.addInitScript((text) => localStorage.setItem('crowd-prefs', text), JSON.stringify(prefs));
     const page = await context.newPage();
     collectErrors(page, errors);
-    await page.goto(server.address);
+    await page.goto(server.address + query);
     await page.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().sceneIndex === 1 &&
                                      window.crowdState().frames > 10,
                                null, { timeout: 60000, polling: 200 });
@@ -75,8 +75,9 @@ describe('sound on the page', () => {
   const waitForState = (page, state) =>
     page.waitForFunction((s) => window.crowdAudio.state() === s, state, { timeout: 30000, polling: 100 });
 
-  test('the first touch starts the audio; hidden it is suspended, shown it runs again', async () => {
-    const { context, page } = await open(null);
+  for (const [mode, query] of [['in its worker', ''], ['on the page', '?worker=0']]) test(`the first touch starts the audio; hidden it is suspended, shown it runs again (the game ${mode})`, async () => {
+    const { context, page } = await open(null, query);
+    assert.equal(await page.evaluate(() => window.crowdState().inWorker), query === '');
     assert.equal(await page.evaluate(() => window.audioContexts), 0, 'no audio context before a gesture');
     await page.touchscreen.tap(kPhone.viewport.width / 2, kPhone.viewport.height * 0.72);  // the start screen's tap
     await page.waitForFunction(() => typeof window.crowdAudio === 'object', null, { timeout: 30000, polling: 100 });

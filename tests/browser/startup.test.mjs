@@ -87,6 +87,31 @@ describe('the page start', () => {
     assert.deepEqual(errors, []);
   });
 
+  test('where a worker has no WebGL 2 the game runs on the page\'s thread, on a canvas of its own', async () => {
+    const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
+    // The page's look at what a worker can draw with (a worker of a blob) answers as an older
+    // browser's would; the game's own worker is left as it is.
+    await context.addInitScript(() => {
+      const RealWorker = window.Worker;
+      window.Worker = function (url, options) {
+        if (String(url).startsWith('blob:')) url = URL.createObjectURL(new Blob(['postMessage(false);'], { type: 'text/javascript' }));
+        return new RealWorker(url, options);
+      };
+    });
+    const page = await context.newPage();
+    collectErrors(page, errors);
+    await page.goto(server.address + '?level=1');
+    await page.waitForFunction(() => typeof window.crowdState === 'function' && window.crowdState().frames > 10);
+    const s = await page.evaluate(() => window.crowdState());
+    await page.touchscreen.tap(195, 600);
+    await page.waitForFunction((n) => window.crowdState().releases > n, s.releases);
+    await context.close();
+    assert.equal(s.inWorker, false);
+    assert.equal(s.error, '');
+    assert.ok(s.drawCalls > 0, 'nothing drawn');
+    assert.deepEqual(errors, []);
+  });
+
   test('a script that cannot be had is reported on the page', async () => {
     const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true });
     const page = await context.newPage();

@@ -241,3 +241,39 @@ TEST_F(Preferences, WritesGoThroughAUniqueTemporaryAndAFailureLeavesNothingBehin
 
 }  // namespace
 }  // namespace engine_test
+
+namespace engine_test {
+namespace {
+
+// A storage whose stores are answered later, as the page answers the game's worker.
+class LaterStorage final : public engine::PrefsStorage {
+public:
+    engine::PrefMap Load() override { return {}; }
+    void Store(const engine::PrefMap& values) override { sent.push_back(values); }
+    [[nodiscard]] bool Pending() const noexcept override { return true; }
+    std::vector<engine::PrefMap> sent;
+};
+
+TEST(LaterPreferences, AStoreRefusedLaterIsSeenAsRefusedAndTheNextChangeTriesAgainWithEverything) {
+    engine::LogCapture logs;
+    auto storage = std::make_unique<LaterStorage>();
+    LaterStorage& later = *storage;
+    PreferencesStore store(std::move(storage));
+    store.SetFloat("Coins", 600);
+    EXPECT_FALSE(store.SaveProblem()) << "a store not yet answered is no refusal";
+    store.Settled(std::string("the browser refused it"));
+    ASSERT_TRUE(store.SaveProblem());
+    EXPECT_FALSE(store.Flush()) << "Flush must not call an unanswered store kept";
+    EXPECT_EQ(store.GetFloat("Coins"), 600) << "the value is kept in memory";
+    store.SetInt("CurrentScene", 2);
+    EXPECT_TRUE(store.SaveProblem()) << "still held back until storage says it kept them";
+    ASSERT_FALSE(later.sent.empty());
+    EXPECT_EQ(later.sent.back().size(), 2u) << "the next change sends every value";
+    store.Settled(std::nullopt);
+    EXPECT_FALSE(store.SaveProblem());
+    EXPECT_EQ(logs.Count(engine::LogLevel::Error), 1) << "said once";
+    EXPECT_TRUE(logs.Contains(engine::LogLevel::Info, "saved again"));
+}
+
+}  // namespace
+}  // namespace engine_test
