@@ -25,7 +25,7 @@ void Scene::EndServices() noexcept {
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
     auto obj = std::make_shared<SceneObject>(*this, std::move(name));
     if (parent) {
-        obj->_parent = parent;
+        obj->LinkParent(parent);
         parent->_children.push_back(obj);
         obj->_activeInHierarchy = parent->_activeInHierarchy;
     } else {
@@ -104,7 +104,7 @@ void Scene::AdoptChildren(const std::vector<std::pair<SceneObject*, SceneObject*
     if (!_building) throw std::logic_error("AdoptChildren is for scenes being built; use SetParent");
     for (auto [child, parent] : childAndParent) {
         if (child->_parent) continue;
-        child->_parent = parent;
+        child->LinkParent(parent);
         parent->_children.push_back(std::static_pointer_cast<SceneObject>(child->shared_from_this()));
     }
     std::erase_if(_roots, [](const std::shared_ptr<SceneObject>& o) { return o->_parent != nullptr; });
@@ -232,7 +232,7 @@ void Scene::DestroyNow(SceneObject& object) {
     for (const auto& c : components) DestroyNow(*c);
     auto& list = object._parent ? object._parent->_children : _roots;
     std::erase(list, keep);
-    object._parent = nullptr;
+    object.LinkParent(nullptr);
 }
 
 void Scene::NotifyApplicationQuit() {

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-SceneObject::SceneObject(Scene& scene, std::string name) : _scene(&scene), _name(std::move(name)), _transform(*this) {}
+SceneObject::SceneObject(Scene& scene, std::string name) : _transform(*this), _scene(&scene), _name(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
 
@@ -38,7 +38,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     auto& oldList = _parent ? _parent->_children : SceneInternals::Roots(*_scene);
     std::erase(oldList, self);
     SceneObject* old = _parent;
-    _parent = parent;
+    LinkParent(parent);
     (parent ? parent->_children : SceneInternals::Roots(*_scene)).push_back(self);
     if (keepWorld) {
         _transform.SetPosition(worldPos);

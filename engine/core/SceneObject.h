@@ -110,10 +110,16 @@ public:
 
 private:
     friend class Scene;
+    // Sets the parent and tells the transform; the caller keeps the children lists.
+    void LinkParent(SceneObject* parent) noexcept {
+        _parent = parent;
+        _transform.SetParent(parent ? &parent->_transform : nullptr);
+    }
     void RefreshActive(bool parentActive);
     void NotifyActivation();
     void NotifyDeactivation();
 
+    Transform _transform;  // first: the most read part of an object
     Scene* _scene;
     std::string _name;
     std::string _tag = "Untagged";
@@ -121,7 +127,6 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyRequested = false;
-    Transform _transform;
     SceneObject* _parent = nullptr;
     std::vector<std::shared_ptr<SceneObject>> _children;
     std::vector<std::shared_ptr<Component>> _components;

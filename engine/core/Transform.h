@@ -1,6 +1,14 @@
 #pragma once
 // Position, rotation and scale of a scene object, local to its parent and in the world.
-// The hierarchy itself (parent, children) belongs to the scene object; a transform reads it.
+// The hierarchy itself (parent, children) belongs to the scene object, which tells its transform
+// whenever the parent changes.
+//
+// World values of an object under a parent are kept once worked out, and marked stale when the
+// object's own local values, an ancestor's, or the parent change: reading them again is a load. A
+// kept value is the one the walk up the parents gives, worked out by the same operations in the same
+// order, so keeping it changes no result.
+
+#include <cstdint>
 
 #include "engine/core/Math.h"
 
@@ -15,15 +23,24 @@ public:
     Transform& operator=(const Transform&) = delete;
 
     [[nodiscard]] SceneObject& Owner() const noexcept { return *_owner; }
-    [[nodiscard]] Transform* Parent() const noexcept;
+    [[nodiscard]] Transform* Parent() const noexcept { return _parent; }
 
     // Local to the parent (the world for a root object)
     [[nodiscard]] Vec3 LocalPosition() const noexcept { return _localPosition; }
     [[nodiscard]] Quat LocalRotation() const noexcept { return _localRotation; }
     [[nodiscard]] Vec3 LocalScale() const noexcept { return _localScale; }
-    void SetLocalPosition(Vec3 p) noexcept { _localPosition = p; }
-    void SetLocalRotation(Quat q) noexcept { _localRotation = q; }
-    void SetLocalScale(Vec3 s) noexcept { _localScale = s; }
+    void SetLocalPosition(Vec3 p) noexcept {
+        _localPosition = p;
+        Changed(kPosition, kPosition);
+    }
+    void SetLocalRotation(Quat q) noexcept {
+        _localRotation = q;
+        Changed(kRotation, kRotation | kPosition);
+    }
+    void SetLocalScale(Vec3 s) noexcept {
+        _localScale = s;
+        Changed(kScale, kScale | kPosition);
+    }
 
     // World
     [[nodiscard]] Vec3 Position() const;
@@ -48,10 +65,39 @@ public:
     [[nodiscard]] Vec3 TransformDirection(Vec3 local) const { return Rotation() * local; }
 
 private:
-    SceneObject* _owner;
+    friend class SceneObject;
+
+    // Which kept world values are stale. Only an object under a parent keeps them (a root's world
+    // values are its local ones). If an object's parent is itself under a parent and has a value
+    // stale, the object has that value stale too: a change stops going down where it finds its
+    // values stale already, and working a value out works the parent's out first.
+    enum Stale : std::uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kAll = 7 };
+
+    // `own`: this object's values the change makes stale; `below`: its descendants'. Children that
+    // are known to have them stale already are not visited: moving an object whose children nobody
+    // read since touches nothing but the object.
+    void Changed(std::uint8_t own, std::uint8_t below) noexcept {
+        if (_parent) _stale |= own;
+        if (_childCount != 0 && (_childrenStale & below) != below) MarkChildren(below);
+    }
+    void MarkChildren(std::uint8_t stale) noexcept;
+    void Kept(std::uint8_t value) const noexcept;  // a value worked out: no longer stale
+    // Called by the scene object whenever its parent changes (nullptr: it became a root).
+    void SetParent(Transform* parent) noexcept;
+
+    // What nearly every call reads comes first.
+    Transform* _parent = nullptr;
     Vec3 _localPosition{};
     Quat _localRotation{};
     Vec3 _localScale = Vec3::One();
+    mutable std::uint8_t _stale = kAll;
+    // Values every child has stale: a child that works one out clears it here.
+    mutable std::uint8_t _childrenStale = 0;
+    std::uint32_t _childCount = 0;
+    SceneObject* _owner;
+    mutable Vec3 _position{};
+    mutable Quat _rotation{};
+    mutable Vec3 _lossyScale = Vec3::One();
 };
 
 }  // namespace engine
