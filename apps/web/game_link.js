@@ -47,6 +47,7 @@ Module.crowdAsk = function (name, args, predicted) {
       case 'prefs-stored': _crowd_prefs_stored(m.ok ? 1 : 0); break;
       case 'quit': _crowd_quit(); break;
       case 'gpu-warm': Module.crowdGpuWarm = true; break;
+      case 'watch-state': Module.crowdStateWatched = true; break;  // the page's test hook is in use: state after every frame
       case 'lose-context':
         // For tests: the browser's own way of losing the canvas's context, and of giving it back.
         if (!loseExtension && GLctx) loseExtension = GLctx.getExtension('WEBGL_lose_context');

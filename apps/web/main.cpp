@@ -91,10 +91,17 @@ EM_JS(void, crowd_watch_context, (), {
     Module.canvas.addEventListener("webglcontextrestored", function() { _crowd_context_restored(); }, false);
 });
 
-// In the worker, the game's state after each frame (and after a pause, a loss or an error), for
-// the page's test hook; on the page's thread the hook reads it when asked.
-EM_JS(void, crowd_post_state, (), {
-    if (Module.crowdInWorker) postMessage({ type: "state", state: Module.crowdSnapshot() });
+// In the worker, the game's state for the page: after a pause, a loss or an error, and after a
+// frame until the first one is drawn (the page's loader waits for it); after every frame only once
+// the page's test hook has been asked (game_link.js: "watch-state"), so that a player's frames pay
+// for no snapshot and wake the page's thread for nothing. On the page's thread the hook reads the
+// state when asked.
+EM_JS(void, crowd_post_state, (int afterFrame), {
+    if (!Module.crowdInWorker) return;
+    if (afterFrame && !Module.crowdStateWatched && Module.crowdFirstFramePosted) return;
+    var state = Module.crowdSnapshot();
+    if (state.frames > 0) Module.crowdFirstFramePosted = true;
+    postMessage({ type: "state", state: state });
 });
 
 // The save store keeps its files in /persist; the browser keeps them in IndexedDB between visits.
@@ -149,7 +156,7 @@ void Fail(const std::string& message) {
     g_error = message;
     crowd_show_status(message.c_str(), 1);
     StopLoop();
-    crowd_post_state();
+    crowd_post_state(0);
 }
 
 bool MakeContext() {
@@ -177,7 +184,7 @@ void FollowVisibility(bool hidden) {
     if (!g_looping || hidden == g_paused) return;
     g_paused = hidden;
     if (!g_contextLost) FollowPause(hidden);
-    crowd_post_state();
+    crowd_post_state(0);
 }
 
 constexpr const char* kContextLostMessage = "The picture was lost. The game waits for it to come back.";
@@ -187,7 +194,7 @@ void OnContextLost() {
     g_contextLost = true;
     if (!g_paused) FollowPause(true);
     crowd_show_status(kContextLostMessage, 0);
-    crowd_post_state();
+    crowd_post_state(0);
 }
 
 void OnContextRestored() {
@@ -202,7 +209,7 @@ void OnContextRestored() {
     g_contextLost = false;
     crowd_show_status("", 0);
     if (!g_paused) FollowPause(false);
-    crowd_post_state();
+    crowd_post_state(0);
 }
 
 // Called once for each frame the display presents (the loop runs from requestAnimationFrame); a
@@ -224,7 +231,7 @@ void RunFrame() {
         Fail(e.what());
         return;
     }
-    crowd_post_state();
+    crowd_post_state(1);
 }
 
 // The start, in browser tasks of a few milliseconds each: the loading screen stays painted and
