@@ -128,6 +128,13 @@ void CallStep(Component& component, void (Component::*step)(SceneObject&), Scene
 
 #include "engine/core/SceneObject.h"
 
+// In the header: the frame's passes ask these of every character.
+inline engine::Transform& engine::Component::GetTransform() const noexcept { return _owner->GetTransform(); }
+inline engine::Scene& engine::Component::GetScene() const noexcept { return _owner->GetScene(); }
+inline bool engine::Component::IsActiveAndEnabled() const noexcept {
+    return _enabled && _owner && _owner->ActiveInHierarchy();
+}
+
 template <class T>
 engine::Ref<T> engine::Component::GetComponent() const {
     return _owner->GetComponent<T>();

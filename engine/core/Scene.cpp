@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/Prefetch.h"
+
 namespace engine {
 
 Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
@@ -162,9 +164,21 @@ void Scene::RunFirstFrameSteps() {
     if (started) std::erase_if(_waitingFirstFrame, [](const Component* c) { return c->_started; });
 }
 
+namespace {
+// A step list's components (and the objects they ask whether they are active) lie all over the
+// heap: a few turns ahead the component is asked for, half as far ahead its object.
+constexpr std::size_t kAhead = 8;
+
+void PrefetchStep(const std::vector<Component*>& list, std::size_t i) noexcept {
+    if (i + kAhead < list.size()) PrefetchLines(list[i + kAhead], 2);
+    if (i + kAhead / 2 < list.size()) PrefetchLines(&list[i + kAhead / 2]->Owner(), 3);
+}
+}  // namespace
+
 void Scene::RunFrameSteps() {
     const std::size_t count = _frameSteps.size();
     for (std::size_t i = 0; i < count; ++i) {
+        PrefetchStep(_frameSteps, i);
         Component* c = _frameSteps[i];
         if (c->IsActiveAndEnabled()) CallStep(*c, &Component::OnFrame, "OnFrame");
     }
@@ -173,6 +187,7 @@ void Scene::RunFrameSteps() {
 void Scene::RunLateFrameSteps() {
     const std::size_t count = _lateFrameSteps.size();
     for (std::size_t i = 0; i < count; ++i) {
+        PrefetchStep(_lateFrameSteps, i);
         Component* c = _lateFrameSteps[i];
         if (c->IsActiveAndEnabled()) CallStep(*c, &Component::OnLateFrame, "OnLateFrame");
     }

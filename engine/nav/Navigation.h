@@ -326,7 +326,6 @@ public:
 private:
     void Separate();
     void Rebuild();
-    void CloseGaps();
     void ServeQueue();
 
     Scene* _scene;
@@ -337,7 +336,7 @@ private:
     std::vector<WalkableArea> _areas;
     std::vector<ObstacleFootprint> _footprints;
     std::map<float, std::unique_ptr<NavigationGeometry>> _geometries;  // by clearance
-    std::vector<Ref<NavigationAgent>> _agents;  // empty where one was removed, until CloseGaps
+    std::vector<Ref<NavigationAgent>> _agents;  // empty where one was removed, until the next step
     struct Request {
         Ref<PathPlanner> planner;
         Vec3 from, to;
@@ -350,6 +349,7 @@ private:
     // Scratch of the step
     struct Mover {
         NavigationAgent* agent;
+        Transform* transform;  // the agent's object's
         const NavigationGeometry* geometry;
         Vec2 before, at;
         float radius;

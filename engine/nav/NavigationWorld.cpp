@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
@@ -138,37 +139,44 @@ int NavigationWorld::AgentCount() const noexcept {
     return static_cast<int>(std::count_if(_agents.begin(), _agents.end(), [](const auto& a) { return bool(a); }));
 }
 
-// Drops the removed and the destroyed, keeping the others' order.
-void NavigationWorld::CloseGaps() {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < _agents.size(); ++i) {
-        NavigationAgent* agent = _agents[i].Get();
-        if (!agent) continue;
-        agent->_worldSlot = static_cast<int>(kept);
-        if (kept != i) _agents[kept] = std::move(_agents[i]);
-        ++kept;
-    }
-    _agents.resize(kept);
-}
+namespace {
+// How many agents ahead of the one it works on a pass over agents asks for their memory: the agent
+// first, its transform when the agent has come in.
+constexpr std::size_t kAhead = 8;
+
+// An agent's component lies behind its reference count (made together), its transform in its object.
+void PrefetchAgent(const void* agent) noexcept { PrefetchShared(agent, 3); }
+void PrefetchTransform(const Transform& t) noexcept { PrefetchLines(&t, 2); }
+}  // namespace
 
 void NavigationWorld::Step(float deltaTime) {
     ServeQueue();
-    if (!(deltaTime > 0)) return;  // time stands still
-    CloseGaps();
+    if (!(deltaTime > 0)) return;
     _movers.clear();
     // Agents of a kind share a radius: the geometry of the last one is at hand for the next.
     float lastRadius = 0;
     const NavigationGeometry* lastGeometry = nullptr;
     bool haveLast = false;
-    for (const auto& ref : _agents) {
-        NavigationAgent* agent = ref.Get();
-        const Vec3 p = agent->GetTransform().Position();
+    // The removed and the destroyed leave the list in the same pass, the others keeping their order.
+    std::size_t kept = 0;
+    const std::size_t count = _agents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) PrefetchAgent(_agents[i + kAhead].Address());
+        if (i + kAhead / 2 < count)
+            if (const NavigationAgent* soon = _agents[i + kAhead / 2].Get()) PrefetchTransform(soon->GetTransform());
+        NavigationAgent* agent = _agents[i].Get();
+        if (!agent) continue;
+        agent->_worldSlot = static_cast<int>(kept);
+        if (kept != i) _agents[kept] = std::move(_agents[i]);
+        ++kept;
+        Transform& t = agent->GetTransform();
+        const Vec3 p = t.Position();
         if (!haveLast || !(agent->Radius == lastRadius)) {
             lastRadius = agent->Radius;
             lastGeometry = Geometry(agent->Radius);
             haveLast = true;
         }
-        Mover m{agent, lastGeometry, {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
+        Mover m{agent, &t, lastGeometry, {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
                 agent->CanMove, false, false, {}};
         m.at = agent->Advance(m.before, deltaTime);
         m.reachedEnd = agent->_reachedEnd;
@@ -176,10 +184,16 @@ void NavigationWorld::Step(float deltaTime) {
         if (m.hasPath) m.end = {agent->_last.x, agent->_last.z};
         _movers.push_back(m);
     }
+    _agents.resize(kept);
     Separate();
-    for (Mover& m : _movers) {
+    for (std::size_t i = 0; i < _movers.size(); ++i) {
+        if (i + kAhead < _movers.size()) {
+            PrefetchAgent(_movers[i + kAhead].agent);
+            PrefetchTransform(*_movers[i + kAhead].transform);
+        }
+        Mover& m = _movers[i];
         NavigationAgent& agent = *m.agent;
-        Transform& t = agent.GetTransform();
+        Transform& t = *m.transform;
         const Vec3 v = agent._velocity;
         if (agent.UpdateRotation && (v.x != 0 || v.z != 0)) {
             const float len = std::sqrt(v.x * v.x + v.z * v.z);
