@@ -362,6 +362,13 @@ private:
     };
     [[nodiscard]] static bool Arriving(const Mover& walker, const Mover& stander);
     std::vector<Mover> _movers;
+    // A mover as the separation's pair test reads it (weight: 1 mobile, 0 standing firm).
+    struct Spot {
+        Vec2 at;
+        float radius;
+        float weight;
+    };
+    std::vector<Spot> _spots;
     std::vector<int> _cellStart, _cellFill, _cellAgents, _agentCell;
 };
 

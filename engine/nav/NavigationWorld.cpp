@@ -268,38 +268,51 @@ void NavigationWorld::Separate() {
         for (int i = 0; i < n; ++i)
             _cellAgents[static_cast<std::size_t>(fill[static_cast<std::size_t>(_agentCell[static_cast<std::size_t>(i)])]++)] = i;
     }
-    for (int i = 0; i < n; ++i) {
-        Mover& a = _movers[static_cast<std::size_t>(i)];
-        const int cx = _agentCell[static_cast<std::size_t>(i)] % gw, cz = _agentCell[static_cast<std::size_t>(i)] / gw;
-        for (int z = std::max(0, cz - 1); z <= std::min(gh - 1, cz + 1); ++z)
-            for (int x = std::max(0, cx - 1); x <= std::min(gw - 1, cx + 1); ++x) {
-                const int c = z * gw + x;
-                for (int k = _cellStart[static_cast<std::size_t>(c)]; k < _cellStart[static_cast<std::size_t>(c) + 1]; ++k) {
-                    const int j = _cellAgents[static_cast<std::size_t>(k)];
-                    if (j <= i) continue;
-                    Mover& b = _movers[static_cast<std::size_t>(j)];
-                    const float wa = a.mobile ? 1.0f : 0.0f, wb = b.mobile ? 1.0f : 0.0f;
-                    if (wa + wb == 0) continue;
-                    const float reach = a.radius + b.radius;
-                    const Vec2 d = b.at - a.at;
-                    const float dist2 = d.x * d.x + d.y * d.y;
-                    if (dist2 >= reach * reach) continue;
-                    // One that walks into an agent standing on its end stops too: the crowd grows
-                    // round the point instead of pushing for it forever.
-                    const bool aArrives = Arriving(a, b);
-                    if (aArrives || Arriving(b, a)) {
-                        Mover& walker = aArrives ? a : b;
-                        walker.agent->StopInCrowd();
-                        walker.reachedEnd = true;
-                    }
-                    const float dist = std::sqrt(dist2);
-                    const Vec2 dir = dist > 1e-6f ? d * (1.0f / dist) : PartingDirection(i, j);
-                    const float share = (reach - dist) / (wa + wb);
-                    a.at = a.at - dir * (share * wa);
-                    b.at = b.at + dir * (share * wb);
-                }
-            }
+    // What a pair's test reads, in an array of its own a quarter of the movers' size: the test looks
+    // up neighbours in no order the caches foresee.
+    _spots.resize(static_cast<std::size_t>(n));
+    for (std::size_t i = 0; i < _spots.size(); ++i) {
+        const Mover& m = _movers[i];
+        _spots[i] = {m.at, m.radius, m.mobile ? 1.0f : 0.0f};
     }
+    for (int i = 0; i < n; ++i) {
+        Spot& a = _spots[static_cast<std::size_t>(i)];
+        const int cx = _agentCell[static_cast<std::size_t>(i)] % gw, cz = _agentCell[static_cast<std::size_t>(i)] / gw;
+        const int x0 = std::max(0, cx - 1), x1 = std::min(gw - 1, cx + 1);
+        for (int z = std::max(0, cz - 1); z <= std::min(gh - 1, cz + 1); ++z) {
+            // The cells of a row follow each other in the sorted list: the row's agents are one run.
+            const int end = _cellStart[static_cast<std::size_t>(z * gw + x1) + 1];
+            for (int k = _cellStart[static_cast<std::size_t>(z * gw + x0)]; k < end; ++k) {
+                const int j = _cellAgents[static_cast<std::size_t>(k)];
+                if (j <= i) continue;
+                Spot& b = _spots[static_cast<std::size_t>(j)];
+                const float wa = a.weight, wb = b.weight;
+                if (wa + wb == 0) continue;
+                const float reach = a.radius + b.radius;
+                const Vec2 d = b.at - a.at;
+                const float dist2 = d.x * d.x + d.y * d.y;
+                if (dist2 >= reach * reach) continue;
+                // One that walks into an agent standing on its end stops too: the crowd grows
+                // round the point instead of pushing for it forever.
+                Mover& ma = _movers[static_cast<std::size_t>(i)];
+                Mover& mb = _movers[static_cast<std::size_t>(j)];
+                ma.at = a.at;
+                mb.at = b.at;
+                const bool aArrives = Arriving(ma, mb);
+                if (aArrives || Arriving(mb, ma)) {
+                    Mover& walker = aArrives ? ma : mb;
+                    walker.agent->StopInCrowd();
+                    walker.reachedEnd = true;
+                }
+                const float dist = std::sqrt(dist2);
+                const Vec2 dir = dist > 1e-6f ? d * (1.0f / dist) : PartingDirection(i, j);
+                const float share = (reach - dist) / (wa + wb);
+                a.at = a.at - dir * (share * wa);
+                b.at = b.at + dir * (share * wb);
+            }
+        }
+    }
+    for (std::size_t i = 0; i < _spots.size(); ++i) _movers[i].at = _spots[i].at;
 }
 
 std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell) {
