@@ -13,7 +13,7 @@ void AnimateScene(const Scene& scene, float deltaTime) {
     if (!roster) return;
     const auto& items = roster->Items();
     // The controllers lie all over the heap: each is asked for a few turns before its own.
-    constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kAhead = 24;
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i + kAhead < items.size()) PrefetchShared(items[i + kAhead].Address(), 4);
         if (AnimationController* c = items[i].Get()) c->Animate(deltaTime);

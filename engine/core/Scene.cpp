@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Prefetch.h"
+#include "engine/core/SceneMemory.h"
 
 namespace engine {
 
@@ -25,7 +26,7 @@ void Scene::EndServices() noexcept {
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
-    auto obj = std::make_shared<SceneObject>(*this, std::move(name));
+    auto obj = std::allocate_shared<SceneObject>(SceneAllocator<SceneObject>{}, *this, std::move(name));
     if (parent) {
         obj->LinkParent(parent);
         parent->_children.push_back(obj);
@@ -171,7 +172,11 @@ constexpr std::size_t kAhead = 8;
 
 void PrefetchStep(const std::vector<Component*>& list, std::size_t i) noexcept {
     if (i + kAhead < list.size()) PrefetchLines(list[i + kAhead], 2);
-    if (i + kAhead / 2 < list.size()) PrefetchLines(&list[i + kAhead / 2]->Owner(), 3);
+    if (i + kAhead / 2 < list.size()) {
+        const Component* soon = list[i + kAhead / 2];
+        PrefetchLines(&soon->Owner(), 3);
+        soon->PrefetchStepData();
+    }
 }
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "game/visuals/FollowerMaterialSetter.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "game/neutrals/NeutralAIController.h"
@@ -33,6 +34,14 @@ void FollowerMaterialSetter::OnFirstFrame() {
     _renderers = Owner().GetComponents<engine::Renderer>();
     _authored.clear();
     for (const auto& r : _renderers) _authored.push_back(r->SharedMaterial());
+}
+
+// Its late frame reads its own state and the flags of the character it follows, which lies
+// elsewhere on the heap.
+void FollowerMaterialSetter::PrefetchStepData() const noexcept {
+    engine::PrefetchLines(&_character, 1);
+    engine::PrefetchLines(&_shown, 1);
+    if (const NeutralAIController* character = _character.Get()) engine::Prefetch(&character->_isNeutral);
 }
 
 void FollowerMaterialSetter::OnLateFrame() {

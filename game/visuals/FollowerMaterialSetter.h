@@ -33,6 +33,7 @@ public:
     void OnFirstFrame() override;
     void OnLateFrame() override;
     void OnDeactivation() override;
+    void PrefetchStepData() const noexcept override;
 
     [[nodiscard]] bool IsFollower() const noexcept { return _shown; }
 
