@@ -362,14 +362,16 @@ private:
     };
     [[nodiscard]] static bool Arriving(const Mover& walker, const Mover& stander);
     std::vector<Mover> _movers;
-    // A mover as the separation's pair test reads it (weight: 1 mobile, 0 standing firm).
+    // A mover as the separation's pair test reads it (weight: 1 mobile, 0 standing firm), in the
+    // order of the cells; _agentSpot: each mover's place there.
     struct Spot {
         Vec2 at;
         float radius;
         float weight;
+        int agent;  // its index among the movers
     };
     std::vector<Spot> _spots;
-    std::vector<int> _cellStart, _cellFill, _cellAgents, _agentCell;
+    std::vector<int> _cellStart, _cellFill, _agentSpot, _agentCell;
 };
 
 // What the world is built from: the walkable rectangles of the active, enabled NavigationSurfaces,

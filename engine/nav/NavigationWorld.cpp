@@ -252,7 +252,6 @@ void NavigationWorld::Separate() {
     }
     _agentCell.resize(static_cast<std::size_t>(n));
     _cellStart.assign(static_cast<std::size_t>(gw) * gh + 1, 0);
-    _cellAgents.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const Vec2 p = _movers[static_cast<std::size_t>(i)].at;
         const int cx = std::min(gw - 1, static_cast<int>((p.x - lo.x) / cell));
@@ -262,30 +261,30 @@ void NavigationWorld::Separate() {
     }
     for (std::size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
     {
-        // Counting sort: within a cell, agents keep their order.
+        // Counting sort: within a cell, agents keep their order. What a pair's test reads of each
+        // agent lies in that order, so that the agents of neighbouring cells are read side by side.
         std::vector<int>& fill = _cellFill;
         fill.assign(_cellStart.begin(), _cellStart.end() - 1);
-        for (int i = 0; i < n; ++i)
-            _cellAgents[static_cast<std::size_t>(fill[static_cast<std::size_t>(_agentCell[static_cast<std::size_t>(i)])]++)] = i;
-    }
-    // What a pair's test reads, in an array of its own a quarter of the movers' size: the test looks
-    // up neighbours in no order the caches foresee.
-    _spots.resize(static_cast<std::size_t>(n));
-    for (std::size_t i = 0; i < _spots.size(); ++i) {
-        const Mover& m = _movers[i];
-        _spots[i] = {m.at, m.radius, m.mobile ? 1.0f : 0.0f};
+        _spots.resize(static_cast<std::size_t>(n));
+        _agentSpot.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const int k = fill[static_cast<std::size_t>(_agentCell[static_cast<std::size_t>(i)])]++;
+            _agentSpot[static_cast<std::size_t>(i)] = k;
+            const Mover& m = _movers[static_cast<std::size_t>(i)];
+            _spots[static_cast<std::size_t>(k)] = {m.at, m.radius, m.mobile ? 1.0f : 0.0f, i};
+        }
     }
     for (int i = 0; i < n; ++i) {
-        Spot& a = _spots[static_cast<std::size_t>(i)];
+        Spot& a = _spots[static_cast<std::size_t>(_agentSpot[static_cast<std::size_t>(i)])];
         const int cx = _agentCell[static_cast<std::size_t>(i)] % gw, cz = _agentCell[static_cast<std::size_t>(i)] / gw;
         const int x0 = std::max(0, cx - 1), x1 = std::min(gw - 1, cx + 1);
         for (int z = std::max(0, cz - 1); z <= std::min(gh - 1, cz + 1); ++z) {
             // The cells of a row follow each other in the sorted list: the row's agents are one run.
             const int end = _cellStart[static_cast<std::size_t>(z * gw + x1) + 1];
             for (int k = _cellStart[static_cast<std::size_t>(z * gw + x0)]; k < end; ++k) {
-                const int j = _cellAgents[static_cast<std::size_t>(k)];
+                Spot& b = _spots[static_cast<std::size_t>(k)];
+                const int j = b.agent;
                 if (j <= i) continue;
-                Spot& b = _spots[static_cast<std::size_t>(j)];
                 const float wa = a.weight, wb = b.weight;
                 if (wa + wb == 0) continue;
                 const float reach = a.radius + b.radius;
@@ -312,7 +311,7 @@ void NavigationWorld::Separate() {
             }
         }
     }
-    for (std::size_t i = 0; i < _spots.size(); ++i) _movers[i].at = _spots[i].at;
+    for (const Spot& spot : _spots) _movers[static_cast<std::size_t>(spot.agent)].at = spot.at;
 }
 
 std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell) {
