@@ -171,7 +171,7 @@ namespace {
 constexpr std::size_t kAhead = 8;
 
 void PrefetchStep(const std::vector<Component*>& list, std::size_t i) noexcept {
-    if (i + kAhead < list.size()) PrefetchLines(list[i + kAhead], 2);
+    if (i + kAhead < list.size()) PrefetchLines(list[i + kAhead], 5);
     if (i + kAhead / 2 < list.size()) {
         const Component* soon = list[i + kAhead / 2];
         PrefetchLines(&soon->Owner(), 3);

@@ -27,6 +27,7 @@ bool InCrowd(const NeutralAIController& c) {
 
 void FollowerMaterialSetter::OnFirstFrame() {
     _character = GetComponent<NeutralAIController>();
+    _characterFlags = _character ? &_character->_isNeutral : nullptr;
     if (!_character)
         engine::Log::Error("FollowerMaterialSetter on \"" + Owner().Name() + "\" has no NeutralAIController to follow");
     _follower = _wardrobe ? _wardrobe->CrowdMaterial() : engine::MaterialLibrary::Shared().Get(_followerMaterial);
@@ -36,12 +37,11 @@ void FollowerMaterialSetter::OnFirstFrame() {
     for (const auto& r : _renderers) _authored.push_back(r->SharedMaterial());
 }
 
-// Its late frame reads its own state and the flags of the character it follows, which lies
-// elsewhere on the heap.
+// Its late frame reads the flags of the character it follows, which lies elsewhere on the heap:
+// asked for by address alone (no read of the character here), so that nothing waits for them yet.
 void FollowerMaterialSetter::PrefetchStepData() const noexcept {
-    engine::PrefetchLines(&_character, 1);
-    engine::PrefetchLines(&_shown, 1);
-    if (const NeutralAIController* character = _character.Get()) engine::Prefetch(&character->_isNeutral);
+    engine::PrefetchShared(_character.Address(), 0);  // its reference count: whether it lives
+    engine::Prefetch(_characterFlags);
 }
 
 void FollowerMaterialSetter::OnLateFrame() {
