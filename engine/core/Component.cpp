@@ -15,11 +15,6 @@ std::string_view Component::ClassName() const { return GetDesc().Name(); }
 
 bool Component::IsScripted() const { return GetDesc().Scripted(); }
 
-Transform& Component::GetTransform() const noexcept { return _owner->GetTransform(); }
-
-Scene& Component::GetScene() const noexcept { return _owner->GetScene(); }
-
-bool Component::IsActiveAndEnabled() const noexcept { return _enabled && _owner && _owner->ActiveInHierarchy(); }
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;

@@ -33,6 +33,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SceneMemory.h"
 
 namespace engine {
 
@@ -101,6 +102,11 @@ public:
     virtual void OnDestruction() {}
     virtual void OnApplicationQuit() {}
 
+    // A hint for the frame loop, which calls it a few components ahead of this one's per-frame steps:
+    // a class whose steps read memory beyond its own first lines and its object (another component
+    // it follows) asks for it here (engine/core/Prefetch.h). It must change nothing; none by default.
+    virtual void PrefetchStepData() const noexcept {}
+
     // Lifecycle state, for the engine and for tests
     [[nodiscard]] bool WasCreated() const noexcept { return _created; }
     [[nodiscard]] bool HadFirstFrame() const noexcept { return _started; }
@@ -127,6 +133,13 @@ void CallStep(Component& component, void (Component::*step)(SceneObject&), Scene
 }  // namespace engine
 
 #include "engine/core/SceneObject.h"
+
+// In the header: the frame's passes ask these of every character.
+inline engine::Transform& engine::Component::GetTransform() const noexcept { return _owner->GetTransform(); }
+inline engine::Scene& engine::Component::GetScene() const noexcept { return _owner->GetScene(); }
+inline bool engine::Component::IsActiveAndEnabled() const noexcept {
+    return _enabled && _owner && _owner->ActiveInHierarchy();
+}
 
 template <class T>
 engine::Ref<T> engine::Component::GetComponent() const {
@@ -160,7 +173,7 @@ constexpr std::uint8_t engine::Component::StepsOf() noexcept {
 
 template <class C, class... Args>
 std::shared_ptr<C> engine::Component::Make(Args&&... args) {
-    auto c = std::make_shared<C>(std::forward<Args>(args)...);
+    auto c = std::allocate_shared<C>(SceneAllocator<C>{}, std::forward<Args>(args)...);
     static_cast<Component&>(*c)._steps = StepsOf<C>();
     return c;
 }

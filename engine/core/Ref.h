@@ -49,6 +49,9 @@ public:
     [[nodiscard]] T* Get() const noexcept { return _weak.expired() ? nullptr : _raw; }
     [[nodiscard]] std::shared_ptr<T> Lock() const noexcept { return _weak.lock(); }
     [[nodiscard]] explicit operator bool() const noexcept { return Get() != nullptr; }
+    // Where the target lies (or lay), without asking whether it lives: for a prefetch, never to be
+    // read through.
+    [[nodiscard]] const void* Address() const noexcept { return _raw; }
 
     T* operator->() const { return &Checked(); }
     T& operator*() const { return Checked(); }

@@ -39,6 +39,10 @@ void RoutineScheduler::Step(std::size_t index) {
     Entry& entry = _entries[index];
     entry.running = false;
     if (entry.id != id) return;
+    const auto& promise = h.promise();
+    entry.wait = promise.wait;
+    entry.waitFrame = promise.waitFrame;
+    entry.resumeAt = promise.resumeAt;
     if (auto failure = h.promise().failure) {
         h.promise().failure = nullptr;
         try {
@@ -103,13 +107,13 @@ void RoutineScheduler::ResumeReady(std::int64_t frame, double scaledTime) {
     ++_depth;
     const std::size_t count = _entries.size();  // routines started during this pass wait for the next frame
     for (std::size_t i = 0; i < count; ++i) {
-        if (!_entries[i].handle || _entries[i].stopped) continue;
-        const auto& p = _entries[i].handle.promise();
+        const Entry& e = _entries[i];
+        if (!e.handle || e.stopped) continue;
         bool ready = false;
-        switch (p.wait) {
+        switch (e.wait) {
             case Routine::WaitKind::None: ready = true; break;
-            case Routine::WaitKind::Frame: ready = frame > p.waitFrame; break;
-            case Routine::WaitKind::Seconds: ready = frame > p.waitFrame && scaledTime >= p.resumeAt; break;
+            case Routine::WaitKind::Frame: ready = frame > e.waitFrame; break;
+            case Routine::WaitKind::Seconds: ready = frame > e.waitFrame && scaledTime >= e.resumeAt; break;
         }
         if (ready) Step(i);
     }

@@ -119,6 +119,12 @@ private:
         Routine::Handle handle;
         bool running = false;
         bool stopped = false;
+        // The routine's wait as its last step left it (a wait begins only within a step): a frame's
+        // pass asks every routine whether it is ready, and the routine's own frame lies elsewhere
+        // on the heap.
+        Routine::WaitKind wait = Routine::WaitKind::None;
+        std::int64_t waitFrame = 0;
+        double resumeAt = 0;
     };
     void Step(std::size_t index);
     void Finish(Entry& entry);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/Prefetch.h"
+#include "engine/core/SceneMemory.h"
+
 namespace engine {
 
 Scene::Scene(std::string name, int buildIndex) : _name(std::move(name)), _buildIndex(buildIndex) {}
@@ -23,7 +26,7 @@ void Scene::EndServices() noexcept {
 }
 
 SceneObject& Scene::CreateObject(std::string name, SceneObject* parent) {
-    auto obj = std::make_shared<SceneObject>(*this, std::move(name));
+    auto obj = std::allocate_shared<SceneObject>(SceneAllocator<SceneObject>{}, *this, std::move(name));
     if (parent) {
         obj->LinkParent(parent);
         parent->_children.push_back(obj);
@@ -162,9 +165,25 @@ void Scene::RunFirstFrameSteps() {
     if (started) std::erase_if(_waitingFirstFrame, [](const Component* c) { return c->_started; });
 }
 
+namespace {
+// A step list's components (and the objects they ask whether they are active) lie all over the
+// heap: a few turns ahead the component is asked for, half as far ahead its object.
+constexpr std::size_t kAhead = 8;
+
+void PrefetchStep(const std::vector<Component*>& list, std::size_t i) noexcept {
+    if (i + kAhead < list.size()) PrefetchLines(list[i + kAhead], 5);
+    if (i + kAhead / 2 < list.size()) {
+        const Component* soon = list[i + kAhead / 2];
+        PrefetchLines(&soon->Owner(), 3);
+        soon->PrefetchStepData();
+    }
+}
+}  // namespace
+
 void Scene::RunFrameSteps() {
     const std::size_t count = _frameSteps.size();
     for (std::size_t i = 0; i < count; ++i) {
+        PrefetchStep(_frameSteps, i);
         Component* c = _frameSteps[i];
         if (c->IsActiveAndEnabled()) CallStep(*c, &Component::OnFrame, "OnFrame");
     }
@@ -173,6 +192,7 @@ void Scene::RunFrameSteps() {
 void Scene::RunLateFrameSteps() {
     const std::size_t count = _lateFrameSteps.size();
     for (std::size_t i = 0; i < count; ++i) {
+        PrefetchStep(_lateFrameSteps, i);
         Component* c = _lateFrameSteps[i];
         if (c->IsActiveAndEnabled()) CallStep(*c, &Component::OnLateFrame, "OnLateFrame");
     }

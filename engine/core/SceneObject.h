@@ -120,16 +120,18 @@ private:
     void NotifyDeactivation();
 
     Transform _transform;  // first: the most read part of an object
-    Scene* _scene;
-    std::string _name;
-    std::string _tag = "Untagged";
+    // What the frame's passes read of every object next (its layer, whether it is active, its
+    // parent), in the cache lines the transform begins; the name and the tag after them.
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _destroyRequested = false;
     SceneObject* _parent = nullptr;
-    std::vector<std::shared_ptr<SceneObject>> _children;
+    Scene* _scene;
     std::vector<std::shared_ptr<Component>> _components;
+    std::vector<std::shared_ptr<SceneObject>> _children;
+    std::string _name;
+    std::string _tag = "Untagged";
 };
 
 }  // namespace engine

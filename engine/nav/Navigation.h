@@ -326,7 +326,6 @@ public:
 private:
     void Separate();
     void Rebuild();
-    void CloseGaps();
     void ServeQueue();
 
     Scene* _scene;
@@ -337,7 +336,7 @@ private:
     std::vector<WalkableArea> _areas;
     std::vector<ObstacleFootprint> _footprints;
     std::map<float, std::unique_ptr<NavigationGeometry>> _geometries;  // by clearance
-    std::vector<Ref<NavigationAgent>> _agents;  // empty where one was removed, until CloseGaps
+    std::vector<Ref<NavigationAgent>> _agents;  // empty where one was removed, until the next step
     struct Request {
         Ref<PathPlanner> planner;
         Vec3 from, to;
@@ -350,6 +349,7 @@ private:
     // Scratch of the step
     struct Mover {
         NavigationAgent* agent;
+        Transform* transform;  // the agent's object's
         const NavigationGeometry* geometry;
         Vec2 before, at;
         float radius;
@@ -362,7 +362,16 @@ private:
     };
     [[nodiscard]] static bool Arriving(const Mover& walker, const Mover& stander);
     std::vector<Mover> _movers;
-    std::vector<int> _cellStart, _cellFill, _cellAgents, _agentCell;
+    // A mover as the separation's pair test reads it (weight: 1 mobile, 0 standing firm), in the
+    // order of the cells; _agentSpot: each mover's place there.
+    struct Spot {
+        Vec2 at;
+        float radius;
+        float weight;
+        int agent;  // its index among the movers
+    };
+    std::vector<Spot> _spots;
+    std::vector<int> _cellStart, _cellFill, _agentSpot, _agentCell;
 };
 
 // What the world is built from: the walkable rectangles of the active, enabled NavigationSurfaces,

@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
@@ -138,37 +139,44 @@ int NavigationWorld::AgentCount() const noexcept {
     return static_cast<int>(std::count_if(_agents.begin(), _agents.end(), [](const auto& a) { return bool(a); }));
 }
 
-// Drops the removed and the destroyed, keeping the others' order.
-void NavigationWorld::CloseGaps() {
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < _agents.size(); ++i) {
-        NavigationAgent* agent = _agents[i].Get();
-        if (!agent) continue;
-        agent->_worldSlot = static_cast<int>(kept);
-        if (kept != i) _agents[kept] = std::move(_agents[i]);
-        ++kept;
-    }
-    _agents.resize(kept);
-}
+namespace {
+// How many agents ahead of the one it works on a pass over agents asks for their memory: the agent
+// first, its transform when the agent has come in.
+constexpr std::size_t kAhead = 8;
+
+// An agent's component lies behind its reference count (made together), its transform in its object.
+void PrefetchAgent(const void* agent) noexcept { PrefetchShared(agent, 3); }
+void PrefetchTransform(const Transform& t) noexcept { PrefetchLines(&t, 2); }
+}  // namespace
 
 void NavigationWorld::Step(float deltaTime) {
     ServeQueue();
-    if (!(deltaTime > 0)) return;  // time stands still
-    CloseGaps();
+    if (!(deltaTime > 0)) return;
     _movers.clear();
     // Agents of a kind share a radius: the geometry of the last one is at hand for the next.
     float lastRadius = 0;
     const NavigationGeometry* lastGeometry = nullptr;
     bool haveLast = false;
-    for (const auto& ref : _agents) {
-        NavigationAgent* agent = ref.Get();
-        const Vec3 p = agent->GetTransform().Position();
+    // The removed and the destroyed leave the list in the same pass, the others keeping their order.
+    std::size_t kept = 0;
+    const std::size_t count = _agents.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) PrefetchAgent(_agents[i + kAhead].Address());
+        if (i + kAhead / 2 < count)
+            if (const NavigationAgent* soon = _agents[i + kAhead / 2].Get()) PrefetchTransform(soon->GetTransform());
+        NavigationAgent* agent = _agents[i].Get();
+        if (!agent) continue;
+        agent->_worldSlot = static_cast<int>(kept);
+        if (kept != i) _agents[kept] = std::move(_agents[i]);
+        ++kept;
+        Transform& t = agent->GetTransform();
+        const Vec3 p = t.Position();
         if (!haveLast || !(agent->Radius == lastRadius)) {
             lastRadius = agent->Radius;
             lastGeometry = Geometry(agent->Radius);
             haveLast = true;
         }
-        Mover m{agent, lastGeometry, {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
+        Mover m{agent, &t, lastGeometry, {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
                 agent->CanMove, false, false, {}};
         m.at = agent->Advance(m.before, deltaTime);
         m.reachedEnd = agent->_reachedEnd;
@@ -176,10 +184,16 @@ void NavigationWorld::Step(float deltaTime) {
         if (m.hasPath) m.end = {agent->_last.x, agent->_last.z};
         _movers.push_back(m);
     }
+    _agents.resize(kept);
     Separate();
-    for (Mover& m : _movers) {
+    for (std::size_t i = 0; i < _movers.size(); ++i) {
+        if (i + kAhead < _movers.size()) {
+            PrefetchAgent(_movers[i + kAhead].agent);
+            PrefetchTransform(*_movers[i + kAhead].transform);
+        }
+        Mover& m = _movers[i];
         NavigationAgent& agent = *m.agent;
-        Transform& t = agent.GetTransform();
+        Transform& t = *m.transform;
         const Vec3 v = agent._velocity;
         if (agent.UpdateRotation && (v.x != 0 || v.z != 0)) {
             const float len = std::sqrt(v.x * v.x + v.z * v.z);
@@ -238,7 +252,6 @@ void NavigationWorld::Separate() {
     }
     _agentCell.resize(static_cast<std::size_t>(n));
     _cellStart.assign(static_cast<std::size_t>(gw) * gh + 1, 0);
-    _cellAgents.resize(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         const Vec2 p = _movers[static_cast<std::size_t>(i)].at;
         const int cx = std::min(gw - 1, static_cast<int>((p.x - lo.x) / cell));
@@ -248,44 +261,57 @@ void NavigationWorld::Separate() {
     }
     for (std::size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
     {
-        // Counting sort: within a cell, agents keep their order.
+        // Counting sort: within a cell, agents keep their order. What a pair's test reads of each
+        // agent lies in that order, so that the agents of neighbouring cells are read side by side.
         std::vector<int>& fill = _cellFill;
         fill.assign(_cellStart.begin(), _cellStart.end() - 1);
-        for (int i = 0; i < n; ++i)
-            _cellAgents[static_cast<std::size_t>(fill[static_cast<std::size_t>(_agentCell[static_cast<std::size_t>(i)])]++)] = i;
+        _spots.resize(static_cast<std::size_t>(n));
+        _agentSpot.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const int k = fill[static_cast<std::size_t>(_agentCell[static_cast<std::size_t>(i)])]++;
+            _agentSpot[static_cast<std::size_t>(i)] = k;
+            const Mover& m = _movers[static_cast<std::size_t>(i)];
+            _spots[static_cast<std::size_t>(k)] = {m.at, m.radius, m.mobile ? 1.0f : 0.0f, i};
+        }
     }
     for (int i = 0; i < n; ++i) {
-        Mover& a = _movers[static_cast<std::size_t>(i)];
+        Spot& a = _spots[static_cast<std::size_t>(_agentSpot[static_cast<std::size_t>(i)])];
         const int cx = _agentCell[static_cast<std::size_t>(i)] % gw, cz = _agentCell[static_cast<std::size_t>(i)] / gw;
-        for (int z = std::max(0, cz - 1); z <= std::min(gh - 1, cz + 1); ++z)
-            for (int x = std::max(0, cx - 1); x <= std::min(gw - 1, cx + 1); ++x) {
-                const int c = z * gw + x;
-                for (int k = _cellStart[static_cast<std::size_t>(c)]; k < _cellStart[static_cast<std::size_t>(c) + 1]; ++k) {
-                    const int j = _cellAgents[static_cast<std::size_t>(k)];
-                    if (j <= i) continue;
-                    Mover& b = _movers[static_cast<std::size_t>(j)];
-                    const float wa = a.mobile ? 1.0f : 0.0f, wb = b.mobile ? 1.0f : 0.0f;
-                    if (wa + wb == 0) continue;
-                    const float reach = a.radius + b.radius;
-                    const Vec2 d = b.at - a.at;
-                    const float dist2 = d.x * d.x + d.y * d.y;
-                    if (dist2 >= reach * reach) continue;
-                    // One that walks into an agent standing on its end stops too: the crowd grows
-                    // round the point instead of pushing for it forever.
-                    const bool aArrives = Arriving(a, b);
-                    if (aArrives || Arriving(b, a)) {
-                        Mover& walker = aArrives ? a : b;
-                        walker.agent->StopInCrowd();
-                        walker.reachedEnd = true;
-                    }
-                    const float dist = std::sqrt(dist2);
-                    const Vec2 dir = dist > 1e-6f ? d * (1.0f / dist) : PartingDirection(i, j);
-                    const float share = (reach - dist) / (wa + wb);
-                    a.at = a.at - dir * (share * wa);
-                    b.at = b.at + dir * (share * wb);
+        const int x0 = std::max(0, cx - 1), x1 = std::min(gw - 1, cx + 1);
+        for (int z = std::max(0, cz - 1); z <= std::min(gh - 1, cz + 1); ++z) {
+            // The cells of a row follow each other in the sorted list: the row's agents are one run.
+            const int end = _cellStart[static_cast<std::size_t>(z * gw + x1) + 1];
+            for (int k = _cellStart[static_cast<std::size_t>(z * gw + x0)]; k < end; ++k) {
+                Spot& b = _spots[static_cast<std::size_t>(k)];
+                const int j = b.agent;
+                if (j <= i) continue;
+                const float wa = a.weight, wb = b.weight;
+                if (wa + wb == 0) continue;
+                const float reach = a.radius + b.radius;
+                const Vec2 d = b.at - a.at;
+                const float dist2 = d.x * d.x + d.y * d.y;
+                if (dist2 >= reach * reach) continue;
+                // One that walks into an agent standing on its end stops too: the crowd grows
+                // round the point instead of pushing for it forever.
+                Mover& ma = _movers[static_cast<std::size_t>(i)];
+                Mover& mb = _movers[static_cast<std::size_t>(j)];
+                ma.at = a.at;
+                mb.at = b.at;
+                const bool aArrives = Arriving(ma, mb);
+                if (aArrives || Arriving(mb, ma)) {
+                    Mover& walker = aArrives ? ma : mb;
+                    walker.agent->StopInCrowd();
+                    walker.reachedEnd = true;
                 }
+                const float dist = std::sqrt(dist2);
+                const Vec2 dir = dist > 1e-6f ? d * (1.0f / dist) : PartingDirection(i, j);
+                const float share = (reach - dist) / (wa + wb);
+                a.at = a.at - dir * (share * wa);
+                b.at = b.at + dir * (share * wb);
             }
+        }
     }
+    for (const Spot& spot : _spots) _movers[static_cast<std::size_t>(spot.agent)].at = spot.at;
 }
 
 std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell) {

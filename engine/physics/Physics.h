@@ -51,6 +51,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ClassDesc.h"
@@ -227,6 +228,7 @@ private:
     void CompareContacts();
     void Deliver();
     void TestCandidate(std::uint32_t self, std::uint32_t other);
+    void OrderByCell(std::vector<std::uint32_t>& slots);
     static void SortByKey(std::vector<Contact>& contacts, std::vector<Contact>& scratch, std::uint32_t serials);
     [[nodiscard]] static bool Related(const SceneObject& a, const SceneObject& b);
     [[nodiscard]] bool TryHit(std::uint32_t slot, const ColliderVolume& volume, const Ray& ray, float maxDistance,
@@ -240,6 +242,8 @@ private:
     std::vector<std::uint32_t> _changed;   // live and changed in this step: their pairs are searched again
     std::vector<std::uint32_t> _unsettled; // not in the grid's resting table
     std::vector<Contact> _contacts, _kept, _found, _next, _sortScratch;
+    std::vector<std::pair<std::int32_t, std::int32_t>> _cellKeys;  // scratch of OrderByCell
+    std::vector<std::uint32_t> _cellCount, _slotScratch;
     std::vector<Exit> _exits;
     std::vector<std::uint32_t> _entries;   // indices into _contacts
     std::unique_ptr<CellGrid> _grid;

@@ -275,6 +275,7 @@ void PhysicsWorld::FindContacts() {
     for (const Contact& c : _contacts)
         if (!_near[c.a].dirty && !_near[c.b].dirty) _kept.push_back(c);
     const auto inResting = [this](std::uint32_t j) { return _bodies[j].resting; };
+    OrderByCell(_changed);
     for (std::uint32_t i : _changed)
         _grid->ForEachMeeting(_near[i].lo, _near[i].hi, _meets[_near[i].band], inResting,
                               [this, i](std::uint32_t j) { TestCandidate(i, j); });
@@ -282,6 +283,41 @@ void PhysicsWorld::FindContacts() {
     const auto byKey = [](const Contact& x, const Contact& y) { return x.key < y.key; };
     _next.clear();
     std::merge(_kept.begin(), _kept.end(), _found.begin(), _found.end(), std::back_inserter(_next), byKey);
+}
+
+// Slots in the order of the grid cells their bounds begin in, row by row: one query after another
+// then reads the same few cells, which stay in the caches, where slot order would read cells all
+// over the grid. The pairs found are sorted by key afterwards, so the order changes no result.
+void PhysicsWorld::OrderByCell(std::vector<std::uint32_t>& slots) {
+    if (slots.size() < 256) return;
+    constexpr float kLimit = 1 << 24;
+    const auto cellOf = [](float v) {
+        const float q = v * CellTable::kInverseCell;
+        return q > -kLimit && q < kLimit ? CellTable::FloorOf(q) : 0;  // far off or not a number: any cell will do
+    };
+    _cellKeys.resize(slots.size());
+    std::int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    for (std::size_t k = 0; k < slots.size(); ++k) {
+        const Near& n = _near[slots[k]];
+        const std::int32_t x = cellOf(n.lo.x), z = cellOf(n.lo.z);
+        _cellKeys[k] = {x, z};
+        if (k == 0 || x < x0) x0 = x;
+        if (k == 0 || x > x1) x1 = x;
+        if (k == 0 || z < z0) z0 = z;
+        if (k == 0 || z > z1) z1 = z;
+    }
+    const std::int64_t columns = static_cast<std::int64_t>(z1) - z0 + 1;
+    const std::int64_t cells = (static_cast<std::int64_t>(x1) - x0 + 1) * columns;
+    if (cells > std::max<std::int64_t>(1 << 16, 4 * static_cast<std::int64_t>(slots.size()))) return;  // spread too thin to gain
+    _cellCount.assign(static_cast<std::size_t>(cells) + 1, 0);
+    const auto keyOf = [&](std::size_t k) {
+        return static_cast<std::size_t>((static_cast<std::int64_t>(_cellKeys[k].first) - x0) * columns + (_cellKeys[k].second - z0));
+    };
+    for (std::size_t k = 0; k < slots.size(); ++k) ++_cellCount[keyOf(k) + 1];
+    for (std::size_t c = 1; c < _cellCount.size(); ++c) _cellCount[c] += _cellCount[c - 1];
+    _slotScratch.resize(slots.size());
+    for (std::size_t k = 0; k < slots.size(); ++k) _slotScratch[_cellCount[keyOf(k)]++] = slots[k];
+    slots.swap(_slotScratch);
 }
 
 // Keys are two serials below `serials`, so only their low bits differ: a least-significant-digit

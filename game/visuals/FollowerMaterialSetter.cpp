@@ -1,6 +1,7 @@
 #include "game/visuals/FollowerMaterialSetter.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "game/neutrals/NeutralAIController.h"
@@ -26,6 +27,7 @@ bool InCrowd(const NeutralAIController& c) {
 
 void FollowerMaterialSetter::OnFirstFrame() {
     _character = GetComponent<NeutralAIController>();
+    _characterFlags = _character ? &_character->_isNeutral : nullptr;
     if (!_character)
         engine::Log::Error("FollowerMaterialSetter on \"" + Owner().Name() + "\" has no NeutralAIController to follow");
     _follower = _wardrobe ? _wardrobe->CrowdMaterial() : engine::MaterialLibrary::Shared().Get(_followerMaterial);
@@ -33,6 +35,13 @@ void FollowerMaterialSetter::OnFirstFrame() {
     _renderers = Owner().GetComponents<engine::Renderer>();
     _authored.clear();
     for (const auto& r : _renderers) _authored.push_back(r->SharedMaterial());
+}
+
+// Its late frame reads the flags of the character it follows, which lies elsewhere on the heap:
+// asked for by address alone (no read of the character here), so that nothing waits for them yet.
+void FollowerMaterialSetter::PrefetchStepData() const noexcept {
+    engine::PrefetchShared(_character.Address(), 0);  // its reference count: whether it lives
+    engine::Prefetch(_characterFlags);
 }
 
 void FollowerMaterialSetter::OnLateFrame() {

@@ -33,6 +33,7 @@ public:
     void OnFirstFrame() override;
     void OnLateFrame() override;
     void OnDeactivation() override;
+    void PrefetchStepData() const noexcept override;
 
     [[nodiscard]] bool IsFollower() const noexcept { return _shown; }
 
@@ -41,10 +42,12 @@ public:
 private:
     void Show(bool follower);
 
-    engine::Ref<Wardrobe> _wardrobe;  // injected when the scene has one
+    // What every late frame reads first, together.
     engine::Ref<NeutralAIController> _character;
+    const void* _characterFlags = nullptr;  // where the character's phase flags lie, for a prefetch only
+    bool _shown = false;
+    engine::Ref<Wardrobe> _wardrobe;  // injected when the scene has one
     std::shared_ptr<engine::Material> _follower;
     std::vector<engine::Ref<engine::Renderer>> _renderers;
     std::vector<std::shared_ptr<engine::Material>> _authored;  // by renderer, what it drew with at first
-    bool _shown = false;
 };

@@ -39,6 +39,18 @@ engine::Routine WaitThenNote(Probe& p, float seconds) {
     p.Note(FrameNote("waited"));
 }
 
+// Waits of both kinds in turn: each counts from the step that began it.
+engine::Routine MixedWaits(Probe& p, float seconds) {
+    co_await WaitSeconds{seconds};
+    p.Note(FrameNote("seconds1"));
+    co_await WaitFrame{};
+    p.Note(FrameNote("frame"));
+    co_await WaitFrame{};
+    p.Note(FrameNote("frame"));
+    co_await WaitSeconds{seconds};
+    p.Note(FrameNote("seconds2"));
+}
+
 engine::Routine NoteOnly(Probe& p) {
     p.Note("ran");
     co_return;
@@ -145,6 +157,26 @@ TEST_F(Routines, ASecondsWaitEndsOnTheFrameWhereThatMuchScaledTimeHasPassed) {
         EXPECT_THAT(TakeCalls(), ElementsAre("a.waited@" + std::to_string(startFrame + tc.frames)));
         engine::Time::SetTimeScale(1);
     }
+}
+
+// The scheduler goes by the wait each step leaves: a routine whose waits change kind from step to
+// step resumes on each one's own frame, beside one that ticks every frame.
+TEST_F(Routines, WaitsOfEitherKindInTurnEachEndOnTheirOwnFrame) {
+    constexpr float kDt = 0.25f, kSeconds = 0.5f;  // both exact: two frames a seconds wait
+    const int perWait = static_cast<int>(kSeconds / kDt);
+    LoadTwo();
+    const auto startFrame = engine::Time::FrameCount() + 1;
+    a->hook = [startFrame](Probe& p, Moment m) {
+        if (m == Moment::Frame && engine::Time::FrameCount() == startFrame) p.StartRoutine(MixedWaits(p, kSeconds));
+    };
+    b->StartRoutine(Ticks(*b));
+    Frames(2 * perWait + 10, kDt);
+    auto calls = TakeCalls();
+    std::erase(calls, "b.tick");
+    const auto at = [](const std::string& what, std::int64_t frame) { return "a." + what + "@" + std::to_string(frame); };
+    const std::int64_t seconds1 = startFrame + perWait;
+    EXPECT_THAT(calls, ElementsAre(at("seconds1", seconds1), at("frame", seconds1 + 1), at("frame", seconds1 + 2),
+                                   at("seconds2", seconds1 + 2 + perWait)));
 }
 
 TEST_F(Routines, WithTimeScaleZeroSecondsWaitsNeverEndButFrameWaitsDo) {

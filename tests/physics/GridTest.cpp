@@ -103,6 +103,14 @@ TEST_F(GridTest, ACrowdOfManyPairsIsReportedInTheOrderOfRegistration) {
     EXPECT_GT(RunAgainstTheModel(200, 20, 1000, 10), 300u) << "the crowd should hold hundreds of pairs at once";
 }
 
+// Hundreds of colliders changing in one step: the step takes their searches in the order of the
+// grid's cells rather than of registration, which must change nothing the model sees.
+TEST_F(GridTest, HundredsOfCollidersChangingAtOnceAreReportedAsTestingEveryPairGives) {
+    Load();
+    spread = 40;
+    EXPECT_GT(RunAgainstTheModel(400, 25, 500, 10), 100u) << "the crowd should hold many pairs at once";
+}
+
 std::size_t GridTest::RunAgainstTheModel(int mobile, int frames, std::size_t minimumEvents, int minimumHits) {
     std::size_t peak = 0;
     for (int i = 0; i < 15; ++i) Create(false);
