@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
-#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -172,12 +172,15 @@ void Prefetch(const void* p) {
 #endif
 }
 
+[[nodiscard]] std::uint32_t Bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
 // Equal to the bit, -0 apart from 0 included.
 [[nodiscard]] bool SameBits(Quat a, Quat b) {
-    return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-           std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-           std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z) &&
-           std::bit_cast<std::uint32_t>(a.w) == std::bit_cast<std::uint32_t>(b.w);
+    return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z) && Bits(a.w) == Bits(b.w);
 }
 }  // namespace
 
