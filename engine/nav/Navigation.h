@@ -394,7 +394,6 @@ private:
     };
     std::vector<CellAt> _agentCell;
     std::vector<int> _cellStart, _cellFill, _cellAgents;
-
 };
 
 // What the world is built from: the walkable rectangles of the active, enabled NavigationSurfaces,
