@@ -157,6 +157,9 @@ bool WebGame::Frame(double nowMilliseconds) {
 
     const engine::InputState& input = _runtime.GetInput();
     ++_stats.frames;
+    // The sounds are made after the first picture, one a frame, so that picture and the frames
+    // after it never wait for all of them; opening the audio makes whatever is left.
+    if (!_soundsMade && _stats.frames > 1) _soundsMade = !_runtime.GetAudio().PrepareNext();
     _stats.pointerHeld = input.PointerHeld();
     _stats.pointerX = input.PointerPosition().x;
     _stats.pointerY = input.PointerPosition().y;

@@ -119,6 +119,7 @@ private:
     WebStats _stats;
     bool _quit = false;
     bool _audioOpen = false;
+    bool _soundsMade = false;  // every sound's samples made, one a frame after the first picture
 };
 
 }  // namespace app

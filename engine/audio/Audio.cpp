@@ -96,21 +96,48 @@ void Audio::LoadFolder(const std::string& contentDir) {
 
 void Audio::AddSound(const std::string& name, const SoundRecord& record) {
     StopAll();  // voices point into the list by position
-    Clip clip{name, ToPcm(Synth::RenderSound(record)), -1};
+    Clip clip{name, record, Synth::SoundLength(record), {}, false, -1};
     Upload(clip);
     Insert(_sounds, std::move(clip));
 }
 
 void Audio::AddMusic(const std::string& name, const MusicRecord& record) {
     if (_trackOn && _output) _output->StopMusic();
-    Clip clip{name, ToPcm(Synth::RenderMusic(record)), -1};
+    Clip clip{name, record, Synth::MusicLength(record), {}, false, -1};
     Upload(clip);
     Insert(_music, std::move(clip));
     if (_trackOn) StartTrack();
 }
 
+void Audio::Make(Clip& clip) {
+    if (clip.made) return;
+    clip.samples = ToPcm(std::holds_alternative<SoundRecord>(clip.record)
+                             ? Synth::RenderSound(std::get<SoundRecord>(clip.record))
+                             : Synth::RenderMusic(std::get<MusicRecord>(clip.record)));
+    clip.made = true;
+}
+
 void Audio::Upload(Clip& clip) {
-    if (_output && !clip.samples.empty()) clip.buffer = _output->AddBuffer(clip.samples, Synth::kSampleRate);
+    if (!_output || clip.length == 0) return;
+    Make(clip);
+    clip.buffer = _output->AddBuffer(clip.samples, Synth::kSampleRate);
+}
+
+bool Audio::PrepareNext() {
+    for (std::vector<Clip>* clips : {&_sounds, &_music})
+        for (Clip& c : *clips)
+            if (!c.made) {
+                Make(c);
+                return true;
+            }
+    return false;
+}
+
+int Audio::ClipsPrepared() const noexcept {
+    int n = 0;
+    for (const std::vector<Clip>* clips : {&_sounds, &_music})
+        for (const Clip& c : *clips) n += c.made;
+    return n;
 }
 
 void Audio::UseOutput(std::unique_ptr<AudioOutput> output) {
@@ -166,7 +193,7 @@ int Audio::PlayAt(std::string_view name, Vec3 position, float volume, float pitc
     v.clip = clip;
     v.gain = volume;
     v.serial = ++_serial;
-    v.endsAt = now + static_cast<double>(c.samples.size()) / Synth::kSampleRate / pitch;
+    v.endsAt = now + static_cast<double>(c.length) / Synth::kSampleRate / pitch;
     if (_output && c.buffer >= 0) {
         const float side = Dot(position - _listener, _right) / kPanWidth;
         _output->StartVoice(index, c.buffer, volume, pitch, std::clamp(side, -1.0f, 1.0f) * kPanMost);
@@ -246,14 +273,20 @@ void Audio::StopAll() {
     if (_output) _output->StopMusic();
 }
 
-const std::vector<std::int16_t>& Audio::SoundSamples(std::string_view name) const noexcept {
+const std::vector<std::int16_t>& Audio::SoundSamples(std::string_view name) {
     const int i = Find(_sounds, name);
-    return i < 0 ? kNoSamples : _sounds[static_cast<std::size_t>(i)].samples;
+    if (i < 0) return kNoSamples;
+    Clip& c = _sounds[static_cast<std::size_t>(i)];
+    Make(c);
+    return c.samples;
 }
 
-const std::vector<std::int16_t>& Audio::MusicSamples(std::string_view name) const noexcept {
+const std::vector<std::int16_t>& Audio::MusicSamples(std::string_view name) {
     const int i = Find(_music, name);
-    return i < 0 ? kNoSamples : _music[static_cast<std::size_t>(i)].samples;
+    if (i < 0) return kNoSamples;
+    Clip& c = _music[static_cast<std::size_t>(i)];
+    Make(c);
+    return c.samples;
 }
 
 void Sound::Play(std::string_view name, float volume, float pitch) {

@@ -1,15 +1,21 @@
 #pragma once
-// Sound: named sounds made at load from their records (SoundRecord.h), a fixed set of voices, one
+// Sound: named sounds made from their records (SoundRecord.h), a fixed set of voices, one
 // looping music track, a master volume and mute. The runtime owns one (Runtime::GetAudio()); the
 // game reaches the live one through the Sound facade below.
 //
 //   Audio                  becomes the current one of the current runtime's EngineContext while it
 //                          lives (the one before it is current again after); one made with no
 //                          context is never current
-//   LoadFolder(content)    renders every content/sounds/NAME.json and content/music/NAME.json; throws
+//   LoadFolder(content)    reads every content/sounds/NAME.json and content/music/NAME.json; throws
 //                          SoundError naming the file and field of a bad record; a missing folder is no sound
 //   AddSound / AddMusic    one record under a name (tests, tools)
 //   UseOutput(output)      hears everything through a device from now on (nullptr: none again)
+//   PrepareNext()          makes the samples of one sound or track not made yet; false when none was left
+//
+// A record's samples are made when first needed: when a device is given (UseOutput) or added to,
+// when asked for (SoundSamples), or one at a time by PrepareNext (the page spreads them over its
+// first frames, so its first picture does not wait for them). A sound's length is known from its
+// record, so a run with no device (headless) keeps the same voices and never makes a sample.
 //   Play(name, volume, pitch)        starts a sound on a voice; returns the voice, or −1 when muted or
 //                                    unknown (an unknown name is logged at error level, unless no
 //                                    sound is loaded at all: content without sounds is quiet)
@@ -20,7 +26,7 @@
 //   SetMasterVolume / SetMuted       everything heard; muted, no sound starts and the music stops
 //                                    (and comes back when unmuted)
 //   VoicesPlaying()        voices still sounding now; StolenVoices(): voices cut short to free a voice
-//   LoadMilliseconds()     what rendering the last LoadFolder took
+//   LoadMilliseconds()     what reading the last LoadFolder took
 //
 // Voices: kVoices of them. A sound takes a free voice; when every voice sounds, the quietest is
 // stolen, of equally quiet ones the oldest. A voice is free once its sound's length (over its pitch)
@@ -35,6 +41,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "engine/audio/AudioOutput.h"
@@ -81,14 +88,20 @@ public:
     [[nodiscard]] int VoicesPlaying() const noexcept;
     [[nodiscard]] std::int64_t StolenVoices() const noexcept { return _stolen; }
     [[nodiscard]] double LoadMilliseconds() const noexcept { return _loadMs; }
-    // The samples of a sound or a track (tests, tools); empty when there is none of that name.
-    [[nodiscard]] const std::vector<std::int16_t>& SoundSamples(std::string_view name) const noexcept;
-    [[nodiscard]] const std::vector<std::int16_t>& MusicSamples(std::string_view name) const noexcept;
+    // The samples of a sound or a track (tests, tools), made now if not yet; empty when there is
+    // none of that name.
+    [[nodiscard]] const std::vector<std::int16_t>& SoundSamples(std::string_view name);
+    [[nodiscard]] const std::vector<std::int16_t>& MusicSamples(std::string_view name);
+    bool PrepareNext();
+    [[nodiscard]] int ClipsPrepared() const noexcept;  // sounds and tracks whose samples are made
 
 private:
     struct Clip {
         std::string name;
-        std::vector<std::int16_t> samples;
+        std::variant<SoundRecord, MusicRecord> record;  // what the samples are made from
+        std::size_t length = 0;                         // in samples, known before they are made
+        std::vector<std::int16_t> samples;              // empty until made
+        bool made = false;
         int buffer = -1;  // on the output
     };
     struct Voice {
@@ -100,6 +113,7 @@ private:
 
     [[nodiscard]] static int Find(const std::vector<Clip>& clips, std::string_view name) noexcept;
     static void Insert(std::vector<Clip>& clips, Clip clip);
+    static void Make(Clip& clip);
     void Upload(Clip& clip);
     [[nodiscard]] int PickVoice(double now) const noexcept;
     [[nodiscard]] static double Now() noexcept;

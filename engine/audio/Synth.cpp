@@ -138,10 +138,18 @@ void Limit(std::vector<float>& samples) {
 
 }  // namespace
 
-std::vector<float> Synth::RenderSound(const SoundRecord& record) {
+std::size_t Synth::SoundLength(const SoundRecord& record) noexcept {
     double length = 0;
     for (const SoundLayer& l : record.layers) length = std::max(length, double(l.delay) + l.attack + l.hold + l.release);
-    std::vector<float> out(static_cast<std::size_t>(Samples(length + kEdge)), 0.0f);
+    return static_cast<std::size_t>(Samples(length + kEdge));
+}
+
+std::size_t Synth::MusicLength(const MusicRecord& record) noexcept {
+    return static_cast<std::size_t>(Samples(record.StepSeconds() * record.Steps()));
+}
+
+std::vector<float> Synth::RenderSound(const SoundRecord& record) {
+    std::vector<float> out(SoundLength(record), 0.0f);
     std::uint32_t seed = 0x2545F491u;
     for (const SoundLayer& l : record.layers) {
         seed = seed * 1664525u + 1013904223u;
@@ -174,7 +182,7 @@ std::vector<float> Synth::RenderSound(const SoundRecord& record) {
 
 std::vector<float> Synth::RenderMusic(const MusicRecord& record) {
     const double step = record.StepSeconds();
-    const int loop = Samples(step * record.Steps());
+    const int loop = static_cast<int>(MusicLength(record));
     std::vector<float> out(static_cast<std::size_t>(loop), 0.0f);
     std::uint32_t seed = 0x6C8E9CF5u;
     for (const MusicVoice& v : record.voices) {

@@ -7,7 +7,9 @@
 //                         sounding at the end of the loop carries on at its start, so it wraps without a seam
 // Both keep the peak at or under kPeak (a louder mix is scaled down) and start and end at silence,
 // so nothing clips and nothing clicks.
+//   SoundLength(record) / MusicLength(record)   how many samples the render makes, without rendering
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/audio/SoundRecord.h"
@@ -19,6 +21,8 @@ struct Synth {
     static constexpr float kPeak = 0.89f;  // about -1 dBFS
     [[nodiscard]] static std::vector<float> RenderSound(const SoundRecord& record);
     [[nodiscard]] static std::vector<float> RenderMusic(const MusicRecord& record);
+    [[nodiscard]] static std::size_t SoundLength(const SoundRecord& record) noexcept;
+    [[nodiscard]] static std::size_t MusicLength(const MusicRecord& record) noexcept;
 };
 
 }  // namespace engine

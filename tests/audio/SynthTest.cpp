@@ -87,6 +87,32 @@ TEST(Synth, TheMusicLoopHasItsExactLengthAndNoSeam) {
     }
 }
 
+// A sound's length is told from its record before it is rendered: the voices are freed by it.
+TEST(Synth, TheLengthToldBeforeRenderingIsTheRenderedLength) {
+    std::vector<engine::SoundRecord> sounds;
+    for (const fs::path& f : Files("sounds")) sounds.push_back(engine::ParseSoundRecord(f.string(), Read(f)));
+    sounds.emplace_back();  // no layer: only the fades
+    engine::SoundRecord late;  // a delayed layer ending after a longer early one
+    late.layers.resize(2);
+    late.layers[0].hold = 0.3f;
+    late.layers[1].delay = 0.25f;
+    late.layers[1].attack = 0.013f;
+    late.layers[1].release = 0.071f;
+    sounds.push_back(late);
+    for (const engine::SoundRecord& r : sounds)
+        EXPECT_EQ(Synth::SoundLength(r), Synth::RenderSound(r).size());
+
+    std::vector<engine::MusicRecord> tracks;
+    for (const fs::path& f : Files("music")) tracks.push_back(engine::ParseMusicRecord(f.string(), Read(f)));
+    engine::MusicRecord odd;  // a tempo whose steps fall between samples
+    odd.tempo = 97.3f;
+    odd.bars = 3;
+    odd.beatsPerBar = 7;
+    odd.stepsPerBeat = 3;
+    tracks.push_back(odd);
+    for (const engine::MusicRecord& m : tracks) EXPECT_EQ(Synth::MusicLength(m), Synth::RenderMusic(m).size());
+}
+
 TEST(Synth, ANoteHeldOverTheLoopsEndCarriesOnAtItsStart) {
     engine::MusicRecord m;
     m.tempo = 120;

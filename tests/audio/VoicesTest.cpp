@@ -13,6 +13,7 @@
 #include "apps/common/GameSetup.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/OpenAlOutput.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/EngineContext.h"
 #include "engine/core/Trace.h"
 #include "engine/runtime/Runtime.h"
@@ -129,6 +130,42 @@ TEST(VoicesHeadless, PlayingAWarmSoundAllocatesNothing) {
         context.clock.unscaledNow += 0.01;
     }
     EXPECT_EQ(test_support::AllocationCount(), before);
+}
+
+// The samples are made on first need: a run with no device never makes them and still frees its
+// voices after each sound's length; PrepareNext makes them one at a time, a device the rest.
+TEST(VoicesHeadless, SamplesAreMadeOnlyWhenNeededAndVoicesKeepTheirLengths) {
+    engine::EngineContext context;
+    engine::Audio audio;
+    audio.LoadFolder(kContent);
+    EXPECT_EQ(audio.ClipsPrepared(), 0) << "no device, nothing asked: nothing made";
+    ASSERT_GE(audio.Play("join", 1.0f, 2.0f), 0);
+    EXPECT_EQ(audio.ClipsPrepared(), 0) << "playing needs only the length";
+
+    engine::Audio made;
+    made.LoadFolder(kContent);
+    const double seconds = static_cast<double>(made.SoundSamples("join").size()) / engine::Synth::kSampleRate / 2.0;
+    EXPECT_EQ(made.ClipsPrepared(), 1);
+    context.clock.unscaledNow += seconds * 0.99;
+    EXPECT_EQ(audio.VoicesPlaying(), 1);
+    context.clock.unscaledNow += seconds * 0.02;
+    EXPECT_EQ(audio.VoicesPlaying(), 0) << "the voice is free once the sound at pitch 2 is over";
+
+    int steps = 0;
+    while (audio.PrepareNext()) ++steps;
+    EXPECT_EQ(steps, audio.ClipsPrepared());
+    EXPECT_GT(steps, 2) << "the shipped sounds and the track";
+    EXPECT_FALSE(audio.PrepareNext());
+    EXPECT_EQ(audio.SoundSamples("join"), made.SoundSamples("join")) << "made the same either way";
+    EXPECT_TRUE(audio.SoundSamples("no such sound").empty());
+
+    engine::Audio device;
+    device.LoadFolder(kContent);
+    (void)device.PrepareNext();
+    device.UseOutput(engine::OpenAlOutput::OpenLoopback(kRate));
+    ASSERT_NE(device.Output(), nullptr);
+    EXPECT_EQ(device.ClipsPrepared(), steps) << "a device makes every sound not made yet";
+    EXPECT_FALSE(device.PrepareNext());
 }
 
 TEST(SoundSwitch, TheStoredSwitchIsAppliedAtStart) {
