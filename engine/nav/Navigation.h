@@ -103,6 +103,7 @@ public:
     // Queries on the x–z plane (y is ignored)
     [[nodiscard]] bool IsWalkable(Vec3 point) const;                  // on walkable ground (its edge included)
     [[nodiscard]] int RegionAt(Vec3 point, int hint = -1) const;      // its rectangle (-1: none); tries `hint` first
+    [[nodiscard]] int RegionAtXZ(Vec2 xz, int hint = -1) const;       // the same for the point {x, z}
     [[nodiscard]] bool NearestWalkable(Vec3 point, Vec3& out) const;  // false only when Empty()
     [[nodiscard]] bool IsClearLine(Vec3 from, Vec3 to) const;         // the whole segment on walkable ground
     void FindPath(Vec3 from, Vec3 to, NavPath& out) const;            // see "How it works"; reuses out's storage
@@ -207,6 +208,7 @@ public:
 };
 
 class NavigationAgent;
+class NavigationWorld;
 
 // Plans paths for the agent on its object, with the agent's radius as clearance (0.5 without one).
 class PathPlanner : public Component {
@@ -248,6 +250,9 @@ public:
     static const ClassDesc& Desc();
     const ClassDesc& GetDesc() const override { return Desc(); }
 
+    NavigationAgent() = default;
+    ~NavigationAgent() override;  // one destroyed while still listed leaves its world's list
+
     float MaxSpeed = 3.5f;        // units per second
     float MaxAcceleration = 8;    // units per second², speeding up and braking
     bool CanMove = true;          // false: stands, keeps its path
@@ -277,18 +282,20 @@ private:
     // storage lies elsewhere on the heap, a cache miss for every agent every frame.
     void Toward(int next);
 
+    // What a frame's walk reads comes first, so that it lies on as few cache lines as it can.
     std::vector<Vec3> _corners;
-    std::vector<float> _remaining;  // path length from each corner to the end
     Vec3 _corner{};                 // _corners[_next], ...
     float _cornerRemaining = 0;     // ... _remaining[_next]
     Vec3 _last{};                   // ... and _corners.back(), while there are corners
-    int _worldSlot = -1;  // its place in its world's list of agents
-    const NavigationGeometry* _geometry = nullptr;  // the one it last stood on, and its rectangle there
-    int _region = -1;
     int _next = 0;
     float _speed = 0;
     Vec3 _velocity{};
     bool _reachedEnd = false;
+    int _region = -1;
+    const NavigationGeometry* _geometry = nullptr;  // the one it last stood on, and its rectangle there
+    std::vector<float> _remaining;  // path length from each corner to the end
+    NavigationWorld* _world = nullptr;  // the world that lists it, and its place in the list
+    int _worldSlot = -1;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -300,6 +307,7 @@ private:
 class NavigationWorld : public SceneService {
 public:
     explicit NavigationWorld(Scene& scene) : _scene(&scene) {}
+    ~NavigationWorld() override;  // agents still listed forget it
 
     [[nodiscard]] static NavigationWorld& Of(Scene& scene);          // the scene's world, made on first use
     [[nodiscard]] static NavigationWorld* Find(const Scene& scene);  // the scene's world, if it has one
@@ -326,6 +334,7 @@ public:
 private:
     void Separate();
     void Rebuild();
+    void CloseGaps();
     void ServeQueue();
 
     Scene* _scene;
@@ -336,7 +345,14 @@ private:
     std::vector<WalkableArea> _areas;
     std::vector<ObstacleFootprint> _footprints;
     std::map<float, std::unique_ptr<NavigationGeometry>> _geometries;  // by clearance
-    std::vector<Ref<NavigationAgent>> _agents;  // empty where one was removed, until the next step
+    // Agents in the order they became active, and their transforms; a removed one leaves a gap
+    // (nullptr) until CloseGaps. An agent destroyed while listed takes itself off (~NavigationAgent).
+    struct Listed {
+        NavigationAgent* agent;
+        Transform* transform;
+    };
+    std::vector<Listed> _agents;
+    int _gaps = 0;
     struct Request {
         Ref<PathPlanner> planner;
         Vec3 from, to;
@@ -346,32 +362,38 @@ private:
     std::int64_t _queueFront = 0;   // the place of the oldest
     int _plansThisFrame = 0;        // planned since the agents last walked
 
-    // Scratch of the step
+    // Scratch of the step. What the walk hands on to the write-back, in the order of _agents ...
     struct Mover {
         NavigationAgent* agent;
-        Transform* transform;  // the agent's object's
+        Transform* transform;
         const NavigationGeometry* geometry;
+        const NavigationGeometry* geometryWas;  // the agent's _geometry and _region when the walk read it
+        int regionWas;
         Vec2 before, at;
+        Vec2 velocity;    // x and z of the agent's velocity after its walk
+        bool turns;       // UpdateRotation
+    };
+    // ... and what the separation reads and writes, kept apart so that a pair's test touches 32
+    // bytes an agent: the agent's point and its path's end as the walk left them.
+    struct Near {
+        Vec2 at;
+        Vec2 end;  // the path's last corner on the x-z plane
         float radius;
+        int index;  // in _agents
         bool mobile;
-        // The agent's path as the separation reads it, copied after its step so that a pair's test
-        // stays within this array.
         bool reachedEnd;
         bool hasPath;
-        Vec2 end;  // the path's last corner on the x-z plane
     };
-    [[nodiscard]] static bool Arriving(const Mover& walker, const Mover& stander);
+    [[nodiscard]] static bool Arriving(const Near& walker, const Near& stander);
     std::vector<Mover> _movers;
-    // A mover as the separation's pair test reads it (weight: 1 mobile, 0 standing firm), in the
-    // order of the cells; _agentSpot: each mover's place there.
-    struct Spot {
-        Vec2 at;
-        float radius;
-        float weight;
-        int agent;  // its index among the movers
+    std::vector<Near> _byAgent;  // in the order of _agents
+    // The separation's grid: each agent's cell, and where each cell's agents start in _cellAgents
+    // (and end where the next cell's start).
+    struct CellAt {
+        int x, z;
     };
-    std::vector<Spot> _spots;
-    std::vector<int> _cellStart, _cellFill, _agentSpot, _agentCell;
+    std::vector<CellAt> _agentCell;
+    std::vector<int> _cellStart, _cellFill, _cellAgents;
 };
 
 // What the world is built from: the walkable rectangles of the active, enabled NavigationSurfaces,

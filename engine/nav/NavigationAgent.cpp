@@ -125,6 +125,10 @@ void NavigationAgent::StopInCrowd() {
     _velocity = {};
 }
 
+NavigationAgent::~NavigationAgent() {
+    if (_world) _world->Remove(*this);
+}
+
 void NavigationAgent::OnActivation() { NavigationWorld::Of(GetScene()).Add(*this); }
 void NavigationAgent::OnDeactivation() {
     NavigationWorld::Of(GetScene()).Remove(*this);

@@ -451,15 +451,17 @@ int NavigationGeometry::Locate(Vec2 p) const {
 
 bool NavigationGeometry::IsWalkable(Vec3 point) const { return Locate(Flat(point)) >= 0; }
 
-int NavigationGeometry::RegionAt(Vec3 point, int hint) const {
+int NavigationGeometry::RegionAt(Vec3 point, int hint) const { return RegionAtXZ(Flat(point), hint); }
+
+int NavigationGeometry::RegionAtXZ(Vec2 point, int hint) const {
     // A walker mostly stays in its rectangle from one frame to the next: its bounds are at hand,
     // where the cell grid would be a cache miss.
     if (hint >= 0 && hint < static_cast<int>(_rects.size())) {
         const Rect& r = _rects[static_cast<std::size_t>(hint)];
         const Vec2 lo = RectMin(r), hi = RectMax(r);
-        if (point.x >= lo.x && point.x <= hi.x && point.z >= lo.y && point.z <= hi.y) return hint;
+        if (point.x >= lo.x && point.x <= hi.x && point.y >= lo.y && point.y <= hi.y) return hint;
     }
-    return Locate(Flat(point));
+    return Locate(point);
 }
 
 bool NavigationGeometry::Nearest(Vec2 p, Vec2& out, int& rect) const {

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefetch.h"
@@ -27,7 +29,7 @@ namespace {
 
 }  // namespace
 
-bool NavigationWorld::Arriving(const Mover& walker, const Mover& stander) {
+bool NavigationWorld::Arriving(const Near& walker, const Near& stander) {
     if (!walker.mobile || walker.reachedEnd || !walker.hasPath || !stander.hasPath) return false;
     const Vec2 a = walker.end, b = stander.end;
     const float dx = a.x - b.x, dz = a.y - b.y, reach = walker.radius + stander.radius;
@@ -119,128 +121,168 @@ void NavigationWorld::ServeQueue() {
     }
 }
 
+NavigationWorld::~NavigationWorld() {
+    for (const Listed& l : _agents)
+        if (l.agent) {
+            l.agent->_world = nullptr;
+            l.agent->_worldSlot = -1;
+        }
+}
+
 // The agent keeps its place in the list, so that neither call searches it.
 void NavigationWorld::Add(NavigationAgent& agent) {
-    const int slot = agent._worldSlot;
-    if (slot >= 0 && slot < static_cast<int>(_agents.size()) && _agents[static_cast<std::size_t>(slot)].Get() == &agent)
-        return;
+    if (agent._world == this) return;
+    if (agent._world) agent._world->Remove(agent);
+    agent._world = this;
     agent._worldSlot = static_cast<int>(_agents.size());
-    _agents.push_back(agent.Self<NavigationAgent>());
+    _agents.push_back({&agent, &agent.GetTransform()});
 }
 
 void NavigationWorld::Remove(NavigationAgent& agent) {
-    const int slot = agent._worldSlot;
-    if (slot >= 0 && slot < static_cast<int>(_agents.size()) && _agents[static_cast<std::size_t>(slot)].Get() == &agent)
-        _agents[static_cast<std::size_t>(slot)].Reset();
+    if (agent._world != this) return;
+    _agents[static_cast<std::size_t>(agent._worldSlot)].agent = nullptr;
+    ++_gaps;
+    agent._world = nullptr;
     agent._worldSlot = -1;
 }
 
-int NavigationWorld::AgentCount() const noexcept {
-    return static_cast<int>(std::count_if(_agents.begin(), _agents.end(), [](const auto& a) { return bool(a); }));
+int NavigationWorld::AgentCount() const noexcept { return static_cast<int>(_agents.size()) - _gaps; }
+
+// Drops the removed, keeping the others' order.
+void NavigationWorld::CloseGaps() {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < _agents.size(); ++i) {
+        NavigationAgent* agent = _agents[i].agent;
+        if (!agent) continue;
+        agent->_worldSlot = static_cast<int>(kept);
+        _agents[kept++] = _agents[i];
+    }
+    _agents.resize(kept);
+    _gaps = 0;
 }
 
 namespace {
-// How many agents ahead of the one it works on a pass over agents asks for their memory: the agent
-// first, its transform when the agent has come in.
+// How many agents ahead the step asks for the memory it is going to read.
 constexpr std::size_t kAhead = 8;
 
-// An agent's component lies behind its reference count (made together), its transform in its object.
-void PrefetchAgent(const void* agent) noexcept { PrefetchShared(agent, 3); }
-void PrefetchTransform(const Transform& t) noexcept { PrefetchLines(&t, 2); }
+[[nodiscard]] std::uint32_t Bits(float f) {
+    std::uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Equal to the bit, -0 apart from 0 included.
+[[nodiscard]] bool SameBits(Quat a, Quat b) {
+    return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z) && Bits(a.w) == Bits(b.w);
+}
 }  // namespace
 
 void NavigationWorld::Step(float deltaTime) {
     ServeQueue();
-    if (!(deltaTime > 0)) return;
-    _movers.clear();
+    if (!(deltaTime > 0)) return;  // time stands still
+    if (_gaps > 0) CloseGaps();
+    const std::size_t n = _agents.size();
+    _movers.resize(n);
+    _byAgent.resize(n);
     // Agents of a kind share a radius: the geometry of the last one is at hand for the next.
     float lastRadius = 0;
     const NavigationGeometry* lastGeometry = nullptr;
     bool haveLast = false;
-    // The removed and the destroyed leave the list in the same pass, the others keeping their order.
-    std::size_t kept = 0;
-    const std::size_t count = _agents.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (i + kAhead < count) PrefetchAgent(_agents[i + kAhead].Address());
-        if (i + kAhead / 2 < count)
-            if (const NavigationAgent* soon = _agents[i + kAhead / 2].Get()) PrefetchTransform(soon->GetTransform());
-        NavigationAgent* agent = _agents[i].Get();
-        if (!agent) continue;
-        agent->_worldSlot = static_cast<int>(kept);
-        if (kept != i) _agents[kept] = std::move(_agents[i]);
-        ++kept;
-        Transform& t = agent->GetTransform();
-        const Vec3 p = t.Position();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const Listed& ahead = _agents[i + kAhead];
+            Prefetch(ahead.transform);
+            Prefetch(&ahead.agent->MaxSpeed);
+            Prefetch(&ahead.agent->_corners);
+            Prefetch(&ahead.agent->_geometry);
+        }
+        NavigationAgent* agent = _agents[i].agent;
+        Transform* t = _agents[i].transform;
+        const Vec3 p = t->Position();
         if (!haveLast || !(agent->Radius == lastRadius)) {
             lastRadius = agent->Radius;
             lastGeometry = Geometry(agent->Radius);
             haveLast = true;
         }
-        Mover m{agent, &t, lastGeometry, {p.x, p.z}, {p.x, p.z}, agent->Radius > 0 ? agent->Radius : 0,
-                agent->CanMove, false, false, {}};
-        m.at = agent->Advance(m.before, deltaTime);
-        m.reachedEnd = agent->_reachedEnd;
-        m.hasPath = !agent->_corners.empty();
-        if (m.hasPath) m.end = {agent->_last.x, agent->_last.z};
-        _movers.push_back(m);
-    }
-    _agents.resize(kept);
-    Separate();
-    for (std::size_t i = 0; i < _movers.size(); ++i) {
-        if (i + kAhead < _movers.size()) {
-            PrefetchAgent(_movers[i + kAhead].agent);
-            PrefetchTransform(*_movers[i + kAhead].transform);
-        }
         Mover& m = _movers[i];
-        NavigationAgent& agent = *m.agent;
+        m.agent = agent;
+        m.transform = t;
+        m.geometry = lastGeometry;
+        m.geometryWas = agent->_geometry;
+        m.regionWas = agent->_region;
+        m.before = {p.x, p.z};
+        m.turns = agent->UpdateRotation;
+        Near& near = _byAgent[i];
+        near.radius = agent->Radius > 0 ? agent->Radius : 0;
+        near.index = static_cast<int>(i);
+        near.mobile = agent->CanMove;
+        m.at = agent->Advance(m.before, deltaTime);
+        near.at = m.at;
+        near.reachedEnd = agent->_reachedEnd;
+        near.hasPath = !agent->_corners.empty();
+        near.end = near.hasPath ? Vec2{agent->_last.x, agent->_last.z} : Vec2{};
+        m.velocity = {agent->_velocity.x, agent->_velocity.z};
+    }
+    Separate();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) Prefetch(_movers[i + kAhead].transform);
+        Mover& m = _movers[i];
         Transform& t = *m.transform;
-        const Vec3 v = agent._velocity;
-        if (agent.UpdateRotation && (v.x != 0 || v.z != 0)) {
-            const float len = std::sqrt(v.x * v.x + v.z * v.z);
-            const Vec2 dir{v.x / len, v.z / len};
+        const Vec2 v = m.velocity;
+        if (m.turns && (v.x != 0 || v.y != 0)) {
+            const float len = std::sqrt(v.x * v.x + v.y * v.y);
+            const Vec2 dir{v.x / len, v.y / len};
             // A turn about y that takes +z to dir: the half angle from cos = dir.z, sin = dir.x.
             const float w = std::sqrt((1 + dir.y) * 0.5f);
-            t.SetRotation(w > 1e-4f ? Quat{0, dir.x / (2 * w), 0, w} : Quat{0, 1, 0, 0});
+            const Quat q = w > 1e-4f ? Quat{0, dir.x / (2 * w), 0, w} : Quat{0, 1, 0, 0};
+            // Walking straight on, the facing stays as it was: setting it again would only mark
+            // the transforms below as changed.
+            if (t.Parent() || !SameBits(t.LocalRotation(), q)) t.SetRotation(q);
         }
         if (m.at == m.before) continue;
         // No step or push carries an agent off walkable ground; one already off it may walk back.
         if (const NavigationGeometry* g = m.geometry) {
-            if (agent._geometry != g) {
-                agent._geometry = g;
-                agent._region = -1;
+            const NavigationGeometry* geometry = m.geometryWas;
+            int region = m.regionWas;
+            if (geometry != g) {
+                geometry = g;
+                region = -1;
             }
-            const int before = g->RegionAt({m.before.x, 0, m.before.y}, agent._region);
-            int after = g->RegionAt({m.at.x, 0, m.at.y}, before);
+            const int before = g->RegionAtXZ(m.before, region);
+            int after = g->RegionAtXZ(m.at, before);
             if (after < 0 && before >= 0) {
-                if ((after = g->RegionAt({m.at.x, 0, m.before.y}, before)) >= 0) m.at = {m.at.x, m.before.y};
-                else if ((after = g->RegionAt({m.before.x, 0, m.at.y}, before)) >= 0) m.at = {m.before.x, m.at.y};
+                if ((after = g->RegionAtXZ(Vec2{m.at.x, m.before.y}, before)) >= 0) m.at = {m.at.x, m.before.y};
+                else if ((after = g->RegionAtXZ(Vec2{m.before.x, m.at.y}, before)) >= 0) m.at = {m.before.x, m.at.y};
                 else {
                     m.at = m.before;
                     after = before;
                 }
             }
-            agent._region = after;
+            if (geometry != m.geometryWas || after != m.regionWas) {
+                m.agent->_geometry = geometry;
+                m.agent->_region = after;
+            }
             if (m.at == m.before) continue;
         }
-        const Vec3 p = t.Position();
-        t.SetPosition({m.at.x, p.y, m.at.y});
+        t.SetPosition({m.at.x, t.Position().y, m.at.y});
     }
 }
 
 // Overlapping agents are pushed apart, each pair once, in the order the agents became active. An
-// agent that may not move stands firm; the other takes the whole push.
+// agent that may not move stands firm; the other takes the whole push. The pairs are those of a
+// grid of cells at least as wide as the largest reach: an agent meets the agents of the 3 x 3
+// block of cells round its own, row by row, cell by cell, each cell in the agents' order.
 void NavigationWorld::Separate() {
-    const int n = static_cast<int>(_movers.size());
+    const int n = static_cast<int>(_byAgent.size());
     if (n < 2) return;
     float maxRadius = 0;
-    Vec2 lo = _movers[0].at, hi = _movers[0].at;
-    for (const Mover& m : _movers) {
+    Vec2 lo = _byAgent[0].at, hi = _byAgent[0].at;
+    for (const Near& m : _byAgent) {
         maxRadius = std::max(maxRadius, m.radius);
         lo = {std::min(lo.x, m.at.x), std::min(lo.y, m.at.y)};
         hi = {std::max(hi.x, m.at.x), std::max(hi.y, m.at.y)};
     }
     if (maxRadius <= 0) return;
-    // Cells at least as wide as the largest pair reach, so neighbours lie in the 3 × 3 block.
     float cell = 2 * maxRadius;
     int gw, gh;
     const long long maxCells = std::max<long long>(4096, 16LL * n);
@@ -250,42 +292,38 @@ void NavigationWorld::Separate() {
         if (static_cast<long long>(gw) * gh <= maxCells) break;
         cell *= 2;
     }
-    _agentCell.resize(static_cast<std::size_t>(n));
-    _cellStart.assign(static_cast<std::size_t>(gw) * gh + 1, 0);
-    for (int i = 0; i < n; ++i) {
-        const Vec2 p = _movers[static_cast<std::size_t>(i)].at;
+    const auto count = static_cast<std::size_t>(n);
+    const auto cells = static_cast<std::size_t>(gw) * static_cast<std::size_t>(gh);
+    _agentCell.resize(count);
+    _cellAgents.resize(count);
+    _cellStart.assign(cells + 1, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vec2 p = _byAgent[i].at;
         const int cx = std::min(gw - 1, static_cast<int>((p.x - lo.x) / cell));
         const int cz = std::min(gh - 1, static_cast<int>((p.y - lo.y) / cell));
-        _agentCell[static_cast<std::size_t>(i)] = cz * gw + cx;
+        _agentCell[i] = {cx, cz};
         ++_cellStart[static_cast<std::size_t>(cz * gw + cx) + 1];
     }
     for (std::size_t c = 1; c < _cellStart.size(); ++c) _cellStart[c] += _cellStart[c - 1];
-    {
-        // Counting sort: within a cell, agents keep their order. What a pair's test reads of each
-        // agent lies in that order, so that the agents of neighbouring cells are read side by side.
-        std::vector<int>& fill = _cellFill;
-        fill.assign(_cellStart.begin(), _cellStart.end() - 1);
-        _spots.resize(static_cast<std::size_t>(n));
-        _agentSpot.resize(static_cast<std::size_t>(n));
-        for (int i = 0; i < n; ++i) {
-            const int k = fill[static_cast<std::size_t>(_agentCell[static_cast<std::size_t>(i)])]++;
-            _agentSpot[static_cast<std::size_t>(i)] = k;
-            const Mover& m = _movers[static_cast<std::size_t>(i)];
-            _spots[static_cast<std::size_t>(k)] = {m.at, m.radius, m.mobile ? 1.0f : 0.0f, i};
-        }
+    const int* start = _cellStart.data();
+    // Counting sort: within a cell, agents keep their order.
+    _cellFill.assign(_cellStart.begin(), _cellStart.end() - 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const CellAt at = _agentCell[i];
+        _cellAgents[static_cast<std::size_t>(_cellFill[static_cast<std::size_t>(at.z * gw + at.x)]++)] = static_cast<int>(i);
     }
+    const int* byCell = _cellAgents.data();
     for (int i = 0; i < n; ++i) {
-        Spot& a = _spots[static_cast<std::size_t>(_agentSpot[static_cast<std::size_t>(i)])];
-        const int cx = _agentCell[static_cast<std::size_t>(i)] % gw, cz = _agentCell[static_cast<std::size_t>(i)] / gw;
-        const int x0 = std::max(0, cx - 1), x1 = std::min(gw - 1, cx + 1);
-        for (int z = std::max(0, cz - 1); z <= std::min(gh - 1, cz + 1); ++z) {
-            // The cells of a row follow each other in the sorted list: the row's agents are one run.
-            const int end = _cellStart[static_cast<std::size_t>(z * gw + x1) + 1];
-            for (int k = _cellStart[static_cast<std::size_t>(z * gw + x0)]; k < end; ++k) {
-                Spot& b = _spots[static_cast<std::size_t>(k)];
-                const int j = b.agent;
+        const CellAt at = _agentCell[static_cast<std::size_t>(i)];
+        Near& a = _byAgent[static_cast<std::size_t>(i)];
+        const int x0 = std::max(0, at.x - 1), x1 = std::min(gw - 1, at.x + 1);
+        for (int z = std::max(0, at.z - 1); z <= std::min(gh - 1, at.z + 1); ++z) {
+            // Cells x0..x1 of row z lie one after the other in byCell.
+            for (int k = start[z * gw + x0], end = start[z * gw + x1 + 1]; k < end; ++k) {
+                const int j = byCell[k];
                 if (j <= i) continue;
-                const float wa = a.weight, wb = b.weight;
+                Near& b = _byAgent[static_cast<std::size_t>(j)];
+                const float wa = a.mobile ? 1.0f : 0.0f, wb = b.mobile ? 1.0f : 0.0f;
                 if (wa + wb == 0) continue;
                 const float reach = a.radius + b.radius;
                 const Vec2 d = b.at - a.at;
@@ -293,14 +331,12 @@ void NavigationWorld::Separate() {
                 if (dist2 >= reach * reach) continue;
                 // One that walks into an agent standing on its end stops too: the crowd grows
                 // round the point instead of pushing for it forever.
-                Mover& ma = _movers[static_cast<std::size_t>(i)];
-                Mover& mb = _movers[static_cast<std::size_t>(j)];
-                ma.at = a.at;
-                mb.at = b.at;
-                const bool aArrives = Arriving(ma, mb);
-                if (aArrives || Arriving(mb, ma)) {
-                    Mover& walker = aArrives ? ma : mb;
-                    walker.agent->StopInCrowd();
+                const bool aArrives = Arriving(a, b);
+                if (aArrives || Arriving(b, a)) {
+                    Near& walker = aArrives ? a : b;
+                    Mover& stops = _movers[static_cast<std::size_t>(walker.index)];
+                    stops.agent->StopInCrowd();
+                    stops.velocity = {};
                     walker.reachedEnd = true;
                 }
                 const float dist = std::sqrt(dist2);
@@ -311,7 +347,7 @@ void NavigationWorld::Separate() {
             }
         }
     }
-    for (const Spot& spot : _spots) _movers[static_cast<std::size_t>(spot.agent)].at = spot.at;
+    for (std::size_t i = 0; i < count; ++i) _movers[i].at = _byAgent[i].at;
 }
 
 std::vector<WalkableArea> CollectWalkableAreas(Scene& scene, float* finestCell) {

@@ -158,6 +158,98 @@ TEST_F(NavScene, AgentsSwitchedOffAndOnBetweenStepsAreCountedOnceAndOnlyActiveOn
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(walkers[static_cast<std::size_t>(i)].agent->ReachedEnd()) << i;
 }
 
+// The world's list follows its agents however they come and go: each change below, made between
+// two frames to the third of four walkers, leaves the others walking once a frame and the third
+// keeping pace, walking again (switched off, it lost its speed) or standing, with the count to match.
+TEST_F(NavScene, TheListOfAgentsFollowsEveryWayAnAgentComesAndGoes) {
+    struct Case {
+        const char* change;
+        std::function<void(NavScene&, Walker&)> apply;
+        enum { KeepsPace, WalksAgain, Stands } third;
+        int count;  // agents listed after the next frame
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](NavScene&, Walker&) {}, Case::KeepsPace, 4},
+        {"agent disabled", [](NavScene&, Walker& w) { w.agent->SetEnabled(false); }, Case::Stands, 3},
+        {"object off and on", [](NavScene&, Walker& w) {
+             w.object->SetActive(false);
+             w.object->SetActive(true);
+         }, Case::WalksAgain, 4},
+        {"added again", [](NavScene& t, Walker& w) { engine::NavigationWorld::Of(t.Scene()).Add(*w.agent); },
+         Case::KeepsPace, 4},
+        {"agent destroyed", [](NavScene& t, Walker& w) { t.Scene().Destroy(*w.agent); }, Case::Stands, 3},
+        {"object destroyed", [](NavScene& t, Walker& w) { t.Scene().Destroy(*w.object); }, Case::Stands, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::vector<Walker> walkers;
+        Load([&](engine::Scene& s) {
+            for (int i = 0; i < 4; ++i) {
+                std::string name = "W";
+                name += std::to_string(i);
+                walkers.push_back(AddWalker(s, {-10, 0, -9.0f + 6 * i}, name));
+            }
+        });
+        for (auto& w : walkers) w.planner->StartPath(At(w), At(w) + Vec3{15, 0, 0});
+        Frames(10);
+        c.apply(*this, walkers[2]);
+        Frames(1);  // one destroyed goes at the end of this frame
+        const float before = walkers[2].object ? At(walkers[2]).x : 0;
+        Frames(10);
+        auto& world = engine::NavigationWorld::Of(Scene());
+        EXPECT_EQ(world.AgentCount(), c.count);
+        for (int i : {0, 1, 3}) EXPECT_EQ(At(walkers[static_cast<std::size_t>(i)]).x, At(walkers[0]).x) << i;
+        if (!walkers[2].object) continue;
+        switch (c.third) {
+            case Case::KeepsPace: EXPECT_EQ(At(walkers[2]).x, At(walkers[0]).x); break;
+            case Case::WalksAgain: EXPECT_GT(At(walkers[2]).x, before + 0.1f); break;
+            case Case::Stands: EXPECT_EQ(At(walkers[2]).x, before); break;
+        }
+    }
+}
+
+// An agent under a turned, raised parent walks and faces in the world's terms and keeps its height;
+// what hangs below it turns with it at every corner, the frames it walks straight on included.
+TEST_F(NavScene, AnAgentUnderAParentAndTheObjectsBelowItFollowItsWalk) {
+    Walker w;
+    SceneObject* model = nullptr;
+    Load([&](engine::Scene& s) {
+        auto& holder = s.CreateObject("Holder");
+        holder.GetTransform().SetPosition({0, 2, 0});
+        holder.GetTransform().SetRotation(engine::Quat::LookRotation({1, 0, 0}));
+        w = AddWalker(s, {-8, 2, -8});
+        w.object->SetParent(&holder);
+        model = &s.CreateObject("Model", w.object.Get());
+    });
+    EXPECT_LT(Distance2(Flat(At(w)), {-8, -8}), 1e-5f);
+    w.planner->StartPath(At(w), {8, 0, -8});
+    Frames(60);
+    EXPECT_FLOAT_EQ(At(w).y, 2.0f);
+    EXPECT_NEAR(w.object->GetTransform().Forward().x, 1, 1e-5f);
+    EXPECT_NEAR(model->GetTransform().Forward().x, 1, 1e-5f);
+    w.planner->StartPath(At(w), At(w) + Vec3{0, 0, 10});
+    Frames(60);
+    EXPECT_FLOAT_EQ(At(w).y, 2.0f);
+    EXPECT_NEAR(w.object->GetTransform().Forward().z, 1, 1e-5f);
+    EXPECT_NEAR(model->GetTransform().Forward().z, 1, 1e-5f);
+    EXPECT_NEAR(model->GetTransform().Position().x, At(w).x, 1e-5f);
+    EXPECT_NEAR(model->GetTransform().Position().z, At(w).z, 1e-5f);
+}
+
+// Moved by someone else between frames, an agent walks on from where it was put.
+TEST_F(NavScene, AnAgentMovedBetweenFramesWalksOnFromThere) {
+    Walker w;
+    Load([&](engine::Scene& s) { w = AddWalker(s, {-10, 0, 0}); });
+    w.planner->StartPath(At(w), {10, 0, 0});
+    Frames(30);
+    w.object->GetTransform().SetPosition({5, 0, 5});
+    Frames(1);
+    EXPECT_LT(Distance2(Flat(At(w)), {5, 5}), 0.1f) << "one frame's walk from there";
+    Frames(60 * 6);
+    EXPECT_TRUE(w.agent->ReachedEnd());
+    EXPECT_LT(Distance2(Flat(At(w)), {10, 0}), 1e-4f);
+}
+
 // More requests in one frame than a frame affords: the first are planned at once, the rest wait
 // their turn in the order they came and are served before the agents next walk; a newer request of
 // a waiting planner keeps its turn, and one destroyed while waiting is passed over.
