@@ -15,7 +15,6 @@ std::string_view Component::ClassName() const { return GetDesc().Name(); }
 
 bool Component::IsScripted() const { return GetDesc().Scripted(); }
 
-
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) return;
     _enabled = enabled;

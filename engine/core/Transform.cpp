@@ -37,10 +37,7 @@ void Transform::SetPosition(Vec3 world) {
     Changed(kPosition, kPosition);
 }
 
-void Transform::SetRotation(Quat world) {
-    _localRotation = _parent ? (_parent->Rotation().Inverse() * world).Normalized() : world;
-    Changed(kRotation, kRotation | kPosition);
-}
+void Transform::SetRotation(Quat world) { SetLocalRotation(_parent ? (_parent->Rotation().Inverse() * world).Normalized() : world); }
 
 void Transform::LookAt(Vec3 worldPoint, Vec3 up) { LookAlong(worldPoint - Position(), up); }
 

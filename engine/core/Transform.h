@@ -9,6 +9,7 @@
 // order, so keeping it changes no result.
 
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Math.h"
 
@@ -34,6 +35,7 @@ public:
         Changed(kPosition, kPosition);
     }
     void SetLocalRotation(Quat q) noexcept {
+        if (SameBits(q, _localRotation)) return;  // the kept values below it still hold
         _localRotation = q;
         Changed(kRotation, kRotation | kPosition);
     }
@@ -81,6 +83,8 @@ private:
         if (_childCount != 0 && (_childrenStale & below) != below) MarkChildren(below);
     }
     void MarkChildren(std::uint8_t stale) noexcept;
+    // Equal to the bit (0 and -0 differ): only then is every value worked out from it the same.
+    [[nodiscard]] static bool SameBits(Quat a, Quat b) noexcept { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
     void Kept(std::uint8_t value) const noexcept;  // a value worked out: no longer stale
     // Called by the scene object whenever its parent changes (nullptr: it became a root).
     void SetParent(Transform* parent) noexcept;

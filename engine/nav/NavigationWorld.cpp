@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Prefetch.h"
@@ -164,17 +163,6 @@ void NavigationWorld::CloseGaps() {
 namespace {
 // How many agents ahead the step asks for the memory it is going to read.
 constexpr std::size_t kAhead = 8;
-
-[[nodiscard]] std::uint32_t Bits(float f) {
-    std::uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
-// Equal to the bit, -0 apart from 0 included.
-[[nodiscard]] bool SameBits(Quat a, Quat b) {
-    return Bits(a.x) == Bits(b.x) && Bits(a.y) == Bits(b.y) && Bits(a.z) == Bits(b.z) && Bits(a.w) == Bits(b.w);
-}
 }  // namespace
 
 void NavigationWorld::Step(float deltaTime) {
@@ -235,9 +223,7 @@ void NavigationWorld::Step(float deltaTime) {
             // A turn about y that takes +z to dir: the half angle from cos = dir.z, sin = dir.x.
             const float w = std::sqrt((1 + dir.y) * 0.5f);
             const Quat q = w > 1e-4f ? Quat{0, dir.x / (2 * w), 0, w} : Quat{0, 1, 0, 0};
-            // Walking straight on, the facing stays as it was: setting it again would only mark
-            // the transforms below as changed.
-            if (t.Parent() || !SameBits(t.LocalRotation(), q)) t.SetRotation(q);
+            t.SetRotation(q);  // walking straight on, the same: nothing below it is marked
         }
         if (m.at == m.before) continue;
         // No step or push carries an agent off walkable ground; one already off it may walk back.

@@ -264,6 +264,11 @@ TEST_F(Transforms, KeptWorldPlacementFollowsEveryChangeAboveIt) {
              p->GetTransform().SetLocalScale({4, 4, 4});
          }},
         {"the same value set again", [&] { c->GetTransform().SetLocalPosition(c->GetTransform().LocalPosition()); }},
+        {"the same world turn set again, then the object turned",
+         [&] {
+             c->GetTransform().SetRotation(c->GetTransform().Rotation());
+             c->GetTransform().SetLocalRotation(Quat::Euler(3, -70, 8));
+         }},
     };
     for (const auto& tc : cases) {
         SCOPED_TRACE(tc.name);
